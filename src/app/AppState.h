@@ -1,0 +1,46 @@
+#pragma once
+
+#include "app/Settings.h"
+#include "store/BookTable.h"
+#include "store/Database.h"
+#include "store/Recordset.h"
+
+#include <QString>
+#include <array>
+#include <memory>
+
+// The one module of state that lives for the whole run and that every window reads: the verse
+// database and the shared cursor, query mode, the settings records, the book table.
+struct AppState
+{
+    bool QueryActive = false;
+    QString VerseCountText;
+    qint16 LastScrollValue = 2;
+    std::array<QString, 7> QueryTexts;
+    std::array<QString, 6> QueryOperators;
+    QString DatabaseFileName;
+    BookTable Books;
+
+    QString QuerySql;
+    std::array<QString, 7> HighlightWords;
+    bool QueryDialogBusy = false;
+    bool Repositioning = false;
+    bool OptionsOpen = false;
+
+    AppSettings Settings;
+    DisplaySettings Display;
+    qint16 VersesPerPage = 5;
+
+    QString HelpFile; // the application's help file; empty until start-up finds one
+
+    std::unique_ptr<Database> VerseDatabase;
+    std::unique_ptr<Recordset> CurrentRecordset;
+};
+
+AppState& appState();
+
+// Gives the shared state its values for a new run (also used by tests between cases).
+void InitGlobals();
+
+// True when the path can be opened for reading as a file; false for folders and empty paths.
+bool FileExists(const QString& path);

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QString>
+#include <optional>
+
+class QWidget;
+struct CandidateFolders;
+
+// Host services that the windows use: message boxes, the common dialogs, the screen in twips,
+// the busy pointer, letting pending events run. The program reaches them through
+// Platform::instance(); tests install ScriptedPlatform so that nothing ever blocks on a modal box.
+class Platform
+{
+public:
+    enum class Icon { None, Information, Exclamation, Critical, Question };
+
+    virtual ~Platform() = default;
+
+    static Platform& instance();
+    // Installs `platform` (not owned) as the instance; nullptr goes back to the Qt implementation.
+    static void install(Platform* platform);
+
+    // A message box with an OK button. An empty title means the application title
+    // "Lectoria for Windows 95".
+    virtual void message(const QString& text, Icon icon = Icon::None, const QString& title = {}) = 0;
+
+    // The open-file dialog; an empty result means the user cancelled.
+    virtual QString openFileName(const QString& title) = 0;
+
+    // The screen's size and the twips per pixel (15 at 96 dpi).
+    virtual int screenWidthTwips() const = 0;
+    virtual int screenHeightTwips() const = 0;
+    virtual int twipsPerPixelX() const = 0;
+    virtual int twipsPerPixelY() const = 0;
+
+    // Shows or restores the busy pointer for the whole application.
+    virtual void setBusy(bool busy) = 0;
+    // Lets pending window events run once.
+    virtual void processEvents() = 0;
+
+    // The folders that the start-up search for the verse database looks in.
+    virtual CandidateFolders candidateFolders() const = 0;
+
+    // Ends the program at once with `status`, running no closing step of any window.
+    [[noreturn]] virtual void exitNow(int status) = 0;
+
+    // Default application title for message boxes.
+    static QString applicationTitle() { return QStringLiteral("Lectoria for Windows 95"); }
+};
+
+// Conversions at the edge between twips and pixels.
+int twipsToPixelsX(double twips);
+int twipsToPixelsY(double twips);
+double pixelsToTwipsX(int pixels);
+double pixelsToTwipsY(int pixels);
+
+// The folders that stand in for the drive-letter folders of the start-up search, in its order.
+struct CandidateFolders
+{
+    QString userData;         // the saved default and the first drive folder (the user's data folder)
+    QString drives[6];        // the six drive folders searched in turn, the first being userData
+    QString programFiles[2];  // the two program folders, the second taking precedence
+    QString secondLectoria;   // the second fixed folder that the database is opened from
+
+    // The folders of this system: ~/.local/share/lectoria/, /usr/local/share/lectoria/, ...
+    static CandidateFolders standard();
+};

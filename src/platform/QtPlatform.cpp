@@ -1,0 +1,152 @@
+#include "platform/QtPlatform.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QDir>
+#include <cmath>
+#include <cstdlib>
+
+namespace {
+
+QtPlatform g_qtPlatform;
+Platform* g_installed = nullptr;
+
+QSize screenPixels()
+{
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        return screen->size();
+    return {1024, 768};
+}
+
+// 1440 twips to the inch; Qt reports the logical dots per inch (96 on a standard desktop).
+int twipsPerPixel(bool horizontal)
+{
+    double dpi = 96.0;
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        dpi = horizontal ? screen->logicalDotsPerInchX() : screen->logicalDotsPerInchY();
+    if (dpi < 24.0 || dpi > 960.0)
+        dpi = 96.0;
+    return std::max(1, static_cast<int>(std::lround(1440.0 / dpi)));
+}
+
+} // namespace
+
+Platform& Platform::instance()
+{
+    return g_installed ? *g_installed : static_cast<Platform&>(g_qtPlatform);
+}
+
+void Platform::install(Platform* platform)
+{
+    g_installed = platform;
+}
+
+void QtPlatform::message(const QString& text, Icon icon, const QString& title)
+{
+    QMessageBox box(QApplication::activeWindow());
+    box.setWindowTitle(title.isEmpty() ? applicationTitle() : title);
+    box.setText(text);
+    switch (icon) {
+    case Icon::Information: box.setIcon(QMessageBox::Information); break;
+    case Icon::Exclamation: box.setIcon(QMessageBox::Warning); break;
+    case Icon::Critical: box.setIcon(QMessageBox::Critical); break;
+    case Icon::Question: box.setIcon(QMessageBox::Question); break;
+    case Icon::None: break;
+    }
+    box.setStandardButtons(QMessageBox::Ok);
+    box.exec();
+}
+
+QString QtPlatform::openFileName(const QString& title)
+{
+    return QFileDialog::getOpenFileName(QApplication::activeWindow(), title);
+}
+
+int QtPlatform::screenWidthTwips() const
+{
+    return screenPixels().width() * twipsPerPixelX();
+}
+
+int QtPlatform::screenHeightTwips() const
+{
+    return screenPixels().height() * twipsPerPixelY();
+}
+
+int QtPlatform::twipsPerPixelX() const
+{
+    return twipsPerPixel(true);
+}
+
+int QtPlatform::twipsPerPixelY() const
+{
+    return twipsPerPixel(false);
+}
+
+void QtPlatform::setBusy(bool busy)
+{
+    if (busy)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+        while (QApplication::overrideCursor())
+            QApplication::restoreOverrideCursor();
+}
+
+void QtPlatform::processEvents()
+{
+    QCoreApplication::processEvents();
+}
+
+void QtPlatform::exitNow(int status)
+{
+    std::fflush(nullptr);
+    std::_Exit(status);
+}
+
+int twipsToPixelsX(double twips)
+{
+    return static_cast<int>(std::lround(twips / Platform::instance().twipsPerPixelX()));
+}
+
+int twipsToPixelsY(double twips)
+{
+    return static_cast<int>(std::lround(twips / Platform::instance().twipsPerPixelY()));
+}
+
+double pixelsToTwipsX(int pixels)
+{
+    return double(pixels) * Platform::instance().twipsPerPixelX();
+}
+
+double pixelsToTwipsY(int pixels)
+{
+    return double(pixels) * Platform::instance().twipsPerPixelY();
+}
+
+CandidateFolders CandidateFolders::standard()
+{
+    CandidateFolders f;
+    QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    if (data.isEmpty())
+        data = QDir::homePath() + QStringLiteral("/.local/share");
+    const QString home = QDir::homePath();
+    f.userData = data + QStringLiteral("/lectoria/");
+    f.drives[0] = f.userData;
+    f.drives[1] = QStringLiteral("/usr/local/share/lectoria/");
+    f.drives[2] = QStringLiteral("/usr/share/lectoria/");
+    f.drives[3] = QStringLiteral("/opt/lectoria/");
+    f.drives[4] = home + QStringLiteral("/lectoria/");
+    f.drives[5] = home + QStringLiteral("/Lectoria/");
+    f.programFiles[0] = QStringLiteral("/usr/local/lib/lectoria/");
+    f.programFiles[1] = QStringLiteral("/usr/lib/lectoria/");
+    f.secondLectoria = f.drives[1];
+    return f;
+}
+
+CandidateFolders QtPlatform::candidateFolders() const
+{
+    return CandidateFolders::standard();
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "platform/Platform.h"
+
+#include <QList>
+#include <QStringList>
+
+// A test double of the host services: records every message box, answers the open-file dialog
+// from a queue, reports a fixed screen, and turns "end the program" into a ProgramExit exception.
+class ScriptedPlatform : public Platform
+{
+public:
+    struct Message
+    {
+        QString text;
+        Icon icon;
+        QString title;
+    };
+    struct ProgramExit
+    {
+        int status;
+    };
+
+    ScriptedPlatform();
+    ~ScriptedPlatform() override;
+
+    void message(const QString& text, Icon icon, const QString& title) override;
+    QString openFileName(const QString& title) override;
+    int screenWidthTwips() const override { return screenWidthPixels * 15; }
+    int screenHeightTwips() const override { return screenHeightPixels * 15; }
+    int twipsPerPixelX() const override { return 15; }
+    int twipsPerPixelY() const override { return 15; }
+    void setBusy(bool busy) override;
+    void processEvents() override;
+    CandidateFolders candidateFolders() const override { return folders; }
+    [[noreturn]] void exitNow(int status) override;
+
+    QList<Message> messages;
+    QStringList openFileAnswers;    // taken from the front; empty list answers "cancelled"
+    QStringList openFileTitles;     // titles of the dialogs shown
+    int screenWidthPixels = 1280;
+    int screenHeightPixels = 1024;
+    CandidateFolders folders = CandidateFolders::standard();
+    int busyDepth = 0;
+    int processEventsCalls = 0;
+};

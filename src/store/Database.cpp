@@ -1,0 +1,342 @@
+#include "store/Database.h"
+
+#include "store/DatabaseData.h"
+#include "store/Recordset.h"
+#include "store/StoreError.h"
+
+#include <QFileInfo>
+#include <sqlite3.h>
+
+namespace {
+
+// Makes an identifier safe for SQLite by quoting it (names come from the dialect's own parser).
+QByteArray quoted(const QString& name)
+{
+    QString q = name;
+    q.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return ('"' + q + '"').toUtf8();
+}
+
+struct Statement
+{
+    sqlite3_stmt* stmt = nullptr;
+    ~Statement() { sqlite3_finalize(stmt); }
+};
+
+jet::Value columnValue(sqlite3_stmt* stmt, int col)
+{
+    switch (sqlite3_column_type(stmt, col)) {
+    case SQLITE_INTEGER:
+        return jet::Value::fromInteger(sqlite3_column_int64(stmt, col));
+    case SQLITE_NULL:
+        return jet::Value::null();
+    default: {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, col));
+        return jet::Value::fromText(QString::fromUtf8(text, sqlite3_column_bytes(stmt, col)));
+    }
+    }
+}
+
+void bindValue(sqlite3_stmt* stmt, int index, const jet::Value& value)
+{
+    switch (value.kind) {
+    case jet::Value::Kind::Null: sqlite3_bind_null(stmt, index); break;
+    case jet::Value::Kind::Integer: sqlite3_bind_int64(stmt, index, value.integer); break;
+    case jet::Value::Kind::Text: {
+        const QByteArray utf8 = value.text.toUtf8();
+        sqlite3_bind_text(stmt, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+        break;
+    }
+    }
+}
+
+// The dialect's column types and the SQLite type each is stored as.
+QString sqliteType(const QString& type)
+{
+    static const QStringList text{"MEMO", "TEXT", "CHAR", "VARCHAR", "STRING"};
+    static const QStringList integer{"LONG", "INTEGER", "INT", "SHORT", "BYTE", "COUNTER", "BIT"};
+    if (text.contains(type))
+        return QStringLiteral("TEXT");
+    if (integer.contains(type))
+        return QStringLiteral("INTEGER");
+    throw StoreError(QStringLiteral("Unknown column type: '%1'.").arg(type));
+}
+
+jet::Value coerce(const jet::Value& value, const QString& sqlType)
+{
+    if (sqlType.startsWith(QLatin1String("INT")) && value.kind == jet::Value::Kind::Text) {
+        bool ok = false;
+        const qint64 n = value.text.trimmed().toLongLong(&ok);
+        if (!ok)
+            throw StoreError(QStringLiteral("Data type conversion error: '%1' is not a whole number.").arg(value.text));
+        return jet::Value::fromInteger(n);
+    }
+    if (sqlType == QLatin1String("TEXT") && value.kind == jet::Value::Kind::Integer)
+        return jet::Value::fromText(value.toString());
+    return value;
+}
+
+} // namespace
+
+TableData::~TableData()
+{
+    sqlite3_finalize(insert);
+    for (sqlite3_stmt* stmt : updates)
+        sqlite3_finalize(stmt);
+}
+
+DatabaseData::~DatabaseData()
+{
+    tables.clear();
+    sqlite3_close_v2(handle);
+}
+
+sqlite3_stmt* DatabaseData::prepare(const QByteArray& sql, const QString& doing)
+{
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v3(handle, sql.constData(), int(sql.size()), SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) != SQLITE_OK)
+        fail(doing);
+    return stmt;
+}
+
+TableData* DatabaseData::table(QStringView name)
+{
+    for (auto& t : tables)
+        if (t->name.compare(name, Qt::CaseInsensitive) == 0)
+            return t.get();
+    return nullptr;
+}
+
+void DatabaseData::fail(const QString& doing) const
+{
+    const char* message = handle ? sqlite3_errmsg(handle) : "out of memory";
+    throw StoreError(QStringLiteral("%1: %2 (%3)").arg(doing, QString::fromUtf8(message), path));
+}
+
+void DatabaseData::exec(const char* sql)
+{
+    if (sqlite3_exec(handle, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
+        fail(QStringLiteral("Cannot run \"%1\"").arg(QString::fromUtf8(sql)));
+}
+
+void DatabaseData::loadTables()
+{
+    tables.clear();
+    std::vector<QString> names;
+    {
+        Statement list;
+        if (sqlite3_prepare_v2(handle,
+                               "SELECT name FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite_%' ORDER BY name",
+                               -1, &list.stmt, nullptr)
+            != SQLITE_OK)
+            fail(QStringLiteral("Cannot read the database"));
+        int rc;
+        while ((rc = sqlite3_step(list.stmt)) == SQLITE_ROW)
+            names.push_back(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(list.stmt, 0))));
+        if (rc != SQLITE_DONE)
+            fail(QStringLiteral("Cannot read the database"));
+    }
+    for (const QString& name : names) {
+        auto table = std::make_unique<TableData>();
+        table->name = name;
+        {
+            Statement info;
+            const QByteArray sql = "PRAGMA table_info(" + quoted(name) + ")";
+            if (sqlite3_prepare_v2(handle, sql.constData(), -1, &info.stmt, nullptr) != SQLITE_OK)
+                fail(QStringLiteral("Cannot read the table %1").arg(name));
+            while (sqlite3_step(info.stmt) == SQLITE_ROW) {
+                const QString column = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(info.stmt, 1)));
+                const QString type = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(info.stmt, 2))).toUpper();
+                if (sqlite3_column_int(info.stmt, 5) == 1 && type == QLatin1String("INTEGER"))
+                    table->keyColumn = int(table->schema.columns.size());
+                table->schema.columns.push_back(column);
+                table->types.push_back(type);
+            }
+        }
+        Statement rows;
+        const QByteArray sql = "SELECT rowid, * FROM " + quoted(name) + " ORDER BY rowid";
+        if (sqlite3_prepare_v2(handle, sql.constData(), -1, &rows.stmt, nullptr) != SQLITE_OK)
+            fail(QStringLiteral("Cannot read the table %1").arg(name));
+        const int columns = int(table->schema.columns.size());
+        int rc;
+        while ((rc = sqlite3_step(rows.stmt)) == SQLITE_ROW) {
+            jet::Row row;
+            row.reserve(columns);
+            for (int c = 0; c < columns; ++c)
+                row.push_back(jet::Cell::make(columnValue(rows.stmt, c + 1)));
+            table->rowids.push_back(sqlite3_column_int64(rows.stmt, 0));
+            table->rows.push_back(std::move(row));
+        }
+        if (rc != SQLITE_DONE)
+            fail(QStringLiteral("Cannot read the table %1").arg(name));
+        tables.push_back(std::move(table));
+    }
+}
+
+void DatabaseData::writeCell(TableData& table, int rowIndex, int column, const jet::Value& value)
+{
+    const jet::Value stored = coerce(value, table.types[column]);
+    const QString doing = QStringLiteral("Cannot write to the database");
+    table.updates.resize(table.schema.columns.size(), nullptr);
+    sqlite3_stmt*& update = table.updates[column];
+    if (!update)
+        update = prepare("UPDATE " + quoted(table.name) + " SET " + quoted(table.schema.columns[column]) + "=?1 WHERE rowid=?2", doing);
+    bindValue(update, 1, stored);
+    sqlite3_bind_int64(update, 2, table.rowids[rowIndex]);
+    const int rc = sqlite3_step(update);
+    sqlite3_reset(update);
+    sqlite3_clear_bindings(update);
+    if (rc != SQLITE_DONE)
+        fail(doing);
+    if (sqlite3_changes(handle) != 1)
+        throw StoreError(QStringLiteral("Cannot write to the database: the row no longer exists (%1)").arg(path));
+    table.rows[rowIndex][column] = jet::Cell::make(stored);
+}
+
+int DatabaseData::appendRow(TableData& table, const std::vector<jet::Value>& values)
+{
+    const int columns = int(table.schema.columns.size());
+    std::vector<jet::Value> stored;
+    stored.reserve(columns);
+    for (int c = 0; c < columns; ++c)
+        stored.push_back(coerce(values[c], table.types[c]));
+    const QString doing = QStringLiteral("Cannot add a row");
+    if (!table.insert) {
+        QByteArray sql = "INSERT INTO " + quoted(table.name) + " VALUES (";
+        for (int c = 0; c < columns; ++c)
+            sql += c ? ",?" : "?";
+        table.insert = prepare(sql + ")", doing);
+    }
+    for (int c = 0; c < columns; ++c)
+        bindValue(table.insert, c + 1, stored[c]);
+    const int rc = sqlite3_step(table.insert);
+    sqlite3_reset(table.insert);
+    sqlite3_clear_bindings(table.insert);
+    if (rc != SQLITE_DONE)
+        fail(doing);
+    const qint64 rowid = sqlite3_last_insert_rowid(handle);
+    if (table.keyColumn >= 0)
+        stored[table.keyColumn] = jet::Value::fromInteger(rowid);
+    jet::Row row;
+    row.reserve(columns);
+    for (auto& v : stored)
+        row.push_back(jet::Cell::make(std::move(v)));
+    // Rows are added at the end, where SQLite gives them a key above every other; recordsets
+    // hold row indexes, so the rows already in memory never move.
+    table.rowids.push_back(rowid);
+    table.rows.push_back(std::move(row));
+    return int(table.rows.size()) - 1;
+}
+
+Database::Database(std::shared_ptr<DatabaseData> data)
+    : m_data(std::move(data))
+{
+}
+
+Database::~Database() = default;
+
+namespace {
+
+std::shared_ptr<DatabaseData> openHandle(const QString& path, int flags)
+{
+    auto data = std::make_shared<DatabaseData>();
+    data->path = path;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &data->handle, flags, nullptr) != SQLITE_OK)
+        data->fail(QStringLiteral("Cannot open the database"));
+    sqlite3_extended_result_codes(data->handle, 1);
+    sqlite3_busy_timeout(data->handle, 250);
+    return data;
+}
+
+} // namespace
+
+std::unique_ptr<Database> Database::open(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.isFile())
+        throw StoreError(QStringLiteral("The file %1 does not exist.").arg(path));
+    auto data = openHandle(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX);
+    // Reading the schema is where SQLite first notices a file that is not a database.
+    data->loadTables();
+    if (!sqlite3_db_readonly(data->handle, "main")) {
+        // A read-only or locked file keeps its journal mode; its writes fail later with a message.
+        sqlite3_exec(data->handle, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+    }
+    data->exec("PRAGMA synchronous=FULL");
+    return std::unique_ptr<Database>(new Database(std::move(data)));
+}
+
+std::unique_ptr<Database> Database::create(const QString& path, const QString& /*locale*/, int /*options*/)
+{
+    if (QFileInfo::exists(path))
+        throw StoreError(QStringLiteral("The database %1 already exists.").arg(path));
+    auto data = openHandle(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX);
+    // Writing the header makes the file now, so a folder that refuses files fails here.
+    data->exec("PRAGMA user_version=1");
+    data->exec("PRAGMA synchronous=FULL");
+    return std::unique_ptr<Database>(new Database(std::move(data)));
+}
+
+const QString& Database::path() const
+{
+    return m_data->path;
+}
+
+void Database::execute(const QString& statement)
+{
+    const jet::Statement parsed = jet::parseStatement(statement, [this](QStringView name) -> const jet::Schema* {
+        const TableData* t = m_data->table(name);
+        return t ? &t->schema : nullptr;
+    });
+    if (parsed.kind != jet::Statement::Kind::CreateTable)
+        throw StoreError(QStringLiteral("Only CREATE TABLE can be executed: %1").arg(statement));
+    if (m_data->table(parsed.table))
+        throw StoreError(QStringLiteral("The table '%1' already exists.").arg(parsed.table));
+    auto table = std::make_unique<TableData>();
+    table->name = parsed.table;
+    QByteArray sql = "CREATE TABLE " + quoted(parsed.table) + " (";
+    for (size_t c = 0; c < parsed.columns.size(); ++c) {
+        const QString type = sqliteType(parsed.types[c]);
+        sql += (c ? ", " : "") + quoted(parsed.columns[c]) + ' ' + type.toUtf8();
+        table->schema.columns.push_back(parsed.columns[c]);
+        table->types.push_back(type);
+    }
+    sql += ")";
+    m_data->exec(sql.constData());
+    m_data->tables.push_back(std::move(table));
+}
+
+std::unique_ptr<Recordset> Database::openRecordset(const QString& source)
+{
+    jet::Statement parsed = jet::parseStatement(source, [this](QStringView name) -> const jet::Schema* {
+        const TableData* t = m_data->table(name);
+        return t ? &t->schema : nullptr;
+    });
+    if (parsed.kind == jet::Statement::Kind::CreateTable)
+        throw StoreError(QStringLiteral("A CREATE TABLE statement gives no rows: %1").arg(source));
+    TableData* table = m_data->table(parsed.table);
+    if (!table)
+        throw StoreError(QStringLiteral("The table '%1' does not exist.").arg(parsed.table));
+    std::vector<int> rows;
+    const int count = int(table->rows.size());
+    if (parsed.where) {
+        for (int i = 0; i < count; ++i)
+            if (parsed.where->matches(table->rows[i]))
+                rows.push_back(i);
+    } else {
+        rows.resize(count);
+        for (int i = 0; i < count; ++i)
+            rows[i] = i;
+    }
+    return std::make_unique<Recordset>(m_data, table, std::move(rows));
+}
+
+void Database::beginTransaction()
+{
+    m_data->exec("BEGIN IMMEDIATE");
+}
+
+void Database::commitTransaction()
+{
+    m_data->exec("COMMIT");
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "store/jet/Statement.h"
+#include "store/jet/Value.h"
+
+#include <QString>
+#include <memory>
+
+class Recordset;
+struct DatabaseData;
+
+// A database file of the program: an SQLite file whose tables are read into memory when it opens.
+// Reads, finds and queries run on the rows in memory; every write goes to SQLite first (bound
+// parameters, WAL journal, synchronous=FULL) and reaches the rows in memory only once SQLite has
+// committed it, so a write that returns is durable and a write that throws changed nothing.
+// Every failure is a StoreError whose description names the cause.
+class Database
+{
+public:
+    // Opens an existing file for reading and writing (read only when the file is write protected;
+    // writes then fail with a StoreError). Throws when the file is missing, is not a database,
+    // or is damaged.
+    static std::unique_ptr<Database> open(const QString& path);
+
+    // Makes a new, empty database file. Throws when the file exists or cannot be made.
+    // `locale` and `options` are accepted for the callers' sake; the file format is always ours.
+    static std::unique_ptr<Database> create(const QString& path, const QString& locale = {}, int options = 0);
+
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    const QString& path() const;
+
+    // Runs a CREATE TABLE statement of the dialect.
+    void execute(const QString& statement);
+
+    // A dynaset over a table name or a SELECT statement: rows in ascending key order, standing on
+    // the first row (before-first and after-last when empty). Throws for a malformed statement.
+    std::unique_ptr<Recordset> openRecordset(const QString& source);
+
+    // Groups many writes (rows added) into one transaction. Nested calls are not supported.
+    // A failure in between leaves the rows added in memory but not in the file: the caller throws
+    // such a database away (closing it rolls the file back).
+    void beginTransaction();
+    void commitTransaction();
+
+private:
+    explicit Database(std::shared_ptr<DatabaseData> data);
+    std::shared_ptr<DatabaseData> m_data;
+};

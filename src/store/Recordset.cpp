@@ -1,0 +1,159 @@
+#include "store/Recordset.h"
+
+#include "store/DatabaseData.h"
+#include "store/StoreError.h"
+
+Recordset::Recordset(std::shared_ptr<DatabaseData> db, TableData* table, std::vector<int> rows)
+    : m_db(std::move(db)), m_table(table), m_rows(std::move(rows))
+{
+    m_pos = m_rows.empty() ? -1 : 0;
+}
+
+Recordset::~Recordset() = default;
+
+bool Recordset::bof() const
+{
+    return m_rows.empty() || m_pos < 0;
+}
+
+bool Recordset::eof() const
+{
+    return m_rows.empty() || m_pos >= int(m_rows.size());
+}
+
+void Recordset::moveFirst()
+{
+    m_pos = m_rows.empty() ? -1 : 0;
+}
+
+void Recordset::moveLast()
+{
+    m_pos = m_rows.empty() ? -1 : int(m_rows.size()) - 1;
+}
+
+void Recordset::moveNext()
+{
+    if (m_pos < int(m_rows.size()))
+        ++m_pos;
+}
+
+void Recordset::movePrevious()
+{
+    if (m_pos >= 0)
+        --m_pos;
+}
+
+const jet::Criterion& Recordset::criterion(const QString& text)
+{
+    if (!m_lastCriteria || text != m_lastCriteriaText) {
+        m_lastCriteria.reset();
+        m_lastCriteria = jet::Criterion::parse(text, m_table->schema);
+        m_lastCriteriaText = text;
+    }
+    return *m_lastCriteria;
+}
+
+void Recordset::findFrom(const QString& criteria, int start, int step)
+{
+    const jet::Criterion& c = criterion(criteria);
+    const int count = int(m_rows.size());
+    for (int i = start; i >= 0 && i < count; i += step) {
+        if (c.matches(m_table->rows[m_rows[i]])) {
+            m_pos = i;
+            m_noMatch = false;
+            return;
+        }
+    }
+    m_noMatch = true;
+}
+
+void Recordset::findFirst(const QString& criteria)
+{
+    findFrom(criteria, 0, 1);
+}
+
+void Recordset::findLast(const QString& criteria)
+{
+    findFrom(criteria, int(m_rows.size()) - 1, -1);
+}
+
+void Recordset::findNext(const QString& criteria)
+{
+    findFrom(criteria, std::max(m_pos + 1, 0), 1);
+}
+
+void Recordset::findPrevious(const QString& criteria)
+{
+    findFrom(criteria, std::min(m_pos, int(m_rows.size())) - 1, -1);
+}
+
+const jet::Row& Recordset::currentRow() const
+{
+    if (bof() || eof())
+        throw StoreError(QStringLiteral("No current record."));
+    return m_table->rows[m_rows[m_pos]];
+}
+
+int Recordset::fieldCount() const
+{
+    return int(m_table->schema.columns.size());
+}
+
+jet::Value Recordset::field(int position) const
+{
+    const jet::Row& row = currentRow();
+    if (position < 0 || position >= int(row.size()))
+        throw StoreError(QStringLiteral("Item not found in this collection (field %1).").arg(position));
+    return row[position].value;
+}
+
+void Recordset::edit()
+{
+    currentRow();
+    m_editMode = EditMode::Edit;
+    m_pending.assign(fieldCount(), std::nullopt);
+}
+
+void Recordset::addNew()
+{
+    m_editMode = EditMode::Add;
+    m_pending.assign(fieldCount(), std::nullopt);
+}
+
+void Recordset::setField(int position, const jet::Value& value)
+{
+    if (m_editMode == EditMode::None)
+        throw StoreError(QStringLiteral("Update or CancelUpdate without AddNew or Edit."));
+    if (position < 0 || position >= fieldCount())
+        throw StoreError(QStringLiteral("Item not found in this collection (field %1).").arg(position));
+    m_pending[position] = value;
+}
+
+void Recordset::update()
+{
+    if (m_editMode == EditMode::Edit) {
+        currentRow();
+        const int rowIndex = m_rows[m_pos];
+        for (int c = 0; c < fieldCount(); ++c)
+            if (m_pending[c])
+                m_db->writeCell(*m_table, rowIndex, c, *m_pending[c]);
+    } else if (m_editMode == EditMode::Add) {
+        std::vector<jet::Value> values;
+        values.reserve(fieldCount());
+        for (auto& v : m_pending)
+            values.push_back(v.value_or(jet::Value::null()));
+        const int rowIndex = m_db->appendRow(*m_table, values);
+        m_rows.push_back(rowIndex);
+        if (m_pos >= int(m_rows.size()) - 1)
+            ++m_pos; // an after-last cursor stays after the last row
+    } else {
+        throw StoreError(QStringLiteral("Update or CancelUpdate without AddNew or Edit."));
+    }
+    cancelUpdate();
+}
+
+void Recordset::cancelUpdate()
+{
+    m_editMode = EditMode::None;
+    m_pending.clear();
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "store/jet/Value.h"
+
+#include <QString>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace jet {
+
+struct Expr; // parsed criterion tree, private to the dialect layer
+
+// A parsed criterion ("ID=5", "Body like '*x*' AND book=3 OR ..."), bound to a table's columns.
+// AND binds before OR; NOT and parentheses are accepted. Keywords and field names in any case.
+class Criterion
+{
+public:
+    // Throws StoreError with a readable description when the text is malformed or names a field
+    // that the schema does not have.
+    static Criterion parse(const QString& text, const Schema& schema);
+
+    // Null never matches a Like pattern; comparisons with Null are false.
+    bool matches(const Row& row) const;
+
+private:
+    std::shared_ptr<const Expr> m_root;
+};
+
+// A statement of the dialect: a bare table name, SELECT * FROM t [WHERE criterion], or
+// CREATE TABLE t (column TYPE, ...).
+struct Statement
+{
+    enum class Kind { Table, Select, CreateTable };
+    Kind kind = Kind::Table;
+    QString table;                  // as written in the statement
+    std::optional<Criterion> where; // Select only
+    std::vector<QString> columns;   // CreateTable only
+    std::vector<QString> types;     // CreateTable only, upper case (TEXT, MEMO, LONG, INTEGER...)
+};
+
+// Looks up the schema of a table by name (case-insensitive); null when there is no such table.
+using SchemaLookup = std::function<const Schema*(QStringView table)>;
+
+// Throws StoreError for a malformed statement or an unknown table or field.
+Statement parseStatement(const QString& text, const SchemaLookup& schemaOf);
+
+} // namespace jet

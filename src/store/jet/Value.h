@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+#include <string>
+#include <vector>
+
+namespace jet {
+
+// A field's content: Null, a whole number or a text.
+struct Value
+{
+    enum class Kind { Null, Integer, Text };
+
+    Kind kind = Kind::Null;
+    qint64 integer = 0;
+    QString text;
+
+    static Value null() { return {}; }
+    static Value fromInteger(qint64 n) { return {Kind::Integer, n, {}}; }
+    static Value fromText(QString t) { return {Kind::Text, 0, std::move(t)}; }
+
+    bool isNull() const { return kind == Kind::Null; }
+    // The text form: decimal digits for a number, the text itself, empty for Null.
+    QString toString() const { return kind == Kind::Integer ? QString::number(integer) : text; }
+    bool operator==(const Value&) const = default;
+};
+
+// Case-folded UTF-8 form of a text, the form that Like patterns and text comparisons work on.
+std::string foldCase(QStringView text);
+
+// One cell of a row in memory: the value and, for text, its folded form (empty for Null and numbers).
+struct Cell
+{
+    Value value;
+    std::string folded;
+
+    static Cell make(Value v)
+    {
+        Cell c{std::move(v), {}};
+        if (c.value.kind == Value::Kind::Text)
+            c.folded = foldCase(c.value.text);
+        return c;
+    }
+};
+
+using Row = std::vector<Cell>;
+
+// Column names of a table, matched without regard to case.
+struct Schema
+{
+    std::vector<QString> columns;
+    // Position of the named column, or -1.
+    int indexOf(QStringView name) const;
+};
+
+} // namespace jet
