@@ -67,3 +67,7 @@ struct CandidateFolders
     // The folders of this system: ~/.local/share/lectoria/, /usr/local/share/lectoria/, ...
     static CandidateFolders standard();
 };
+
+// Colours are stored as whole numbers with red in the lowest byte, green next, blue in the third.
+QColor colorFromValue(qint64 value);
+qint64 valueFromColor(const QColor& color);

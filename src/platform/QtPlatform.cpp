@@ -150,3 +150,13 @@ CandidateFolders QtPlatform::candidateFolders() const
 {
     return CandidateFolders::standard();
 }
+
+QColor colorFromValue(qint64 value)
+{
+    return QColor(int(value & 0xFF), int((value >> 8) & 0xFF), int((value >> 16) & 0xFF));
+}
+
+qint64 valueFromColor(const QColor& color)
+{
+    return qint64(color.red()) | (qint64(color.green()) << 8) | (qint64(color.blue()) << 16);
+}

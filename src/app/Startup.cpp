@@ -1,0 +1,109 @@
+#include "app/Startup.h"
+
+#include "app/AppState.h"
+#include "app/SettingsStore.h"
+#include "platform/Platform.h"
+#include "reader/frmMain.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+
+namespace {
+SettingsStore* g_store = nullptr;
+
+bool holdsDatabase(const QString& folder)
+{
+    return FileExists(folder + appState().DatabaseFileName);
+}
+} // namespace
+
+SettingsStore& settingsStore()
+{
+    if (g_store)
+        return *g_store;
+    static SettingsStore userStore;
+    return userStore;
+}
+
+void installSettingsStore(SettingsStore* store)
+{
+    g_store = store;
+}
+
+void LocateDataPath()
+{
+    AppState& s = appState();
+    QString& path = s.Settings.DataPath;
+    Platform& platform = Platform::instance();
+    const CandidateFolders f = platform.candidateFolders();
+    for (const QString& drive : f.drives)
+        if (!holdsDatabase(path))
+            path = drive;
+    for (const QString& programFolder : f.programFiles)
+        if (FileExists(programFolder + s.DatabaseFileName))
+            path = programFolder;
+    if (FileExists(s.DatabaseFileName))
+        path = QDir::currentPath();
+    if (!path.endsWith(QLatin1Char('/')))
+        path += QLatin1Char('/');
+    if (holdsDatabase(path))
+        return;
+    const QString chosen = platform.openFileName(QStringLiteral("Locate ANY Bible Database"));
+    if (chosen.isEmpty()) {
+        platform.message(QStringLiteral("Please make sure that lectoria.mdb file is located in the Lectoria folder (usually C:\\Lectoria)."),
+                         Platform::Icon::Critical);
+        platform.exitNow(1);
+    }
+    const qsizetype slash = chosen.lastIndexOf(QLatin1Char('/'));
+    path = slash < 0 ? QString() : chosen.left(slash + 1);
+}
+
+void LoadAllSettings()
+{
+    AppState& s = appState();
+    const Platform& p = Platform::instance();
+    LoadSettings(settingsStore(), s.Settings, s.VersesPerPage, s.Display, p.screenWidthTwips(), p.screenHeightTwips());
+    LocateDataPath();
+}
+
+void FindHelpFile()
+{
+    AppState& s = appState();
+    if (FileExists(s.Settings.DataPath + helpFileName()))
+        s.HelpFile = s.Settings.DataPath + helpFileName();
+    else if (FileExists(helpFileName()))
+        s.HelpFile = helpFileName();
+}
+
+frmMain* runStartup()
+{
+    InitGlobals();
+    LoadAllSettings();
+    FindHelpFile();
+    auto* window = new frmMain();
+    window->Load();
+    window->show();
+    window->txtFind->setFocus();
+    window->ChooseTestament(0);
+    return window;
+}
+
+void runShutdown(frmMain& window)
+{
+    AppState& s = appState();
+    // Each step stands alone: a failing one does not keep the next from running.
+    const QString staging = s.Settings.DataPath + stagingFileName();
+    if (FileExists(staging))
+        QFile::remove(staging);
+    try {
+        const QPoint place = window.pos();
+        const QSize size = window.size();
+        SaveSettings(settingsStore(), s.Settings, s.VersesPerPage, s.Display, pixelsToTwipsY(place.y()),
+                     pixelsToTwipsX(size.width()), pixelsToTwipsX(place.x()), pixelsToTwipsY(size.height()));
+    } catch (...) {
+        // the keys not yet written keep their stored values
+    }
+    QCoreApplication::exit(0);
+}

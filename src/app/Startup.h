@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+
+class frmMain;
+class SettingsStore;
+
+// The settings store of this run: the user's file, unless a test installed another.
+SettingsStore& settingsStore();
+void installSettingsStore(SettingsStore* store); // not owned; nullptr goes back to the user's file
+
+// Settles the data folder: the saved one, the candidate folders, the current directory, or the
+// folder that the user picks; ends the program when the user cancels the search.
+void LocateDataPath();
+
+// Reads every setting, then settles the data folder.
+void LoadAllSettings();
+
+// Finds the help file in the data folder or the current directory.
+void FindHelpFile();
+
+// The launch sequence up to the visible main window; returns the window (owned by the caller).
+frmMain* runStartup();
+
+// The close sequence of the main window: help viewer, staging database, settings.
+void runShutdown(frmMain& window);
+
+// Name of the help file and of the staging database in the data folder.
+inline QString helpFileName() { return QStringLiteral("lectoria.hlp"); }
+inline QString stagingFileName() { return QStringLiteral("holytext.MDB"); }

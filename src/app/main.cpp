@@ -1,0 +1,15 @@
+#include "app/Startup.h"
+#include "reader/frmMain.h"
+
+#include <QApplication>
+#include <memory>
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Lectoria"));
+    QApplication::setOrganizationName(QStringLiteral("Quorvel"));
+    QApplication::setQuitOnLastWindowClosed(false);
+    std::unique_ptr<frmMain> window(runStartup());
+    return QApplication::exec();
+}

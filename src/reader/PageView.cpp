@@ -1,0 +1,192 @@
+#include "reader/PageView.h"
+
+#include "app/AppState.h"
+#include "platform/Platform.h"
+#include "reader/Controls.h"
+#include "reader/frmMain.h"
+#include "store/StoreError.h"
+#include "store/VerseText.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QTextCursor>
+#include <QTextEdit>
+
+QString buildPageText(Recordset& rs, const BookTable& books, int verses, int* lines)
+{
+    QString text;
+    int appended = 0;
+    for (int count = 0; count < verses; ++count) {
+        if (rs.bof())
+            rs.moveFirst();
+        if (rs.eof())
+            break;
+        try {
+            text += pageLineOf(rs, books);
+        } catch (const StoreError&) {
+            // a row that names no book shows as an empty line
+        }
+        text += QLatin1Char('\n');
+        ++appended;
+        rs.moveNext();
+    }
+    for (int i = 0; i < appended; ++i)
+        rs.movePrevious();
+    if (lines)
+        *lines = appended;
+    return text;
+}
+
+QString noteBoxText(const QString& note, bool isNull)
+{
+    if (isNull)
+        return QStringLiteral(" ");
+    if (note.size() < 2)
+        return note + QLatin1Char(' ');
+    return note;
+}
+
+PageView::PageView(frmMain& window)
+    : m_window(window)
+{
+}
+
+QString PageView::VerseReference()
+{
+    AppState& s = appState();
+    Recordset& rs = *s.CurrentRecordset;
+    if (rs.bof() || rs.eof()) {
+        rs.moveFirst();
+        const QString reference = verseReferenceOf(rs, s.Books);
+        UpDateBibleText();
+        return reference;
+    }
+    return verseReferenceOf(rs, s.Books);
+}
+
+void PageView::UpDateBibleText()
+{
+    AppState& s = appState();
+    if (!s.CurrentRecordset)
+        return;
+    Recordset& rs = *s.CurrentRecordset;
+    try {
+        m_window.setWindowTitle(QStringLiteral("Lectoria [") + VerseReference() + QStringLiteral("] "));
+        m_window.lblCurrentNote->setText(QStringLiteral("Your note for: ") + VerseReference());
+        m_window.lblCurrentNote->adjustSize();
+    } catch (const StoreError&) {
+        // an empty recordset or a row that names no book: the caption stays as it was
+    }
+
+    const QString text = buildPageText(rs, s.Books, s.VersesPerPage + 1);
+    m_window.txtMain->setPlainText(text);
+    ColorText();
+    try {
+        const jet::Value note = rs.field(5);
+        m_window.txtNote->setPlainText(noteBoxText(note.toString(), note.isNull()));
+    } catch (const StoreError&) {
+        // no current row: the note box keeps its text
+    }
+}
+
+void PageView::ColorText()
+{
+    AppState& s = appState();
+    if (!s.QueryActive)
+        return;
+    Platform::instance().setBusy(true);
+    QTextEdit* box = m_window.txtMain;
+    box->setUpdatesEnabled(false);
+    const QString text = box->toPlainText();
+    const int length = int(text.size());
+    QTextCursor cursor(box->document());
+    const DisplaySettings& d = s.Display;
+    for (int i = 0; i < 7; ++i) {
+        const QString& word = s.HighlightWords[i];
+        if (word.isEmpty())
+            continue;
+        QTextCharFormat style;
+        style.setForeground(colorFromValue(qint64(valueAsNumber(d.QueryColor[i]))));
+        style.setFontFamilies({d.QueryFont[i]});
+        const double size = valueAsNumber(d.QueryFontSize[i]);
+        if (size > 0 && size < 1000)
+            style.setFontPointSize(size);
+        style.setFontWeight(valueAsNumber(d.QueryBold[i]) != 0 ? QFont::Bold : QFont::Normal);
+        style.setFontStrikeOut(valueAsNumber(d.QueryStrikeThru[i]) != 0);
+        style.setFontItalic(valueAsNumber(d.QueryItalic[i]) != 0);
+        style.setFontUnderline(valueAsNumber(d.QueryUnderline[i]) != 0);
+        // The first character of the page is never searched: the search starts at index 1.
+        int from = 1;
+        while (from < length) {
+            const int at = int(text.indexOf(word, from, Qt::CaseInsensitive));
+            if (at < 0)
+                break;
+            cursor.setPosition(at);
+            cursor.setPosition(at + int(word.size()), QTextCursor::KeepAnchor);
+            cursor.mergeCharFormat(style);
+            from = at + int(word.size());
+        }
+    }
+    box->setUpdatesEnabled(true);
+    Platform::instance().setBusy(false);
+}
+
+void PageView::HighlightFindButton()
+{
+    const QString find = m_window.txtFind->text();
+    const int at = int(m_window.txtMain->toPlainText().indexOf(find, 0, Qt::CaseSensitive));
+    if (at < 0)
+        return;
+    QTextCursor cursor(m_window.txtMain->document());
+    cursor.setPosition(at);
+    cursor.setPosition(at + int(find.size()), QTextCursor::KeepAnchor);
+    m_window.txtMain->setTextCursor(cursor);
+}
+
+namespace {
+
+QFont styledFont(const QString& name, const QString& size, qint16 bold, qint16 italic, qint16 underline)
+{
+    QFont font(name);
+    const double points = valueAsNumber(size);
+    if (points > 0 && points < 1000)
+        font.setPointSizeF(points);
+    font.setBold(bold != 0);
+    font.setItalic(italic != 0);
+    font.setUnderline(underline != 0);
+    return font;
+}
+
+} // namespace
+
+void PageView::FormatText()
+{
+    const DisplaySettings& d = appState().Display;
+    QTextEdit* page = m_window.txtMain;
+    page->setUpdatesEnabled(false);
+    const QFont mainFont = styledFont(d.MainFontName, d.MainFontSize, d.MainBold, d.MainItalic, d.MainUnderline);
+    page->setFont(mainFont);
+    page->document()->setDefaultFont(mainFont);
+    QPalette palette = page->palette();
+    const QColor mainColor = colorFromValue(qint64(valueAsNumber(d.MainColor)));
+    palette.setColor(QPalette::Base, colorFromValue(qint64(valueAsNumber(d.BackColor))));
+    palette.setColor(QPalette::Text, mainColor);
+    page->setPalette(palette);
+    // Return every character, query words included, to the main style.
+    QTextCursor all(page->document());
+    all.select(QTextCursor::Document);
+    QTextCharFormat plain;
+    plain.setFont(mainFont);
+    plain.setForeground(mainColor);
+    all.setCharFormat(plain);
+    page->setUpdatesEnabled(true);
+
+    NoteBox* note = m_window.txtNote;
+    note->setUpdatesEnabled(false);
+    note->setFont(styledFont(d.NoteFontName, d.NoteFontSize, d.NoteBold, d.NoteItalic, d.NoteUnderline));
+    QPalette notePalette = note->palette();
+    notePalette.setColor(QPalette::Text, colorFromValue(qint64(valueAsNumber(d.NoteColor))));
+    notePalette.setColor(QPalette::Base, colorFromValue(qint64(valueAsNumber(d.NoteBackColor))));
+    note->setPalette(notePalette);
+    note->setUpdatesEnabled(true);
+}

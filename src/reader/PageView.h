@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+
+class frmMain;
+class Recordset;
+class BookTable;
+
+// The page of verses: builds it from the shared cursor, styles query words and the quick-find
+// text in it, and gives the page and the note box the fonts and colours of the display settings.
+class PageView
+{
+public:
+    explicit PageView(frmMain& window);
+
+    void UpDateBibleText();
+    void ColorText();
+    void HighlightFindButton();
+    void FormatText();
+    QString VerseReference();
+
+private:
+    frmMain& m_window;
+};
+
+// The text of a page: up to `verses` lines from the current row of `rs`, each line ending in a
+// line feed; the cursor goes back to the page's first row. A row whose book names no book gives
+// an empty line. `lines` receives the number of lines.
+QString buildPageText(Recordset& rs, const BookTable& books, int verses, int* lines = nullptr);
+
+// What the note box shows for a Note field: one blank for Null, the note and a blank when it has
+// fewer than two characters, otherwise the note as stored.
+QString noteBoxText(const QString& note, bool isNull);

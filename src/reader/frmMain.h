@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QMainWindow>
+#include <array>
+#include <memory>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QScrollBar;
+class QTextEdit;
+class QToolButton;
+class NoteBox;
+class PageView;
+class SpinButton;
+class SplitterBar;
+
+// The main window: the page of verses, the note box under it, the toolbar panel, the scroll bar
+// and spin button beside the page. Its concerns (page view, navigation, notes, layout and
+// commands) live in classes of their own; this class owns the widgets and the load and close.
+class frmMain : public QMainWindow
+{
+    Q_OBJECT
+public:
+    explicit frmMain(QWidget* parent = nullptr);
+    ~frmMain() override;
+
+    // The window's load: progress window, saved place, databases, first page, layout, styles.
+    // May end the program (no database, a database that cannot be opened).
+    void Load();
+
+    // Page view.
+    void UpDateBibleText();
+    void ColorText();
+    void HighlightFindButton();
+    void FormatText();
+    // "Genesis 1:1" for the current row; with no current row, goes to the first row and shows it.
+    QString VerseReference();
+
+    void PlaceMainWindow();
+    void LoadDatabases();
+    void ScreenSetup();
+    void AssignFontSettings();
+    void MainFormResize();
+    void ChooseTestament(int index);
+
+    // The window's outer size in twips, as the layout arithmetic counts it.
+    double outerWidthTwips() const;
+    double outerHeightTwips() const;
+
+    QWidget* pnlMain;
+    std::array<QToolButton*, 11> cmdMain{};
+    QLineEdit* txtFind;
+    QComboBox* cmbTestament;
+    QTextEdit* txtMain;
+    SpinButton* SpinQuery;
+    QScrollBar* scrMain;
+    QPushButton* cmdFlyOut;
+    SplitterBar* cmdSplitterBar;
+    QLabel* lblCurrentNote;
+    NoteBox* txtNote;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void buildControls();
+
+    std::unique_ptr<PageView> m_page;
+};

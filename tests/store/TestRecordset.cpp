@@ -1,0 +1,267 @@
+#include "Fixtures.h"
+#include "store/Database.h"
+#include "store/Recordset.h"
+#include "store/StoreError.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <sqlite3.h>
+
+// The dynaset over the verse table and over tables made by statement: cursor states, moves,
+// finds, fields by position, note edits reaching the file, and errors as StoreError.
+class TestRecordset : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    QString m_path;
+    std::unique_ptr<Database> m_db;
+
+    static QStringList rows()
+    {
+        return {"1|1|1|In the beginning God created the heaven and the earth.",
+                "1|1|2|And the earth was without form, and void.",
+                "1|1|3|And God said, Let there be light: and there was light.|a note",
+                "40|1|1|The book of the generation of Jesus Christ.",
+                "40|1|2|Abraham begat Isaac; and Isaac begat Jacob.",
+                "66|22|21|The grace of our Lord Jesus Christ be with you all. Amen."};
+    }
+
+    qint64 id(Recordset& rs) { return rs.field(0).integer; }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_db.reset();
+        m_path = makeSmallDatabase(m_dir.filePath(QStringLiteral("bible.mdb")), rows());
+        m_db = Database::open(m_path);
+    }
+
+    void tableStandsOnFirstRowInIdOrder()
+    {
+        auto rs = m_db->openRecordset(QStringLiteral("tblMain"));
+        QVERIFY(!rs->bof() && !rs->eof());
+        QCOMPARE(rs->recordCount(), 6);
+        QCOMPARE(id(*rs), 2);
+        QCOMPARE(rs->field(1).integer, 1);
+        QCOMPARE(rs->field(4).text, QStringLiteral("In the beginning God created the heaven and the earth."));
+        QVERIFY(rs->field(5).isNull());
+        rs->moveNext();
+        QCOMPARE(id(*rs), 3);
+    }
+
+    void movesPastEitherEndSetTheStateWithoutError()
+    {
+        auto rs = m_db->openRecordset(QStringLiteral("tblMain"));
+        rs->movePrevious();
+        QVERIFY(rs->bof());
+        QVERIFY(!rs->eof());
+        rs->movePrevious(); // stays before the first row
+        QVERIFY(rs->bof());
+        QVERIFY_THROWS_EXCEPTION(StoreError, rs->field(0));
+        rs->moveNext();
+        QCOMPARE(id(*rs), 2);
+        rs->moveLast();
+        rs->moveNext();
+        QVERIFY(rs->eof());
+        rs->moveNext();
+        QVERIFY(rs->eof());
+        rs->movePrevious();
+        QCOMPARE(id(*rs), 7);
+    }
+
+    void emptySelectIsBeforeFirstAndAfterLast()
+    {
+        auto rs = m_db->openRecordset(QStringLiteral("SELECT * FROM tblMain WHERE body like \"*xyzzy*\""));
+        QVERIFY(rs->bof());
+        QVERIFY(rs->eof());
+        QCOMPARE(rs->recordCount(), 0);
+        rs->moveFirst();
+        QVERIFY(rs->bof() && rs->eof());
+    }
+
+    void selectKeepsAscendingIds_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QList<int>>("ids");
+        QTest::newRow("like") << "SELECT * FROM tblMain WHERE body like \"*begat*\"" << QList<int>{6};
+        QTest::newRow("like any case") << "select * from tblmain where BODY LIKE \"*GOD*\"" << QList<int>{2, 4};
+        QTest::newRow("new testament") << "Select * from tblMain where ID > 4" << QList<int>{5, 6, 7};
+        QTest::newRow("and before or")
+            << "SELECT * FROM tblMain WHERE body like \"*earth*\" AND ID>2 OR BODY LIKE \"*Amen*\"" << QList<int>{3, 7};
+        QTest::newRow("note") << "SELECT * FROM tblMain WHERE note like '*note*'" << QList<int>{4};
+    }
+    void selectKeepsAscendingIds()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QList<int>, ids);
+        auto rs = m_db->openRecordset(sql);
+        QList<int> got;
+        for (; !rs->eof(); rs->moveNext())
+            got.append(int(id(*rs)));
+        QCOMPARE(got, ids);
+    }
+
+    void findsMoveOrSetNoMatch()
+    {
+        auto rs = m_db->openRecordset(QStringLiteral("tblMain"));
+        rs->findFirst(QStringLiteral("Body like '*Jesus*'"));
+        QVERIFY(!rs->noMatch());
+        QCOMPARE(id(*rs), 5);
+        rs->findNext(QStringLiteral("Body like '*Jesus*'"));
+        QCOMPARE(id(*rs), 7);
+        rs->findNext(QStringLiteral("Body like '*Jesus*'"));
+        QVERIFY(rs->noMatch());
+        QCOMPARE(id(*rs), 7); // the cursor stays
+        rs->findPrevious(QStringLiteral("Body like '*Jesus*'"));
+        QCOMPARE(id(*rs), 5);
+        rs->findPrevious(QStringLiteral("ID=2"));
+        QCOMPARE(id(*rs), 2);
+        rs->findFirst(QStringLiteral("ID= 6"));
+        QCOMPARE(id(*rs), 6);
+    }
+
+    void findFromBeforeFirstAndAfterLast()
+    {
+        auto rs = m_db->openRecordset(QStringLiteral("tblMain"));
+        rs->movePrevious();
+        rs->findNext(QStringLiteral("ID=2"));
+        QCOMPARE(id(*rs), 2);
+        rs->moveLast();
+        rs->moveNext();
+        rs->findPrevious(QStringLiteral("ID=7"));
+        QCOMPARE(id(*rs), 7);
+    }
+
+    void malformedTextsThrowWithADescription_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("asStatement");
+        QTest::newRow("quote ends the literal early") << "Body like '*it's*'" << false;
+        QTest::newRow("unknown field") << "Bdy like '*x*'" << false;
+        QTest::newRow("open set") << "Body like '*[ab*'" << false;
+        QTest::newRow("unknown table") << "SELECT * FROM tblNone" << true;
+        QTest::newRow("garbage") << "SELEKT everything" << true;
+    }
+    void malformedTextsThrowWithADescription()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, asStatement);
+        auto rs = m_db->openRecordset(QStringLiteral("tblMain"));
+        try {
+            if (asStatement)
+                m_db->openRecordset(text);
+            else
+                rs->findFirst(text);
+            QFAIL("no error");
+        } catch (const StoreError& e) {
+            QVERIFY(!e.description().isEmpty());
+        }
+        QCOMPARE(id(*rs), 2);
+    }
+
+    void noteEditThroughAQueryReachesTheFileAndEveryRecordset()
+    {
+        auto whole = m_db->openRecordset(QStringLiteral("tblMain"));
+        auto query = m_db->openRecordset(QStringLiteral("SELECT * FROM tblMain WHERE body like \"*begat*\""));
+        query->edit();
+        query->setField(5, jet::Value::fromText(QStringLiteral("Abraham's line ")));
+        query->update();
+        whole->findFirst(QStringLiteral("ID=6"));
+        QCOMPARE(whole->field(5).text, QStringLiteral("Abraham's line "));
+        whole->findFirst(QStringLiteral("note like '*abraham*'"));
+        QVERIFY(!whole->noMatch());
+
+        m_db.reset();
+        auto reopened = Database::open(m_path);
+        auto rs = reopened->openRecordset(QStringLiteral("tblMain"));
+        rs->findFirst(QStringLiteral("ID=6"));
+        QCOMPARE(rs->field(5).text, QStringLiteral("Abraham's line "));
+    }
+
+    void failedWriteChangesNothingAndCanBeRetried()
+    {
+        auto rs = m_db->openRecordset(QStringLiteral("tblMain"));
+        // A second program holds the file locked.
+        sqlite3* other = nullptr;
+        QCOMPARE(sqlite3_open(QFile::encodeName(m_path).constData(), &other), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+        rs->edit();
+        rs->setField(5, jet::Value::fromText(QStringLiteral("kept ")));
+        try {
+            rs->update();
+            QFAIL("the write went through a locked file");
+        } catch (const StoreError& e) {
+            QVERIFY2(e.description().contains(QStringLiteral("locked")), qPrintable(e.description()));
+        }
+        QVERIFY(rs->field(5).isNull());
+        sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_close(other);
+        rs->update(); // the pending edit goes through once the lock is gone
+        QCOMPARE(rs->field(5).text, QStringLiteral("kept "));
+    }
+
+    void editWithoutCurrentRowThrows()
+    {
+        auto rs = m_db->openRecordset(QStringLiteral("SELECT * FROM tblMain WHERE ID=999"));
+        QVERIFY_THROWS_EXCEPTION(StoreError, rs->edit());
+        QVERIFY_THROWS_EXCEPTION(StoreError, rs->update());
+    }
+
+    void createdTableTakesRowsInOrder()
+    {
+        const QString path = m_dir.filePath(QStringLiteral("holytext.MDB"));
+        QFile::remove(path);
+        {
+            auto db = Database::create(path, QStringLiteral(";LANGID=0x0409;CP=1252;COUNTRY=0"), 16);
+            db->execute(QStringLiteral("CREATE TABLE holytext (holytext MEMO)"));
+            auto rs = db->openRecordset(QStringLiteral("holytext"));
+            QVERIFY(rs->bof() && rs->eof());
+            db->beginTransaction();
+            for (const char* line : {"first", "second 'quoted' \"text\"", "third"}) {
+                rs->addNew();
+                rs->setField(0, jet::Value::fromText(QString::fromUtf8(line)));
+                rs->update();
+            }
+            db->commitTransaction();
+            QCOMPARE(rs->recordCount(), 3);
+        }
+        auto db = Database::open(path);
+        auto rs = db->openRecordset(QStringLiteral("holytext"));
+        QStringList lines;
+        for (; !rs->eof(); rs->moveNext())
+            lines << rs->field(0).text;
+        QCOMPARE(lines, (QStringList{"first", "second 'quoted' \"text\"", "third"}));
+        QVERIFY_THROWS_EXCEPTION(StoreError, Database::create(path));
+    }
+
+    void openRefusesWhatIsNoDatabase_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("text") << QByteArray("this is not a database at all, just some words\n").repeated(100);
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("truncated header") << QByteArray("SQLite format 3\0", 16);
+    }
+    void openRefusesWhatIsNoDatabase()
+    {
+        QFETCH(QByteArray, content);
+        const QString path = m_dir.filePath(QStringLiteral("junk.mdb"));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(content);
+        f.close();
+        try {
+            auto db = Database::open(path);
+            // An empty file is a valid empty SQLite database: it has no verse table.
+            QVERIFY_THROWS_EXCEPTION(StoreError, db->openRecordset(QStringLiteral("tblMain")));
+        } catch (const StoreError& e) {
+            QVERIFY(!e.description().isEmpty());
+        }
+        QVERIFY_THROWS_EXCEPTION(StoreError, Database::open(m_dir.filePath(QStringLiteral("missing.mdb"))));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestRecordset)
+#include "TestRecordset.moc"

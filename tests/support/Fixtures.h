@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+// Test databases. Every test works on copies in its own temporary folder, never on the build's
+// pristine verse database or on a user's files.
+
+// Copies the pristine KJV verse database of the build into `folder` as "bible.mdb"; returns its path.
+QString copyKjvDatabase(const QString& folder);
+
+// Makes a verse database laid out exactly like the published table: 31,154 rows with IDs 2 to
+// 31155, every book starting at its published first ID (Mark at 24254) with its published
+// number of chapters (John I with 5), verses spread evenly over the chapters, New Testament
+// from 23181. The Body of each row is "<Book> <chapter>:<verse> text of row <ID>".
+QString makePublishedLayoutDatabase(const QString& path);
+
+// Makes a small verse database from lines "book|chapter|verse|body[|note]", IDs from 2.
+QString makeSmallDatabase(const QString& path, const QStringList& rows);
