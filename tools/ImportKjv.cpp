@@ -1,0 +1,457 @@
+// lectoria-import: turns the King James text into the verse database.
+//
+//   lectoria-import --from-imp <mod2imp output> --out <kjv.tsv>
+//       Reads the plain-text export of the SWORD module (header lines "$$$Genesis 1:1" followed by
+//       the verse text), cleans every verse to printable ASCII and writes one verse per line:
+//       book<TAB>chapter<TAB>verse<TAB>text. The result must hold the 31,102 verses of the
+//       King James Version in canonical order, or nothing is written.
+//
+//   lectoria-import --tsv <kjv.tsv or kjv.tsv.gz> --out <bible.mdb>
+//       Writes the SQLite verse database: table tblMain, one row per TSV line, IDs from 2 up,
+//       Note Null. The file is built under a temporary name and renamed into place at the end, so
+//       a failed run never leaves a half-made database behind.
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QFile>
+#include <QHash>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+#include <sqlite3.h>
+#include <zlib.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <tuple>
+#include <utility>
+
+namespace {
+
+constexpr int BookCount = 66;
+constexpr int KjvVerseCount = 31102;
+constexpr int FirstId = 2;
+
+struct VerseLine
+{
+    int book = 0;
+    int chapter = 0;
+    int verse = 0;
+    QString body;
+};
+
+[[noreturn]] void fail(const QString& message)
+{
+    throw std::runtime_error(message.toStdString());
+}
+
+QString reference(const VerseLine& line)
+{
+    return QStringLiteral("book %1 %2:%3").arg(line.book).arg(line.chapter).arg(line.verse);
+}
+
+// The books in canonical order, spelled as the SWORD export names them.
+const QStringList& canonicalBookNames()
+{
+    // clang-format off
+    static const QStringList names = {
+        "Genesis", "Exodus", "Leviticus", "Numbers", "Deuteronomy", "Joshua", "Judges", "Ruth",
+        "I Samuel", "II Samuel", "I Kings", "II Kings", "I Chronicles", "II Chronicles", "Ezra",
+        "Nehemiah", "Esther", "Job", "Psalms", "Proverbs", "Ecclesiastes", "Song of Solomon",
+        "Isaiah", "Jeremiah", "Lamentations", "Ezekiel", "Daniel", "Hosea", "Joel", "Amos",
+        "Obadiah", "Jonah", "Micah", "Nahum", "Habakkuk", "Zephaniah", "Haggai", "Zechariah",
+        "Malachi", "Matthew", "Mark", "Luke", "John", "Acts", "Romans", "I Corinthians",
+        "II Corinthians", "Galatians", "Ephesians", "Philippians", "Colossians",
+        "I Thessalonians", "II Thessalonians", "I Timothy", "II Timothy", "Titus", "Philemon",
+        "Hebrews", "James", "I Peter", "II Peter", "I John", "II John", "III John", "Jude",
+        "Revelation of John"};
+    // clang-format on
+    return names;
+}
+
+// Book number 1..66 for a name of the export, 0 when the name is not a book. Arabic ordinals
+// ("1 Samuel") and a few other spellings of the same books are accepted too.
+int bookNumber(const QString& name)
+{
+    static const QHash<QString, int> numbers = [] {
+        QHash<QString, int> map;
+        const QStringList& names = canonicalBookNames();
+        for (int i = 0; i < names.size(); ++i) {
+            map.insert(names.at(i).toLower(), i + 1);
+        }
+        map.insert(QStringLiteral("revelation"), BookCount);
+        map.insert(QStringLiteral("song of songs"), 22);
+        map.insert(QStringLiteral("psalm"), 19);
+        map.insert(QStringLiteral("acts of the apostles"), 44);
+        return map;
+    }();
+    QString key = name.simplified().toLower();
+    static const QRegularExpression arabicOrdinal(QStringLiteral("^([123]) "));
+    const QRegularExpressionMatch match = arabicOrdinal.match(key);
+    if (match.hasMatch()) {
+        key = QString(match.captured(1).toInt(), QLatin1Char('i')) + key.mid(1);
+    }
+    return numbers.value(key, 0);
+}
+
+// The verse text as plain printable ASCII: inline markers ("\nd LORD") and the pilcrow that opens
+// a paragraph are dropped, typographic characters get their usual ASCII spelling, runs of
+// white space become one blank and the ends are trimmed. Anything left outside printable ASCII,
+// or anything that still looks like markup, is an error.
+QString plainText(const QString& raw, const VerseLine& where)
+{
+    static const QRegularExpression marker(QStringLiteral(R"(\\\+?[a-z]+[0-9]*(\*| ?))"));
+    QString text = raw;
+    text.remove(marker);
+    text.replace(QChar(0x00B6), QLatin1Char(' '));   // pilcrow
+    text.replace(QChar(0x2019), QLatin1Char('\''));  // right single quotation mark
+    text.replace(QChar(0x2018), QLatin1Char('\''));  // left single quotation mark
+    text.replace(QChar(0x201C), QLatin1Char('"'));
+    text.replace(QChar(0x201D), QLatin1Char('"'));
+    text.replace(QChar(0x00E6), QStringLiteral("ae"));
+    text.replace(QChar(0x00C6), QStringLiteral("Ae"));
+    text.replace(QChar(0x2014), QStringLiteral("--"));  // em dash
+    text.replace(QChar(0x2013), QLatin1Char('-'));      // en dash
+    text.replace(QChar(0x00A0), QLatin1Char(' '));
+    text = text.simplified();
+    for (const QChar c : std::as_const(text)) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 || u > 0x7E) {
+            fail(QStringLiteral("%1: character U+%2 has no plain-text spelling")
+                     .arg(reference(where))
+                     .arg(u, 4, 16, QLatin1Char('0')));
+        }
+        if (u == '\\' || u == '<' || u == '>' || u == '{' || u == '}') {
+            fail(QStringLiteral("%1: markup left in the text: %2").arg(reference(where), text));
+        }
+    }
+    if (text.isEmpty()) {
+        fail(QStringLiteral("%1: the verse has no text").arg(reference(where)));
+    }
+    return text;
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        fail(QStringLiteral("cannot read %1: %2").arg(path, file.errorString()));
+    }
+    return file.readAll();
+}
+
+// The whole content of a file, decompressed when it is gzip-compressed.
+QByteArray readMaybeCompressed(const QString& path)
+{
+    gzFile file = gzopen(QFile::encodeName(path).constData(), "rb");
+    if (!file) {
+        fail(QStringLiteral("cannot read %1").arg(path));
+    }
+    QByteArray content;
+    char buffer[65536];
+    int count = 0;
+    while ((count = gzread(file, buffer, sizeof buffer)) > 0) {
+        content.append(buffer, count);
+    }
+    int code = Z_OK;
+    const QString message = QString::fromLocal8Bit(gzerror(file, &code));
+    if (gzclose(file) != Z_OK || count < 0 || (code != Z_OK && code != Z_STREAM_END)) {
+        fail(QStringLiteral("cannot decompress %1: %2").arg(path, message));
+    }
+    return content;
+}
+
+// Verses of the SWORD plain-text export, in file order. Headings (module, testament, book and
+// chapter introductions: verse 0) are skipped.
+QVector<VerseLine> parseImp(const QByteArray& content)
+{
+    static const QRegularExpression header(QStringLiteral(R"(^(.+) (\d+):(\d+)$)"));
+    QVector<VerseLine> verses;
+    QStringList pending;
+    bool inVerse = false;
+    auto finishVerse = [&] {
+        if (inVerse) {
+            verses.last().body = plainText(pending.join(QLatin1Char(' ')), verses.last());
+        }
+        pending.clear();
+    };
+    const QList<QByteArray> lines = content.split('\n');
+    for (const QByteArray& rawLine : lines) {
+        const QString line = QString::fromUtf8(rawLine);
+        if (!line.startsWith(QLatin1String("$$$"))) {
+            pending.append(line);
+            continue;
+        }
+        finishVerse();
+        const QString key = line.mid(3).trimmed();
+        inVerse = false;
+        if (key.startsWith(QLatin1Char('['))) {
+            continue;
+        }
+        const QRegularExpressionMatch match = header.match(key);
+        if (!match.hasMatch()) {
+            fail(QStringLiteral("unexpected header line: %1").arg(line));
+        }
+        VerseLine verse;
+        verse.book = bookNumber(match.captured(1));
+        verse.chapter = match.captured(2).toInt();
+        verse.verse = match.captured(3).toInt();
+        if (verse.book == 0) {
+            fail(QStringLiteral("unknown book name: %1").arg(match.captured(1)));
+        }
+        if (verse.chapter == 0 || verse.verse == 0) {
+            continue;
+        }
+        verses.append(verse);
+        inVerse = true;
+    }
+    finishVerse();
+    return verses;
+}
+
+// Each verse follows its predecessor directly: the next verse of the chapter, the first verse of
+// the next chapter, or chapter 1 verse 1 of the next book. The text starts at book 1 and ends in
+// book 66 with exactly the verse count of the King James Version.
+void checkCanonical(const QVector<VerseLine>& verses)
+{
+    VerseLine previous;
+    for (const VerseLine& v : verses) {
+        const bool nextVerse = v.book == previous.book && v.chapter == previous.chapter
+                               && v.verse == previous.verse + 1;
+        const bool nextChapter =
+            v.book == previous.book && v.chapter == previous.chapter + 1 && v.verse == 1;
+        const bool nextBook = v.book == previous.book + 1 && v.chapter == 1 && v.verse == 1;
+        if (!nextVerse && !nextChapter && !nextBook) {
+            fail(QStringLiteral("%1 does not follow %2 in canonical order")
+                     .arg(reference(v), reference(previous)));
+        }
+        previous = v;
+    }
+    if (previous.book != BookCount) {
+        fail(QStringLiteral("the text ends in book %1, not in book %2")
+                 .arg(previous.book)
+                 .arg(BookCount));
+    }
+    if (verses.size() != KjvVerseCount) {
+        fail(QStringLiteral("found %1 verses, expected %2").arg(verses.size()).arg(KjvVerseCount));
+    }
+}
+
+void writeTsv(const QVector<VerseLine>& verses, const QString& path)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        fail(QStringLiteral("cannot write %1: %2").arg(path, file.errorString()));
+    }
+    for (const VerseLine& v : verses) {
+        const QString line =
+            QStringLiteral("%1\t%2\t%3\t%4\n").arg(v.book).arg(v.chapter).arg(v.verse).arg(v.body);
+        file.write(line.toUtf8());
+    }
+    if (!file.commit()) {
+        fail(QStringLiteral("cannot write %1: %2").arg(path, file.errorString()));
+    }
+}
+
+int positiveField(const QString& field, int lineNumber, const char* what)
+{
+    bool ok = false;
+    const int value = field.toInt(&ok);
+    if (!ok || value < 1) {
+        fail(QStringLiteral("line %1: %2 \"%3\" is not a positive whole number")
+                 .arg(lineNumber)
+                 .arg(QLatin1String(what), field));
+    }
+    return value;
+}
+
+// Verses of the TSV form. Book numbers lie in 1..66 and (book, chapter, verse) ascends strictly
+// from line to line, so that the IDs given in line order ascend in canonical order.
+QVector<VerseLine> parseTsv(const QByteArray& content)
+{
+    QVector<VerseLine> verses;
+    QList<QByteArray> lines = content.split('\n');
+    if (!lines.isEmpty() && lines.last().isEmpty()) {
+        lines.removeLast();
+    }
+    int lineNumber = 0;
+    for (const QByteArray& rawLine : std::as_const(lines)) {
+        ++lineNumber;
+        const QStringList fields = QString::fromUtf8(rawLine).split(QLatin1Char('\t'));
+        if (fields.size() != 4) {
+            fail(QStringLiteral("line %1: expected 4 tab-separated fields, found %2")
+                     .arg(lineNumber)
+                     .arg(fields.size()));
+        }
+        VerseLine v;
+        v.book = positiveField(fields.at(0), lineNumber, "book");
+        v.chapter = positiveField(fields.at(1), lineNumber, "chapter");
+        v.verse = positiveField(fields.at(2), lineNumber, "verse");
+        v.body = fields.at(3).trimmed();
+        if (v.book > BookCount) {
+            fail(QStringLiteral("line %1: book %2 is not in 1..%3")
+                     .arg(lineNumber)
+                     .arg(v.book)
+                     .arg(BookCount));
+        }
+        if (v.body.isEmpty()) {
+            fail(QStringLiteral("line %1: the verse has no text").arg(lineNumber));
+        }
+        if (!verses.isEmpty()) {
+            const VerseLine& p = verses.last();
+            if (std::tie(p.book, p.chapter, p.verse) >= std::tie(v.book, v.chapter, v.verse)) {
+                fail(QStringLiteral("line %1: %2 does not come after %3")
+                         .arg(lineNumber)
+                         .arg(reference(v), reference(p)));
+            }
+        }
+        verses.append(v);
+    }
+    if (verses.isEmpty()) {
+        fail(QStringLiteral("the file holds no verses"));
+    }
+    constexpr int maxId = 32767;  // IDs are kept in 16-bit integers
+    if (verses.size() + FirstId - 1 > maxId) {
+        fail(QStringLiteral("%1 verses give IDs past %2").arg(verses.size()).arg(maxId));
+    }
+    return verses;
+}
+
+// An open SQLite handle that closes itself; check() turns a failed call into an error.
+class SqliteFile
+{
+public:
+    explicit SqliteFile(const std::string& path)
+    {
+        if (sqlite3_open_v2(path.c_str(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                            nullptr)
+            != SQLITE_OK) {
+            const QString message = QString::fromUtf8(sqlite3_errmsg(m_db));
+            sqlite3_close(m_db);
+            fail(QStringLiteral("SQLite open failed: %1").arg(message));
+        }
+    }
+    ~SqliteFile() { sqlite3_close(m_db); }
+    SqliteFile(const SqliteFile&) = delete;
+    SqliteFile& operator=(const SqliteFile&) = delete;
+
+    sqlite3* handle() const { return m_db; }
+    void check(int code, const char* step) const
+    {
+        if (code != SQLITE_OK && code != SQLITE_DONE) {
+            fail(QStringLiteral("SQLite %1 failed: %2")
+                     .arg(QLatin1String(step), QString::fromUtf8(sqlite3_errmsg(m_db))));
+        }
+    }
+    void exec(const char* sql) const
+    {
+        check(sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr), sql);
+    }
+
+private:
+    sqlite3* m_db = nullptr;
+};
+
+void fillDatabase(const QVector<VerseLine>& verses, const std::string& path)
+{
+    SqliteFile db(path);
+    db.exec("CREATE TABLE tblMain(ID INTEGER PRIMARY KEY, Book INTEGER, Chapter INTEGER, "
+            "Verse INTEGER, Body TEXT, Note TEXT)");
+    db.exec("BEGIN");
+    sqlite3_stmt* insert = nullptr;
+    db.check(sqlite3_prepare_v2(db.handle(),
+                                "INSERT INTO tblMain(ID, Book, Chapter, Verse, Body, Note) "
+                                "VALUES(?, ?, ?, ?, ?, NULL)",
+                                -1, &insert, nullptr),
+             "prepare");
+    try {
+        int id = FirstId;
+        for (const VerseLine& v : verses) {
+            const QByteArray body = v.body.toUtf8();
+            sqlite3_bind_int(insert, 1, id++);
+            sqlite3_bind_int(insert, 2, v.book);
+            sqlite3_bind_int(insert, 3, v.chapter);
+            sqlite3_bind_int(insert, 4, v.verse);
+            sqlite3_bind_text(insert, 5, body.constData(), int(body.size()), SQLITE_TRANSIENT);
+            db.check(sqlite3_step(insert), "insert");
+            sqlite3_reset(insert);
+        }
+    } catch (...) {
+        sqlite3_finalize(insert);
+        throw;
+    }
+    sqlite3_finalize(insert);
+    db.exec("COMMIT");
+}
+
+void writeDatabase(const QVector<VerseLine>& verses, const QString& out)
+{
+    namespace fs = std::filesystem;
+    const fs::path target(QFile::encodeName(out).toStdString());
+    fs::path partial = target;
+    partial += ".partial";
+    auto removePartial = [&] {
+        std::error_code ignored;
+        fs::remove(partial, ignored);
+        fs::remove(fs::path(partial.string() + "-journal"), ignored);
+    };
+    removePartial();
+    try {
+        fillDatabase(verses, partial.string());
+        fs::rename(partial, target);
+    } catch (const fs::filesystem_error& error) {
+        removePartial();
+        fail(QStringLiteral("cannot write %1: %2").arg(out, QString::fromLocal8Bit(error.what())));
+    } catch (...) {
+        removePartial();
+        throw;
+    }
+}
+
+}  // namespace
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("lectoria-import"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Converts the King James text to TSV, or TSV to the verse database."));
+    parser.addHelpOption();
+    const QCommandLineOption fromImp(QStringLiteral("from-imp"),
+                                     QStringLiteral("Read the mod2imp export <file>, write TSV."),
+                                     QStringLiteral("file"));
+    const QCommandLineOption tsv(QStringLiteral("tsv"),
+                                 QStringLiteral("Read TSV (optionally gzip-compressed) <file>, "
+                                                "write the database."),
+                                 QStringLiteral("file"));
+    const QCommandLineOption out(QStringLiteral("out"), QStringLiteral("Output <file>."),
+                                 QStringLiteral("file"));
+    parser.addOptions({fromImp, tsv, out});
+    parser.process(app);
+
+    if (parser.isSet(fromImp) == parser.isSet(tsv) || !parser.isSet(out)
+        || !parser.positionalArguments().isEmpty()) {
+        std::fprintf(stderr, "%s\n", qPrintable(parser.helpText()));
+        return 2;
+    }
+    try {
+        if (parser.isSet(fromImp)) {
+            const QVector<VerseLine> verses = parseImp(readFile(parser.value(fromImp)));
+            checkCanonical(verses);
+            writeTsv(verses, parser.value(out));
+        } else {
+            writeDatabase(parseTsv(readMaybeCompressed(parser.value(tsv))), parser.value(out));
+        }
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "lectoria-import: %s\n", error.what());
+        return 1;
+    }
+    return 0;
+}
