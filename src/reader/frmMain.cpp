@@ -5,6 +5,10 @@
 #include "app/frmWorking.h"
 #include "platform/Platform.h"
 #include "reader/Controls.h"
+#include "reader/MainCommands.h"
+#include "reader/MainLayout.h"
+#include "reader/Navigation.h"
+#include "reader/NoteWriter.h"
 #include "reader/PageView.h"
 #include "store/StoreError.h"
 
@@ -12,6 +16,8 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFile>
+#include <QIcon>
+#include <QMenuBar>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
@@ -37,10 +43,15 @@ void placeTwips(QWidget* w, double left, double top, double width, double height
 frmMain::frmMain(QWidget* parent)
     : QMainWindow(parent)
     , m_page(std::make_unique<PageView>(*this))
+    , m_navigation(std::make_unique<Navigation>(*this))
+    , m_notes(std::make_unique<NoteWriter>(*this))
+    , m_layout(std::make_unique<MainLayout>(*this))
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(Platform::applicationTitle());
+    setWindowIcon(QIcon(QStringLiteral(":/icons/lectoria.svg")));
     buildControls();
+    m_commands = new MainCommands(*this);
     resize(twipsToPixelsX(9630), twipsToPixelsY(3465));
 }
 
@@ -68,6 +79,7 @@ void frmMain::buildControls()
     txtMain->setReadOnly(true);
     txtMain->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     txtMain->setAcceptRichText(false);
+    txtMain->setLineWrapMode(QTextEdit::FixedPixelWidth);
     placeTwips(txtMain, 0, 525, 4110, 1170);
 
     SpinQuery = named(new SpinButton(surface), "SpinQuery");
@@ -102,7 +114,15 @@ void frmMain::buildControls()
     txtNote->setPalette(notePalette);
     placeTwips(txtNote, 0, 2205, 4530, 540);
 
+    scrMain->setTracking(false);
+    connect(scrMain, &QScrollBar::valueChanged, this, [this](int v) { m_navigation->scrollChanged(v); });
+    connect(scrMain, &QScrollBar::sliderMoved, this, [this](int v) { m_navigation->scrollDragged(v); });
+    connect(SpinQuery, &SpinButton::stepForward, this, [this] { m_navigation->stepForward(); });
+    connect(SpinQuery, &SpinButton::stepBack, this, [this] { m_navigation->stepBack(); });
     connect(cmbTestament, &QComboBox::activated, this, &frmMain::ChooseTestament);
+    connect(txtNote, &NoteBox::keyReleased, this, &frmMain::WriteNote);
+    connect(cmdSplitterBar, &SplitterBar::dragged, this, [this](int y, Qt::MouseButtons b) { m_layout->splitterDragged(y, b); });
+    connect(cmdSplitterBar, &SplitterBar::released, this, [this] { m_layout->splitterReleased(); });
 }
 
 void frmMain::Load()
@@ -124,6 +144,27 @@ void frmMain::Load()
 void frmMain::UpDateBibleText()
 {
     m_page->UpDateBibleText();
+    m_notes->pageShown();
+}
+
+bool frmMain::WriteNote()
+{
+    return m_notes->WriteNote();
+}
+
+void frmMain::UnQuery()
+{
+    m_navigation->UnQuery();
+}
+
+void frmMain::hideFlyOut()
+{
+    m_navigation->hideFlyOut();
+}
+
+void frmMain::runCommand(int /*command*/)
+{
+    // Each command opens its window here once that window is part of the program.
 }
 
 void frmMain::ColorText()
@@ -203,61 +244,27 @@ void frmMain::AssignFontSettings()
 
 void frmMain::ChooseTestament(int index)
 {
-    AppState& s = appState();
-    if (!s.VerseDatabase)
-        return;
-    const int boundary = s.Books.newTestamentFirstId();
-    QString source = QStringLiteral("tblMain");
-    int min = 2;
-    int max = s.Books.highestId();
-    if (index == 1) {
-        source = QStringLiteral("Select * from tblMain where ID < %1").arg(boundary);
-        max = boundary - 1;
-    } else if (index == 2) {
-        source = QStringLiteral("Select * from tblMain where ID > %1").arg(boundary - 1);
-        min = boundary;
-    }
-    s.Repositioning = true;
-    s.CurrentRecordset = s.VerseDatabase->openRecordset(source);
-    scrMain->setRange(min, max);
-    scrMain->setValue(min);
-    s.Repositioning = false;
-    s.CurrentRecordset->moveFirst();
-    UpDateBibleText();
-}
-
-double frmMain::outerWidthTwips() const
-{
-    return pixelsToTwipsX(centralWidget()->width() + 8);
-}
-
-double frmMain::outerHeightTwips() const
-{
-    return pixelsToTwipsY(centralWidget()->height() + 48);
+    m_navigation->chooseTestament(index);
 }
 
 void frmMain::MainFormResize()
 {
-    // Provisional layout until the full twips arithmetic lands with the toolbar.
-    const int w = centralWidget()->width();
-    const int h = centralWidget()->height();
-    pnlMain->setGeometry(0, 0, w, twipsToPixelsY(435));
-    const int top = twipsToPixelsY(495);
-    const int scrollWidth = twipsToPixelsX(330);
-    const int pageWidth = std::max(10, w - scrollWidth - 4);
-    const int splitter = std::max(top + 10, int(h * 0.73));
-    txtMain->setGeometry(0, top, pageWidth, splitter - top);
-    SpinQuery->setGeometry(pageWidth, top, scrollWidth, twipsToPixelsY(750));
-    scrMain->setGeometry(pageWidth, top + SpinQuery->height(), scrollWidth, std::max(10, h - top - SpinQuery->height()));
-    cmdSplitterBar->setGeometry(0, splitter, pageWidth, twipsToPixelsY(135));
-    lblCurrentNote->move(0, splitter + cmdSplitterBar->height());
-    txtNote->setGeometry(0, lblCurrentNote->y() + lblCurrentNote->height(), pageWidth,
-                         std::max(10, h - lblCurrentNote->y() - lblCurrentNote->height()));
+    m_layout->MainFormResize();
+}
+
+void frmMain::showEvent(QShowEvent* event)
+{
+    // The smallest outer size, 5000 by 5000 twips; the window system keeps the window from
+    // being made smaller and a size set from code is raised to it.
+    setMinimumSize(twipsToPixelsX(MainLayout::SmallestTwips) - 8,
+                   twipsToPixelsY(MainLayout::SmallestTwips) - 48 + menuBar()->sizeHint().height());
+    QMainWindow::showEvent(event);
 }
 
 void frmMain::resizeEvent(QResizeEvent* event)
 {
     QMainWindow::resizeEvent(event);
+    Platform::instance().processEvents();
     MainFormResize();
 }
 

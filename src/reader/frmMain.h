@@ -11,7 +11,11 @@ class QPushButton;
 class QScrollBar;
 class QTextEdit;
 class QToolButton;
+class MainCommands;
+class MainLayout;
+class Navigation;
 class NoteBox;
+class NoteWriter;
 class PageView;
 class SpinButton;
 class SplitterBar;
@@ -44,10 +48,24 @@ public:
     void AssignFontSettings();
     void MainFormResize();
     void ChooseTestament(int index);
+    void UnQuery();
+    void hideFlyOut();
+    bool WriteNote();
 
-    // The window's outer size in twips, as the layout arithmetic counts it.
-    double outerWidthTwips() const;
-    double outerHeightTwips() const;
+    // Commands that open other windows: toolbar button indexes 0 to 10, and these.
+    enum Command {
+        CommandIndex = 100,
+        CommandOptionsMain,
+        CommandOptionsQuery,
+        CommandOptionsNotes,
+        CommandOptionsGeneral,
+        CommandHelpContents,
+    };
+    void runCommand(int command);
+
+    Navigation& navigation() { return *m_navigation; }
+    MainLayout& layout() { return *m_layout; }
+    MainCommands& commands() { return *m_commands; }
 
     QWidget* pnlMain;
     std::array<QToolButton*, 11> cmdMain{};
@@ -64,9 +82,14 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void buildControls();
 
     std::unique_ptr<PageView> m_page;
+    std::unique_ptr<Navigation> m_navigation;
+    std::unique_ptr<NoteWriter> m_notes;
+    std::unique_ptr<MainLayout> m_layout;
+    MainCommands* m_commands = nullptr;
 };

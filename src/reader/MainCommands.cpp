@@ -1,0 +1,299 @@
+#include "reader/MainCommands.h"
+
+#include "app/AppState.h"
+#include "platform/Platform.h"
+#include "reader/Controls.h"
+#include "reader/frmAbout.h"
+#include "reader/frmMain.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QEvent>
+#include <QTextDocumentFragment>
+#include <QFile>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QTextEdit>
+#include <QToolButton>
+
+namespace {
+
+struct ToolbarButton
+{
+    int index;
+    int left;
+    const char* tag;
+    const char* themeIcon;
+    const char* ownIcon;
+};
+
+// Left to right along the toolbar panel, in twips.
+constexpr ToolbarButton kToolbar[] = {
+    {0, 0, "Print", "document-print", "print"},
+    {1, 390, "Print preview", "document-print-preview", "print-preview"},
+    {2, 840, "Locate book, chapter and verse", "go-jump", "locate"},
+    {3, 1230, "Search study notes", "edit-find", "note-search"},
+    {4, 1620, "Advanced search", "system-search", "advanced-search"},
+    {5, 2070, "Query pages", "edit-find-replace", "query"},
+    {6, 2460, "UnQuery pages", "edit-clear", "unquery"},
+    {9, 2940, "Options", "preferences-desktop-font", "options"},
+    {7, 6090, "Find previous", "go-previous", "find-previous"},
+    {8, 6480, "Find next", "go-next", "find-next"},
+    {10, 8715, "Help", "help-contents", "help"},
+};
+
+// The project's own pictures come first so the toolbar looks the same on every desktop; the
+// desktop theme's icon stands in only if a picture were missing from the resources.
+QIcon toolbarIcon(const ToolbarButton& b)
+{
+    const QString own = QStringLiteral(":/icons/%1.svg").arg(QLatin1String(b.ownIcon));
+    if (QFile::exists(own))
+        return QIcon(own);
+    return QIcon::fromTheme(QLatin1String(b.themeIcon));
+}
+
+} // namespace
+
+MainCommands::MainCommands(frmMain& window)
+    : QObject(&window)
+    , m_window(window)
+{
+    buildToolbar();
+    buildMenus();
+    buildPopup();
+    for (QWidget* w : {static_cast<QWidget*>(m_window.txtNote), static_cast<QWidget*>(m_window.txtFind),
+                       static_cast<QWidget*>(m_window.txtMain), static_cast<QWidget*>(m_window.cmbTestament)})
+        w->installEventFilter(this);
+    m_window.txtMain->viewport()->installEventFilter(this);
+    m_window.txtMain->viewport()->setMouseTracking(true);
+    m_window.txtMain->setContextMenuPolicy(Qt::NoContextMenu);
+    m_window.centralWidget()->installEventFilter(this);
+    m_window.centralWidget()->setMouseTracking(true);
+    m_window.txtFind->setMouseTracking(true);
+}
+
+QString MainCommands::tag(int index)
+{
+    for (const ToolbarButton& b : kToolbar)
+        if (b.index == index)
+            return QString::fromLatin1(b.tag);
+    return {};
+}
+
+void MainCommands::buildToolbar()
+{
+    for (const ToolbarButton& b : kToolbar) {
+        QToolButton* button = m_window.cmdMain[b.index];
+        const int side = b.index == 0 ? 400 : 405;
+        button->setGeometry(twipsToPixelsX(b.left), 0, twipsToPixelsX(side), twipsToPixelsY(side));
+        button->setIcon(toolbarIcon(b));
+        button->setIconSize(button->size() - QSize(6, 6));
+        button->setAutoRaise(true);
+        button->setToolTip(QString::fromLatin1(b.tag));
+        button->setMouseTracking(true);
+        button->installEventFilter(this);
+        const int index = b.index;
+        connect(button, &QToolButton::clicked, this, [this, index] { toolbarClicked(index); });
+    }
+    m_window.txtFind->setToolTip(QStringLiteral("Simple verse finder"));
+    connect(m_window.txtFind, &QLineEdit::returnPressed, this, [this] { runToolbarButton(8); });
+}
+
+void MainCommands::runToolbarButton(int index)
+{
+    m_window.cmdMain[index]->click();
+}
+
+void MainCommands::toolbarClicked(int index)
+{
+    switch (index) {
+    case 6:
+        m_window.UnQuery();
+        break;
+    default:
+        // The print, locator, note search, advanced find, query, find, options and help windows
+        // are wired here as each of them is added to the program.
+        m_window.runCommand(index);
+        break;
+    }
+}
+
+QAction* MainCommands::item(QMenu* menu, std::vector<QAction*>& items, const QString& text, const QString& shortcut)
+{
+    QAction* action = menu->addAction(text);
+    if (!shortcut.isEmpty()) {
+        action->setShortcut(QKeySequence(shortcut));
+        action->setShortcutContext(Qt::WindowShortcut);
+        m_shortcutActions.push_back(action);
+    }
+    items.push_back(action);
+    return action;
+}
+
+void MainCommands::separator(QMenu* menu, std::vector<QAction*>& items)
+{
+    items.push_back(menu->addSeparator());
+}
+
+void MainCommands::buildMenus()
+{
+    QMenuBar* bar = m_window.menuBar();
+    const char* titles[] = {"&File", "&Edit", "&Search", "&Tools", "&Options", "&Help"};
+    for (int i = 0; i < 6; ++i) {
+        mnuMain[i] = bar->addMenu(QString::fromLatin1(titles[i]));
+        mnuMain[i]->setObjectName(QStringLiteral("mnuMain%1").arg(i));
+    }
+    auto open = [this](int command) { return [this, command] { m_window.runCommand(command); }; };
+
+    connect(item(mnuMain[0], mnuFile, QStringLiteral("&Print"), QStringLiteral("Ctrl+P")), &QAction::triggered, this, open(0));
+    connect(item(mnuMain[0], mnuFile, QStringLiteral("P&rint Setup")), &QAction::triggered, this, open(0));
+    separator(mnuMain[0], mnuFile);
+    connect(item(mnuMain[0], mnuFile, QStringLiteral("&Export to Text File")), &QAction::triggered, this, open(0));
+    separator(mnuMain[0], mnuFile);
+    connect(item(mnuMain[0], mnuFile, QStringLiteral("E&xit"), QStringLiteral("Ctrl+X")), &QAction::triggered,
+            &m_window, &QWidget::close);
+
+    connect(item(mnuMain[1], mnuEdit, QStringLiteral("&Copy"), QStringLiteral("Ctrl+C")), &QAction::triggered, this,
+            &MainCommands::copyFromMenu);
+
+    auto press = [this](int button) { return [this, button] { runToolbarButton(button); }; };
+    connect(item(mnuMain[2], mnuSearch, QStringLiteral("&Search (Query) for many pages"), QStringLiteral("Ctrl+S")),
+            &QAction::triggered, this, press(5));
+    connect(item(mnuMain[2], mnuSearch, QStringLiteral("Find P&revious"), QStringLiteral("Ctrl+R")),
+            &QAction::triggered, this, press(7));
+    connect(item(mnuMain[2], mnuSearch, QStringLiteral("Find &Next"), QStringLiteral("Ctrl+N")), &QAction::triggered,
+            this, press(8));
+    connect(item(mnuMain[2], mnuSearch, QStringLiteral("Show &All Adjacent Pages"), QStringLiteral("Ctrl+A")),
+            &QAction::triggered, this, press(6));
+    separator(mnuMain[2], mnuSearch);
+    connect(item(mnuMain[2], mnuSearch, QStringLiteral("Find text in your &notes"), QStringLiteral("Ctrl+Y")),
+            &QAction::triggered, this, press(3));
+
+    connect(item(mnuMain[3], mnuTool, QStringLiteral("Make &Index"), QStringLiteral("Ctrl+I")), &QAction::triggered,
+            this, open(frmMain::CommandIndex));
+
+    connect(item(mnuMain[4], mnuOptions, QStringLiteral("&Main Text Font/Color")), &QAction::triggered, this,
+            open(frmMain::CommandOptionsMain));
+    connect(item(mnuMain[4], mnuOptions, QStringLiteral("&Note Text Font/Color")), &QAction::triggered, this,
+            open(frmMain::CommandOptionsNotes));
+    connect(item(mnuMain[4], mnuOptions, QStringLiteral("&Query Text Font Colors")), &QAction::triggered, this,
+            open(frmMain::CommandOptionsQuery));
+    connect(item(mnuMain[4], mnuOptions, QStringLiteral("&General Output Settings"), QStringLiteral("Ctrl+O")),
+            &QAction::triggered, this, open(frmMain::CommandOptionsGeneral));
+
+    connect(item(mnuMain[5], mnuHelp, QStringLiteral("&Contents")), &QAction::triggered, this,
+            open(frmMain::CommandHelpContents));
+    separator(mnuMain[5], mnuHelp);
+    connect(item(mnuMain[5], mnuHelp, QStringLiteral("&About")), &QAction::triggered, this, [this] {
+        auto* about = new frmAbout(&m_window);
+        about->setAttribute(Qt::WA_DeleteOnClose);
+        about->show();
+    });
+}
+
+void MainCommands::buildPopup()
+{
+    mnuPopText = new QMenu(QStringLiteral("PopText"), &m_window);
+    mnuPopText->setObjectName(QStringLiteral("mnuPopText"));
+    auto add = [this](const QString& text) {
+        QAction* a = mnuPopText->addAction(text);
+        mnuText.push_back(a);
+        return a;
+    };
+    connect(add(QStringLiteral("Copy")), &QAction::triggered, this, &MainCommands::copyFromPopup);
+    connect(add(QStringLiteral("Change How All Texts Look")), &QAction::triggered, this,
+            [this] { m_window.runCommand(frmMain::CommandOptionsMain); });
+    mnuText.push_back(mnuPopText->addSeparator());
+    connect(add(QStringLiteral("&Search (Query) for many verses")), &QAction::triggered, this,
+            [this] { m_window.runCommand(5); });
+    mnuText.push_back(mnuPopText->addSeparator());
+    connect(add(QStringLiteral("&Find text (Advanced)")), &QAction::triggered, this, [this] { m_window.runCommand(4); });
+    connect(add(QStringLiteral("Find text in your &notes")), &QAction::triggered, this,
+            [this] { m_window.runCommand(3); });
+}
+
+void MainCommands::copyFromMenu()
+{
+    QTextCursor page = m_window.txtMain->textCursor();
+    QTextCursor note = m_window.txtNote->textCursor();
+    if (!page.hasSelection() && !note.hasSelection()) {
+        Platform::instance().message(QStringLiteral("Please highlight some text first."), Platform::Icon::Information);
+        return;
+    }
+    if (page.hasSelection()) {
+        QApplication::clipboard()->setText(page.selectedText().replace(QChar::ParagraphSeparator, QLatin1Char(QChar::LineFeed)));
+        page.setPosition(0);
+        m_window.txtMain->setTextCursor(page);
+    } else {
+        QApplication::clipboard()->setText(note.selectedText().replace(QChar::ParagraphSeparator, QLatin1Char(QChar::LineFeed)));
+        note.setPosition(0);
+        m_window.txtNote->setTextCursor(note);
+    }
+}
+
+void MainCommands::copyFromPopup()
+{
+    const QTextCursor page = m_window.txtMain->textCursor();
+    if (!page.hasSelection()) {
+        Platform::instance().message(QStringLiteral("Please highlight some text first."), Platform::Icon::Information);
+        return;
+    }
+    QApplication::clipboard()->setText(page.selectedText().replace(QChar::ParagraphSeparator, QLatin1Char(QChar::LineFeed)));
+}
+
+void MainCommands::showCaptionTip(const QString& tag)
+{
+    QString reference;
+    try {
+        reference = m_window.VerseReference();
+    } catch (...) {
+        return; // no verse to name
+    }
+    const QString tip = QStringLiteral("Lectoria [") + reference + QStringLiteral("] :") + tag;
+    if (m_window.windowTitle() != tip)
+        m_window.setWindowTitle(tip);
+}
+
+bool MainCommands::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::ShortcutOverride: {
+        // The menus' shortcut keys win over the text boxes' own (Ctrl+C, Ctrl+X, Ctrl+A...).
+        auto* key = static_cast<QKeyEvent*>(event);
+        const QKeySequence pressed(key->keyCombination());
+        for (QAction* a : m_shortcutActions)
+            if (a->shortcut() == pressed)
+                return true; // left unaccepted, so the shortcut reaches the menu
+        break;
+    }
+    case QEvent::MouseMove: {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (watched == m_window.txtMain->viewport()) {
+            if (mouse->buttons() & Qt::RightButton)
+                mnuPopText->popup(mouse->globalPosition().toPoint());
+        } else if (watched == m_window.txtFind) {
+            showCaptionTip(QStringLiteral("Simple verse finder"));
+        } else if (watched == m_window.centralWidget()) {
+            m_window.hideFlyOut();
+        } else {
+            for (int i = 0; i < 11; ++i)
+                if (watched == m_window.cmdMain[i])
+                    showCaptionTip(tag(i));
+        }
+        break;
+    }
+    case QEvent::MouseButtonPress:
+        if (watched == m_window.txtMain->viewport())
+            m_window.hideFlyOut();
+        break;
+    default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
+}

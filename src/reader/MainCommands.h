@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <array>
+#include <vector>
+
+class QAction;
+class QMenu;
+class frmMain;
+
+// The main window's commands: the toolbar's picture buttons, the six menus, the page's pop-up
+// menu, copying to the clipboard, the caption tips, and the routing of shortcut keys to the menus
+// wherever the focus is in the window.
+class MainCommands : public QObject
+{
+    Q_OBJECT
+public:
+    explicit MainCommands(frmMain& window);
+
+    // The tip text of toolbar button `index`.
+    static QString tag(int index);
+
+    // Copy from the Edit menu: the page's selection, or failing that the note box's.
+    void copyFromMenu();
+    // Copy from the pop-up menu: the page's selection only.
+    void copyFromPopup();
+    // "Lectoria [reference] :tag" in the caption, unless the caption already reads so.
+    void showCaptionTip(const QString& tag);
+    // Presses toolbar button `index` from code, exactly as a click.
+    void runToolbarButton(int index);
+
+    std::array<QMenu*, 6> mnuMain{};
+    std::vector<QAction*> mnuFile, mnuEdit, mnuSearch, mnuTool, mnuOptions, mnuHelp;
+    QMenu* mnuPopText = nullptr;
+    std::vector<QAction*> mnuText;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildToolbar();
+    void buildMenus();
+    void buildPopup();
+    void toolbarClicked(int index);
+    QAction* item(QMenu* menu, std::vector<QAction*>& items, const QString& text, const QString& shortcut = {});
+    void separator(QMenu* menu, std::vector<QAction*>& items);
+
+    frmMain& m_window;
+    std::vector<QAction*> m_shortcutActions;
+};

@@ -1,0 +1,213 @@
+#include "reader/Navigation.h"
+
+#include "app/AppState.h"
+#include "platform/Platform.h"
+#include "reader/frmMain.h"
+#include "store/StoreError.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTextEdit>
+
+#include "reader/Controls.h"
+
+namespace {
+
+// Makes sure the default pointer comes back however a handler leaves.
+struct BusyPointer
+{
+    BusyPointer() { Platform::instance().setBusy(true); }
+    ~BusyPointer() { Platform::instance().setBusy(false); }
+};
+
+} // namespace
+
+Navigation::Navigation(frmMain& window)
+    : m_window(window)
+{
+}
+
+void Navigation::highlightFindText()
+{
+    if (!m_window.txtFind->text().isEmpty())
+        m_window.HighlightFindButton();
+}
+
+void Navigation::setScrollGuarded(int min, int max, int value)
+{
+    AppState& s = appState();
+    const bool was = s.Repositioning;
+    s.Repositioning = true;
+    m_window.scrMain->setRange(min, max);
+    m_window.scrMain->setValue(value);
+    s.Repositioning = was;
+}
+
+void Navigation::scrollChanged(int value)
+{
+    AppState& s = appState();
+    if (s.Repositioning || !s.CurrentRecordset)
+        return;
+    if (s.QueryActive) {
+        Platform::instance().message(QStringLiteral(
+            "In a query you can't use this control. Instead use the big black arrows on top. To turn off the query, "
+            "choose the button seventh from the left."));
+        return;
+    }
+    QScrollBar* bar = m_window.scrMain;
+    int v = value;
+    if (v + s.VersesPerPage > bar->maximum()) {
+        // Unguarded on purpose: the assignment runs this handler for the pulled-back value first.
+        bar->setValue(bar->maximum() - s.VersesPerPage);
+        v = bar->value();
+    }
+    m_window.cmdFlyOut->setText(QStringLiteral("Repositioning..."));
+    BusyPointer busy;
+    Platform::instance().processEvents();
+    m_window.cmdFlyOut->hide();
+    m_window.setWindowTitle(QStringLiteral("Repositioning..."));
+
+    Recordset& rs = *s.CurrentRecordset;
+    try {
+        rs.findFirst(QStringLiteral("ID=%1").arg(v));
+    } catch (const StoreError&) {
+        // the criterion is built from a number; it cannot be malformed
+    }
+    if (v < s.LastScrollValue) {
+        const int back = 2 * s.VersesPerPage + 1;
+        for (int i = 0; i < back; ++i) {
+            rs.movePrevious();
+            if (rs.bof()) {
+                rs.moveFirst();
+                setScrollGuarded(bar->minimum(), bar->maximum(), int(rs.field(0).integer));
+            }
+        }
+        if (rs.bof()) {
+            rs.moveFirst();
+            setScrollGuarded(bar->minimum(), bar->maximum(), int(rs.field(0).integer));
+        }
+    }
+    m_window.UpDateBibleText();
+    highlightFindText();
+    s.LastScrollValue = qint16(bar->value());
+}
+
+void Navigation::scrollDragged(int value)
+{
+    const AppState& s = appState();
+    m_window.txtMain->lower();
+    m_window.txtNote->lower();
+    m_window.cmdFlyOut->show();
+    m_window.cmdFlyOut->raise();
+    Platform::instance().processEvents();
+
+    const BookTable& b = s.Books;
+    int book = 1;
+    if (value >= b.BookFirstId[66])
+        book = 66;
+    else
+        for (int i = 2; i <= 65; ++i)
+            if (b.BookFirstId[i] <= value && value < b.BookFirstId[i + 1])
+                book = i;
+    m_window.cmdFlyOut->setText(b.BookNames[book]);
+
+    QScrollBar* bar = m_window.scrMain;
+    const double range = std::max(1, bar->maximum() - bar->minimum());
+    const double barTop = pixelsToTwipsY(bar->y());
+    const double barHeight = pixelsToTwipsY(bar->height());
+    const double top = barTop - 100 + barHeight * ((value - bar->minimum()) / range) * 0.94;
+    m_window.cmdFlyOut->move(m_window.cmdFlyOut->x(), twipsToPixelsY(top));
+}
+
+void Navigation::hideFlyOut()
+{
+    if (m_window.cmdFlyOut->isVisible())
+        m_window.cmdFlyOut->hide();
+}
+
+void Navigation::step(bool forward)
+{
+    AppState& s = appState();
+    if (!s.CurrentRecordset)
+        return;
+    Recordset& rs = *s.CurrentRecordset;
+    QString endMessage;
+    {
+        BusyPointer busy;
+        if (forward) {
+            rs.moveNext();
+            if (rs.eof()) {
+                rs.movePrevious();
+                endMessage = QStringLiteral("There are no more verses");
+            }
+        } else {
+            rs.movePrevious();
+            if (rs.bof()) {
+                rs.moveNext();
+                endMessage = QStringLiteral("You are at the beginning");
+            }
+        }
+    }
+    if (!endMessage.isEmpty()) {
+        m_window.UpDateBibleText();
+        Platform::instance().message(endMessage);
+    }
+    m_window.UpDateBibleText();
+    highlightFindText();
+}
+
+void Navigation::stepForward()
+{
+    step(true);
+}
+
+void Navigation::stepBack()
+{
+    step(false);
+}
+
+void Navigation::chooseTestament(int index)
+{
+    AppState& s = appState();
+    if (!s.VerseDatabase)
+        return;
+    const int boundary = s.Books.newTestamentFirstId();
+    QString source = QStringLiteral("tblMain");
+    int min = 2;
+    int max = s.Books.highestId();
+    if (index == 1) {
+        source = QStringLiteral("Select * from tblMain where ID < %1").arg(boundary);
+        max = boundary - 1;
+    } else if (index == 2) {
+        source = QStringLiteral("Select * from tblMain where ID > %1").arg(boundary - 1);
+        min = boundary;
+    }
+    s.Repositioning = true;
+    s.CurrentRecordset = s.VerseDatabase->openRecordset(source);
+    m_window.scrMain->setRange(min, max);
+    m_window.scrMain->setValue(min);
+    s.Repositioning = false;
+    s.CurrentRecordset->moveFirst();
+    m_window.UpDateBibleText();
+}
+
+void Navigation::UnQuery()
+{
+    AppState& s = appState();
+    if (!s.VerseDatabase || !s.CurrentRecordset)
+        return;
+    BusyPointer busy;
+    qint16 id = 0;
+    bool onRow = true;
+    try {
+        id = qint16(s.CurrentRecordset->field(0).integer);
+    } catch (const StoreError&) {
+        onRow = false; // no current row: the whole table from its first verse
+    }
+    s.CurrentRecordset = s.VerseDatabase->openRecordset(QStringLiteral("tblMain"));
+    if (onRow)
+        s.CurrentRecordset->findFirst(QStringLiteral("ID= %1").arg(id));
+    s.QueryActive = false;
+    m_window.UpDateBibleText();
+}
