@@ -2,6 +2,7 @@
 
 #include "app/AppState.h"
 #include "app/SettingsStore.h"
+#include "app/Wiring.h"
 #include "platform/Platform.h"
 #include "reader/frmMain.h"
 
@@ -83,6 +84,7 @@ frmMain* runStartup()
     LoadAllSettings();
     FindHelpFile();
     auto* window = new frmMain();
+    installCommands(*window);
     window->Load();
     window->show();
     window->txtFind->setFocus();
@@ -94,6 +96,10 @@ void runShutdown(frmMain& window)
 {
     AppState& s = appState();
     // Each step stands alone: a failing one does not keep the next from running.
+    try {
+        window.runCommand(frmMain::CommandCloseHelpViewer);
+    } catch (...) {
+    }
     const QString staging = s.Settings.DataPath + stagingFileName();
     if (FileExists(staging))
         QFile::remove(staging);

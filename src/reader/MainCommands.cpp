@@ -117,8 +117,6 @@ void MainCommands::toolbarClicked(int index)
         m_window.UnQuery();
         break;
     default:
-        // The print, locator, note search, advanced find, query, find, options and help windows
-        // are wired here as each of them is added to the program.
         m_window.runCommand(index);
         break;
     }
@@ -213,9 +211,10 @@ void MainCommands::buildPopup()
     connect(add(QStringLiteral("&Search (Query) for many verses")), &QAction::triggered, this,
             [this] { m_window.runCommand(5); });
     mnuText.push_back(mnuPopText->addSeparator());
-    connect(add(QStringLiteral("&Find text (Advanced)")), &QAction::triggered, this, [this] { m_window.runCommand(4); });
+    connect(add(QStringLiteral("&Find text (Advanced)")), &QAction::triggered, this,
+            [this] { m_window.runCommand(frmMain::CommandAdvancedFindFocused); });
     connect(add(QStringLiteral("Find text in your &notes")), &QAction::triggered, this,
-            [this] { m_window.runCommand(3); });
+            [this] { m_window.runCommand(frmMain::CommandNoteSearchFocused); });
 }
 
 void MainCommands::copyFromMenu()

@@ -162,9 +162,16 @@ void frmMain::hideFlyOut()
     m_navigation->hideFlyOut();
 }
 
-void frmMain::runCommand(int /*command*/)
+void frmMain::setCommand(int command, std::function<void()> handler)
 {
-    // Each command opens its window here once that window is part of the program.
+    m_handlers[command] = std::move(handler);
+}
+
+void frmMain::runCommand(int command)
+{
+    const auto found = m_handlers.find(command);
+    if (found != m_handlers.end() && found->second)
+        found->second();
 }
 
 void frmMain::ColorText()

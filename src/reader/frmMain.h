@@ -2,6 +2,8 @@
 
 #include <QMainWindow>
 #include <array>
+#include <functional>
+#include <map>
 #include <memory>
 
 class QComboBox;
@@ -52,7 +54,8 @@ public:
     void hideFlyOut();
     bool WriteNote();
 
-    // Commands that open other windows: toolbar button indexes 0 to 10, and these.
+    // Commands that open other windows or search: toolbar button indexes 0 to 10 (the commands
+    // of those buttons), and these. Each window registers the commands it serves.
     enum Command {
         CommandIndex = 100,
         CommandOptionsMain,
@@ -60,7 +63,12 @@ public:
         CommandOptionsNotes,
         CommandOptionsGeneral,
         CommandHelpContents,
+        CommandAdvancedFindFocused,
+        CommandNoteSearchFocused,
+        CommandCloseHelpViewer,
     };
+    void setCommand(int command, std::function<void()> handler);
+    // Runs a registered command; an unregistered one does nothing.
     void runCommand(int command);
 
     Navigation& navigation() { return *m_navigation; }
@@ -92,4 +100,5 @@ private:
     std::unique_ptr<NoteWriter> m_notes;
     std::unique_ptr<MainLayout> m_layout;
     MainCommands* m_commands = nullptr;
+    std::map<int, std::function<void()>> m_handlers;
 };

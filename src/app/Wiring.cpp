@@ -1,0 +1,19 @@
+#include "app/Wiring.h"
+
+#include "help/HelpCommands.h"
+#include "options/OptionsCommands.h"
+#include "output/OutputCommands.h"
+#include "search/SearchCommands.h"
+
+void installCommands(frmMain& window)
+{
+    registerQuickFind(window);
+    registerQuery(window);
+    registerAdvancedFind(window);
+    registerNoteSearch(window);
+    registerIndex(window);
+    registerLocator(window);
+    registerOutput(window);
+    registerOptions(window);
+    registerHelp(window);
+}

@@ -1,0 +1,5 @@
+#include "help/HelpCommands.h"
+
+void registerHelp(frmMain&)
+{
+}

@@ -1,0 +1,5 @@
+#include "options/OptionsCommands.h"
+
+void registerOptions(frmMain&)
+{
+}

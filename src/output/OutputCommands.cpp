@@ -1,0 +1,5 @@
+#include "output/OutputCommands.h"
+
+void registerOutput(frmMain&)
+{
+}

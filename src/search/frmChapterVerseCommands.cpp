@@ -1,0 +1,5 @@
+#include "search/SearchCommands.h"
+
+void registerLocator(frmMain&)
+{
+}
