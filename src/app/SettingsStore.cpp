@@ -1,0 +1,88 @@
+#include "app/SettingsStore.h"
+
+#include <QStandardPaths>
+#include <QStringList>
+#include <QVariant>
+
+namespace {
+
+// The text of a stored value. Values this store writes are always strings; other forms only
+// come from a file edited by hand, where Qt reads "a, b" as a list and "@..." as a typed value.
+QString valueText(const QVariant& value)
+{
+    switch (value.typeId()) {
+    case QMetaType::QString:
+        return value.toString();
+    case QMetaType::QStringList:
+        return value.toStringList().join(QStringLiteral(", "));
+    default:
+        return value.canConvert<QString>() ? value.toString() : QString();
+    }
+}
+
+} // namespace
+
+QString SettingsStore::defaultFileName()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + u'/'
+           + application() + u'/' + application() + QStringLiteral(".ini");
+}
+
+SettingsStore::SettingsStore()
+    : SettingsStore(defaultFileName())
+{
+}
+
+SettingsStore::SettingsStore(const QString& fileName)
+    : m_settings(fileName, QSettings::IniFormat)
+{
+}
+
+SettingsStore::~SettingsStore() = default;
+
+QString SettingsStore::fileName() const
+{
+    return m_settings.fileName();
+}
+
+QString SettingsStore::fullKey(const QString& key) const
+{
+    return section() + u'/' + key;
+}
+
+QString SettingsStore::read(const QString& key, const QString& defaultText) const
+{
+    const QString wanted = fullKey(key);
+    if (m_settings.contains(wanted))
+        return valueText(m_settings.value(wanted));
+    const QStringList keys = m_settings.allKeys();
+    for (const QString& stored : keys) {
+        if (stored.compare(wanted, Qt::CaseInsensitive) == 0)
+            return valueText(m_settings.value(stored));
+    }
+    return defaultText;
+}
+
+void SettingsStore::write(const QString& key, const QString& text)
+{
+    if (!m_settings.isWritable())
+        throw SettingsError(
+            QStringLiteral("The settings file %1 cannot be written.").arg(fileName()));
+    const QString wanted = fullKey(key);
+    const QStringList keys = m_settings.allKeys();
+    for (const QString& stored : keys) {
+        if (stored != wanted && stored.compare(wanted, Qt::CaseInsensitive) == 0)
+            m_settings.remove(stored);
+    }
+    m_settings.setValue(wanted, text);
+}
+
+void SettingsStore::sync()
+{
+    m_settings.sync();
+    // A FormatError only says that the earlier file held lines that could not be parsed; the
+    // new content has been written all the same.
+    if (m_settings.status() == QSettings::AccessError)
+        throw SettingsError(
+            QStringLiteral("The settings file %1 could not be written.").arg(fileName()));
+}
