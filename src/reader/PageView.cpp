@@ -79,6 +79,10 @@ void PageView::UpDateBibleText()
     }
 
     const QString text = buildPageText(rs, s.Books, s.VersesPerPage + 1);
+    // The box gives new text the character style at its cursor (a selected query word, say);
+    // the page starts from no style of its own, so that it shows in the main style.
+    m_window.txtMain->setTextCursor(QTextCursor(m_window.txtMain->document()));
+    m_window.txtMain->setCurrentCharFormat(QTextCharFormat());
     m_window.txtMain->setPlainText(text);
     ColorText();
     try {
@@ -100,13 +104,15 @@ void PageView::ColorText()
     const QString text = box->toPlainText();
     const int length = int(text.size());
     QTextCursor cursor(box->document());
+    // One edit block: the document is laid out once, when the block ends.
+    cursor.beginEditBlock();
     const DisplaySettings& d = s.Display;
     for (int i = 0; i < 7; ++i) {
         const QString& word = s.HighlightWords[i];
         if (word.isEmpty())
             continue;
         QTextCharFormat style;
-        style.setForeground(colorFromValue(qint64(valueAsNumber(d.QueryColor[i]))));
+        style.setForeground(colorFromValue(valueAsInt32(d.QueryColor[i]).value_or(0)));
         style.setFontFamilies({d.QueryFont[i]});
         const double size = valueAsNumber(d.QueryFontSize[i]);
         if (size > 0 && size < 1000)
@@ -127,6 +133,7 @@ void PageView::ColorText()
             from = at + int(word.size());
         }
     }
+    cursor.endEditBlock();
     box->setUpdatesEnabled(true);
     Platform::instance().setBusy(false);
 }
@@ -168,8 +175,8 @@ void PageView::FormatText()
     page->setFont(mainFont);
     page->document()->setDefaultFont(mainFont);
     QPalette palette = page->palette();
-    const QColor mainColor = colorFromValue(qint64(valueAsNumber(d.MainColor)));
-    palette.setColor(QPalette::Base, colorFromValue(qint64(valueAsNumber(d.BackColor))));
+    const QColor mainColor = colorFromValue(valueAsInt32(d.MainColor).value_or(0));
+    palette.setColor(QPalette::Base, colorFromValue(valueAsInt32(d.BackColor).value_or(0)));
     palette.setColor(QPalette::Text, mainColor);
     page->setPalette(palette);
     // Return every character, query words included, to the main style.
@@ -185,8 +192,8 @@ void PageView::FormatText()
     note->setUpdatesEnabled(false);
     note->setFont(styledFont(d.NoteFontName, d.NoteFontSize, d.NoteBold, d.NoteItalic, d.NoteUnderline));
     QPalette notePalette = note->palette();
-    notePalette.setColor(QPalette::Text, colorFromValue(qint64(valueAsNumber(d.NoteColor))));
-    notePalette.setColor(QPalette::Base, colorFromValue(qint64(valueAsNumber(d.NoteBackColor))));
+    notePalette.setColor(QPalette::Text, colorFromValue(valueAsInt32(d.NoteColor).value_or(0)));
+    notePalette.setColor(QPalette::Base, colorFromValue(valueAsInt32(d.NoteBackColor).value_or(0)));
     note->setPalette(notePalette);
     note->setUpdatesEnabled(true);
 }

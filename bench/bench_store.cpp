@@ -1,0 +1,49 @@
+// The verse store on the whole KJV: opening, finds and queries.
+#include "BenchSupport.h"
+#include "store/Database.h"
+#include "store/Recordset.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+void OpenDatabaseAndStandOnFirstRow(benchmark::State& state)
+{
+    const QString path = bench::kjvCopyFolder() + QStringLiteral("bible.mdb");
+    for (auto _ : state) {
+        auto db = Database::open(path);
+        auto rs = db->openRecordset(QStringLiteral("tblMain"));
+        rs->moveFirst();
+        benchmark::DoNotOptimize(rs->field(0));
+    }
+    state.SetLabel("open bible.mdb, stand on the first row");
+}
+BENCHMARK(OpenDatabaseAndStandOnFirstRow)->Unit(benchmark::kMillisecond);
+
+void FindNextNoMatch(benchmark::State& state)
+{
+    auto db = Database::open(bench::kjvCopyFolder() + QStringLiteral("bible.mdb"));
+    auto rs = db->openRecordset(QStringLiteral("tblMain"));
+    for (auto _ : state) {
+        rs->moveFirst();
+        rs->findNext(QStringLiteral("Body like '*xyzzy*'"));
+        benchmark::DoNotOptimize(rs->noMatch());
+    }
+    state.SetLabel("find-next Body like '*xyzzy*', whole text, no match");
+}
+BENCHMARK(FindNextNoMatch)->Unit(benchmark::kMillisecond);
+
+void OpenSelectLove(benchmark::State& state)
+{
+    auto db = Database::open(bench::kjvCopyFolder() + QStringLiteral("bible.mdb"));
+    for (auto _ : state) {
+        auto rs = db->openRecordset(QStringLiteral("SELECT * FROM tblMain WHERE body like \"*love*\""));
+        benchmark::DoNotOptimize(rs->recordCount());
+    }
+    state.SetLabel("open SELECT * FROM tblMain WHERE body like \"*love*\"");
+}
+BENCHMARK(OpenSelectLove)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
