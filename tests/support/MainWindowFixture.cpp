@@ -1,0 +1,137 @@
+#include "MainWindowFixture.h"
+
+#include "app/AppState.h"
+#include "app/SettingsStore.h"
+#include "app/Startup.h"
+#include "app/frmWorking.h"
+#include "reader/frmMain.h"
+#include "store/StoreError.h"
+#include "store/VerseText.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QMouseEvent>
+#include <QTextEdit>
+#include <QtGlobal>
+#include <sqlite3.h>
+
+MainWindowFixture::MainWindowFixture()
+    : m_previousCurrent(QDir::currentPath())
+    , m_platform(std::make_unique<ScriptedPlatform>())
+{
+    QDir::setCurrent(m_dir.path());
+    CandidateFolders& f = m_platform->folders;
+    for (QString& drive : f.drives)
+        drive = folder() + QStringLiteral("none/");
+    f.userData = f.drives[0];
+    f.secondLectoria = f.drives[0];
+    f.programFiles[0] = f.programFiles[1] = f.drives[0];
+    m_store = std::make_unique<SettingsStore>(settingsPath());
+    installSettingsStore(m_store.get());
+}
+
+MainWindowFixture::~MainWindowFixture()
+{
+    m_window.reset();
+    frmWorking::closeWindow();
+    AppState& s = appState();
+    s.CurrentRecordset.reset();
+    s.VerseDatabase.reset();
+    s.QueryActive = false;
+    installSettingsStore(nullptr);
+    m_store.reset();
+    m_platform.reset();
+    QDir::setCurrent(m_previousCurrent);
+}
+
+QString MainWindowFixture::folder() const
+{
+    return m_dir.path() + QLatin1Char('/');
+}
+
+QString MainWindowFixture::databasePath() const
+{
+    return folder() + QStringLiteral("bible.mdb");
+}
+
+QString MainWindowFixture::settingsPath() const
+{
+    return folder() + QStringLiteral("config/Quorvel.ini");
+}
+
+frmMain* MainWindowFixture::load()
+{
+    m_window.reset();
+    try {
+        InitGlobals();
+        LoadAllSettings();
+        m_window = std::make_unique<frmMain>();
+        m_window->Load();
+        m_window->show();
+    } catch (const ScriptedPlatform::ProgramExit& e) {
+        qWarning("the program ended during the load with status %d", e.status);
+        m_window.reset();
+    }
+    return m_window.get();
+}
+
+void sendMouse(QWidget* widget, QEvent::Type type, QPoint pos, Qt::MouseButton button, Qt::MouseButtons buttons)
+{
+    QMouseEvent event(type, QPointF(pos), QPointF(widget->mapToGlobal(pos)), button, buttons, Qt::NoModifier);
+    QApplication::sendEvent(widget, &event);
+}
+
+QString pageLineOfId(int id)
+{
+    AppState& s = appState();
+    const auto rs = s.VerseDatabase->openRecordset(QStringLiteral("Select * from tblMain where ID = %1").arg(id));
+    if (rs->eof())
+        return QStringLiteral("<no row %1>").arg(id);
+    return pageLineOf(*rs, s.Books);
+}
+
+QString referenceOfId(int id)
+{
+    AppState& s = appState();
+    const auto rs = s.VerseDatabase->openRecordset(QStringLiteral("Select * from tblMain where ID = %1").arg(id));
+    if (rs->eof())
+        return QStringLiteral("<no row %1>").arg(id);
+    return verseReferenceOf(*rs, s.Books);
+}
+
+QStringList pageLines(const frmMain& window)
+{
+    return window.txtMain->toPlainText().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+int currentId()
+{
+    const AppState& s = appState();
+    if (!s.CurrentRecordset || s.CurrentRecordset->bof() || s.CurrentRecordset->eof())
+        return 0;
+    return int(s.CurrentRecordset->field(0).integer);
+}
+
+QString storedNote(const QString& path, int id)
+{
+    sqlite3* db = nullptr;
+    QString note = QStringLiteral("<no row>");
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* select = nullptr;
+        sqlite3_prepare_v2(db, "SELECT Note FROM tblMain WHERE ID = ?", -1, &select, nullptr);
+        sqlite3_bind_int(select, 1, id);
+        if (sqlite3_step(select) == SQLITE_ROW) {
+            if (sqlite3_column_type(select, 0) == SQLITE_NULL)
+                note = QStringLiteral("<null>");
+            else
+                note = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(select, 0)),
+                                         sqlite3_column_bytes(select, 0));
+        }
+        sqlite3_finalize(select);
+    } else {
+        note = QStringLiteral("<cannot open>");
+    }
+    sqlite3_close(db);
+    return note;
+}

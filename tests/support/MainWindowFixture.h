@@ -1,0 +1,66 @@
+#pragma once
+
+#include "platform/ScriptedPlatform.h"
+
+#include <QEvent>
+#include <QPoint>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <memory>
+
+class frmMain;
+class QWidget;
+class SettingsStore;
+
+// The line that the page shows for the row with `id` of the open verse database.
+QString pageLineOfId(int id);
+// "Genesis 1:1" for the row with `id` of the open verse database.
+QString referenceOfId(int id);
+// The lines of the page that `window` shows.
+QStringList pageLines(const frmMain& window);
+// The ID of the current row of the shared cursor, or 0 when it stands on no row.
+int currentId();
+
+// The Note of the row with `id` as a separate connection reads it from the file `path`: "<null>"
+// for a null Note, "<no row>" when there is no such row.
+QString storedNote(const QString& path, int id);
+
+// Sends a mouse event straight to `widget` (through its event filters), `pos` in its coordinates:
+// `button` is the one that changed, `buttons` those held afterwards.
+void sendMouse(QWidget* widget, QEvent::Type type, QPoint pos, Qt::MouseButton button = Qt::NoButton,
+               Qt::MouseButtons buttons = Qt::NoButton);
+
+// A main window loaded the way the program loads it, for widget tests: a temporary folder is the
+// current directory and the only place the start-up search finds the verse database in, the
+// settings file lies in it too, and the host services are scripted (messages are recorded, the
+// end of the program throws). Put a verse database at databasePath(), then call load().
+class MainWindowFixture
+{
+public:
+    MainWindowFixture();
+    ~MainWindowFixture();
+
+    MainWindowFixture(const MainWindowFixture&) = delete;
+    MainWindowFixture& operator=(const MainWindowFixture&) = delete;
+
+    // The temporary folder, with a trailing '/'.
+    QString folder() const;
+    // Where load() finds the verse database: bible.mdb in folder().
+    QString databasePath() const;
+    // The settings file of the run.
+    QString settingsPath() const;
+
+    // Fresh shared state, the settings of settingsPath(), the window's load, shown. Returns
+    // nullptr (after a warning) when the program ended during the load.
+    frmMain* load();
+    frmMain* window() const { return m_window.get(); }
+    ScriptedPlatform& platform() { return *m_platform; }
+
+private:
+    QTemporaryDir m_dir;
+    QString m_previousCurrent;
+    std::unique_ptr<ScriptedPlatform> m_platform;
+    std::unique_ptr<SettingsStore> m_store;
+    std::unique_ptr<frmMain> m_window;
+};
