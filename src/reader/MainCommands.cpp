@@ -22,6 +22,15 @@
 #include <QTextEdit>
 #include <QToolButton>
 
+// The pictures are compiled into the user-interface library, where nothing refers to them; this
+// registers them when the program starts, before any window asks for one.
+static bool registerPictures()
+{
+    Q_INIT_RESOURCE(lectoria);
+    return true;
+}
+[[maybe_unused]] static const bool g_picturesRegistered = registerPictures();
+
 namespace {
 
 struct ToolbarButton
