@@ -5,8 +5,23 @@
 #include <QString>
 #include <optional>
 
+class QUrl;
 class QWidget;
 struct CandidateFolders;
+
+// What the font chooser shows and returns: the font and its effects, and the colour (stored as
+// a whole number with red in the lowest byte).
+struct FontChoice
+{
+    QString name;
+    double size = 0;
+    bool bold = false;
+    bool italic = false;
+    bool underline = false;
+    bool strikeOut = false;
+    qint64 color = 0;
+    bool operator==(const FontChoice&) const = default;
+};
 
 // Host services that the windows use: message boxes, the common dialogs, the screen in twips,
 // the busy pointer, letting pending events run. The program reaches them through
@@ -28,6 +43,21 @@ public:
 
     // The open-file dialog; an empty result means the user cancelled.
     virtual QString openFileName(const QString& title) = 0;
+
+    // The save-file dialog; an empty result means the user cancelled.
+    virtual QString saveFileName(const QString& title, const QString& filter) = 0;
+
+    // The font chooser (size, bold, italic, underline, strike-through and colour); nothing when
+    // the user cancelled.
+    virtual std::optional<FontChoice> chooseFont(const FontChoice& initial) = 0;
+    // The colour chooser; nothing when the user cancelled.
+    virtual std::optional<qint64> chooseColor(qint64 initial) = 0;
+
+    // Opens the user's mail program with a new message; false when no mail program could be
+    // started.
+    virtual bool composeMail(const QString& subject, const QString& body) = 0;
+    // Opens a link with the desktop's program for it (a web page, a mail address).
+    virtual bool openExternal(const QUrl& url) = 0;
 
     // The screen's size and the twips per pixel (15 at 96 dpi).
     virtual int screenWidthTwips() const = 0;

@@ -1,6 +1,13 @@
 #include "platform/QtPlatform.h"
 
 #include <QApplication>
+#include <QColorDialog>
+#include <QDesktopServices>
+#include <QFontDialog>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QUrl>
+#include <QUrlQuery>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QMessageBox>
@@ -64,6 +71,66 @@ void QtPlatform::message(const QString& text, Icon icon, const QString& title)
 QString QtPlatform::openFileName(const QString& title)
 {
     return QFileDialog::getOpenFileName(QApplication::activeWindow(), title);
+}
+
+QString QtPlatform::saveFileName(const QString& title, const QString& filter)
+{
+    return QFileDialog::getSaveFileName(QApplication::activeWindow(), title, QString(), filter);
+}
+
+std::optional<FontChoice> QtPlatform::chooseFont(const FontChoice& initial)
+{
+    QFont font(initial.name);
+    if (initial.size > 0)
+        font.setPointSizeF(initial.size);
+    font.setBold(initial.bold);
+    font.setItalic(initial.italic);
+    font.setUnderline(initial.underline);
+    font.setStrikeOut(initial.strikeOut);
+    bool ok = false;
+    const QFont chosen = QFontDialog::getFont(&ok, font, QApplication::activeWindow());
+    if (!ok)
+        return std::nullopt;
+    // Qt's font dialog has no colour of its own; the colour chooser follows it.
+    const QColor color = QColorDialog::getColor(colorFromValue(initial.color), QApplication::activeWindow(),
+                                                QStringLiteral("Font colour"));
+    FontChoice result;
+    result.name = chosen.family();
+    result.size = chosen.pointSizeF();
+    result.bold = chosen.bold();
+    result.italic = chosen.italic();
+    result.underline = chosen.underline();
+    result.strikeOut = chosen.strikeOut();
+    result.color = color.isValid() ? valueFromColor(color) : initial.color;
+    return result;
+}
+
+std::optional<qint64> QtPlatform::chooseColor(qint64 initial)
+{
+    const QColor color = QColorDialog::getColor(colorFromValue(initial), QApplication::activeWindow());
+    if (!color.isValid())
+        return std::nullopt;
+    return valueFromColor(color);
+}
+
+bool QtPlatform::composeMail(const QString& subject, const QString& body)
+{
+    // xdg-email hands the message to the user's mail program; a mailto: link is the fallback.
+    const QString xdgEmail = QStandardPaths::findExecutable(QStringLiteral("xdg-email"));
+    if (!xdgEmail.isEmpty()
+        && QProcess::startDetached(xdgEmail, {QStringLiteral("--subject"), subject, QStringLiteral("--body"), body}))
+        return true;
+    QUrl url(QStringLiteral("mailto:"));
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("subject"), QString::fromUtf8(QUrl::toPercentEncoding(subject)));
+    query.addQueryItem(QStringLiteral("body"), QString::fromUtf8(QUrl::toPercentEncoding(body)));
+    url.setQuery(query);
+    return QDesktopServices::openUrl(url);
+}
+
+bool QtPlatform::openExternal(const QUrl& url)
+{
+    return QDesktopServices::openUrl(url);
 }
 
 int QtPlatform::screenWidthTwips() const

@@ -8,6 +8,11 @@ class QtPlatform : public Platform
 public:
     void message(const QString& text, Icon icon, const QString& title) override;
     QString openFileName(const QString& title) override;
+    QString saveFileName(const QString& title, const QString& filter) override;
+    std::optional<FontChoice> chooseFont(const FontChoice& initial) override;
+    std::optional<qint64> chooseColor(qint64 initial) override;
+    bool composeMail(const QString& subject, const QString& body) override;
+    bool openExternal(const QUrl& url) override;
     int screenWidthTwips() const override;
     int screenHeightTwips() const override;
     int twipsPerPixelX() const override;

@@ -38,3 +38,33 @@ void ScriptedPlatform::exitNow(int status)
 {
     throw ProgramExit{status};
 }
+
+QString ScriptedPlatform::saveFileName(const QString& title, const QString&)
+{
+    openFileTitles.append(title);
+    return saveFileAnswers.isEmpty() ? QString() : saveFileAnswers.takeFirst();
+}
+
+std::optional<FontChoice> ScriptedPlatform::chooseFont(const FontChoice& initial)
+{
+    fontsOffered.append(initial);
+    return fontAnswers.isEmpty() ? std::nullopt : fontAnswers.takeFirst();
+}
+
+std::optional<qint64> ScriptedPlatform::chooseColor(qint64 initial)
+{
+    colorsOffered.append(initial);
+    return colorAnswers.isEmpty() ? std::nullopt : colorAnswers.takeFirst();
+}
+
+bool ScriptedPlatform::composeMail(const QString& subject, const QString& body)
+{
+    mails.append({subject, body});
+    return mailWorks;
+}
+
+bool ScriptedPlatform::openExternal(const QUrl& url)
+{
+    externalLinks.append(url);
+    return true;
+}

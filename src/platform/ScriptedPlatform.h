@@ -3,6 +3,7 @@
 #include "platform/Platform.h"
 
 #include <QList>
+#include <QUrl>
 #include <QStringList>
 
 // A test double of the host services: records every message box, answers the open-file dialog
@@ -26,6 +27,11 @@ public:
 
     void message(const QString& text, Icon icon, const QString& title) override;
     QString openFileName(const QString& title) override;
+    QString saveFileName(const QString& title, const QString& filter) override;
+    std::optional<FontChoice> chooseFont(const FontChoice& initial) override;
+    std::optional<qint64> chooseColor(qint64 initial) override;
+    bool composeMail(const QString& subject, const QString& body) override;
+    bool openExternal(const QUrl& url) override;
     int screenWidthTwips() const override { return screenWidthPixels * 15; }
     int screenHeightTwips() const override { return screenHeightPixels * 15; }
     int twipsPerPixelX() const override { return 15; }
@@ -38,6 +44,19 @@ public:
     QList<Message> messages;
     QStringList openFileAnswers;    // taken from the front; empty list answers "cancelled"
     QStringList openFileTitles;     // titles of the dialogs shown
+    QStringList saveFileAnswers;    // taken from the front; empty list answers "cancelled"
+    QList<std::optional<FontChoice>> fontAnswers;  // from the front; empty list: cancelled
+    QList<FontChoice> fontsOffered;                // the initial choice of each font chooser
+    QList<std::optional<qint64>> colorAnswers;     // from the front; empty list: cancelled
+    QList<qint64> colorsOffered;                   // the initial colour of each colour chooser
+    struct Mail
+    {
+        QString subject;
+        QString body;
+    };
+    QList<Mail> mails;
+    bool mailWorks = true;
+    QList<QUrl> externalLinks;
     int screenWidthPixels = 1280;
     int screenHeightPixels = 1024;
     CandidateFolders folders = CandidateFolders::standard();
