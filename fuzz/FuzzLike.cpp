@@ -1,0 +1,125 @@
+// libFuzzer target: the Like matcher. The input is split at the first NUL into a pattern and a
+// text; a malformed pattern must raise StoreError and nothing else, and matching never crashes.
+// The matcher is also checked against a slow reference on small inputs.
+#include "store/StoreError.h"
+#include "store/jet/Like.h"
+#include "store/jet/Value.h"
+
+#include <QList>
+#include <QString>
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+// Reference matcher over code points, by dynamic programming; returns -1 when the pattern is
+// malformed.
+int referenceMatch(const std::u32string& p, const std::u32string& t)
+{
+    struct Item
+    {
+        enum Kind { Star, One, Digit, Set, Literal } kind;
+        char32_t c = 0;
+        bool negated = false;
+        std::vector<std::pair<char32_t, char32_t>> ranges;
+    };
+    std::vector<Item> items;
+    for (size_t i = 0; i < p.size(); ++i) {
+        const char32_t c = p[i];
+        if (c == U'*')
+            items.push_back({Item::Star, 0, false, {}});
+        else if (c == U'?')
+            items.push_back({Item::One, 0, false, {}});
+        else if (c == U'#')
+            items.push_back({Item::Digit, 0, false, {}});
+        else if (c == U'[') {
+            const size_t close = p.find(U']', i + 1);
+            if (close == std::u32string::npos)
+                return -1;
+            Item set{Item::Set, 0, false, {}};
+            size_t j = i + 1;
+            if (j < close && p[j] == U'!') {
+                set.negated = true;
+                ++j;
+            }
+            for (; j < close; ++j) {
+                if (j + 2 < close && p[j + 1] == U'-') {
+                    set.ranges.push_back({p[j], p[j + 2]});
+                    j += 2;
+                } else {
+                    set.ranges.push_back({p[j], p[j]});
+                }
+            }
+            items.push_back(set);
+            i = close;
+        } else {
+            items.push_back({Item::Literal, c, false, {}});
+        }
+    }
+    const size_t n = items.size(), m = t.size();
+    std::vector<std::vector<char>> ok(n + 1, std::vector<char>(m + 1, 0));
+    ok[n][m] = 1;
+    for (size_t a = n; a-- > 0;) {
+        for (size_t b = m + 1; b-- > 0;) {
+            const Item& it = items[a];
+            if (it.kind == Item::Star) {
+                ok[a][b] = ok[a + 1][b] || (b < m && ok[a][b + 1]);
+                continue;
+            }
+            if (b == m)
+                continue;
+            bool one = false;
+            switch (it.kind) {
+            case Item::One: one = true; break;
+            case Item::Digit: one = t[b] >= U'0' && t[b] <= U'9'; break;
+            case Item::Literal: one = t[b] == it.c; break;
+            case Item::Set: {
+                bool in = false;
+                for (auto [lo, hi] : it.ranges)
+                    in = in || (t[b] >= lo && t[b] <= hi);
+                one = it.ranges.empty() ? it.negated : (in != it.negated);
+                break;
+            }
+            case Item::Star: break;
+            }
+            ok[a][b] = one && ok[a + 1][b + 1];
+        }
+    }
+    return ok[0][0];
+}
+
+std::u32string folded32(const QString& s)
+{
+    const QList<uint> ucs4 = QString::fromUtf8(jet::foldCase(s)).toUcs4();
+    return std::u32string(ucs4.begin(), ucs4.end());
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const std::string_view input(reinterpret_cast<const char*>(data), size);
+    const size_t split = input.find('\0');
+    const QString pattern = QString::fromUtf8(input.substr(0, split));
+    const QString text = split == std::string_view::npos ? QString() : QString::fromUtf8(input.substr(split + 1));
+    int got = -1;
+    try {
+        const jet::LikePattern compiled(pattern);
+        got = compiled.matches(jet::foldCase(text)) ? 1 : 0;
+    } catch (const StoreError& e) {
+        if (e.description().isEmpty())
+            std::abort();
+    }
+    if (pattern.size() <= 40 && text.size() <= 60) {
+        const int expected = referenceMatch(folded32(pattern), folded32(text));
+        // Empty sets and reversed ranges are where the two may legitimately read a pattern
+        // differently; the reference is only trusted on patterns without them.
+        const bool simpleSets = !pattern.contains(QLatin1String("[]")) && !pattern.contains(QLatin1String("[!]"))
+            && !pattern.contains(QLatin1Char('-'));
+        if (simpleSets && expected != got)
+            std::abort();
+    }
+    return 0;
+}
