@@ -57,14 +57,11 @@ constexpr ToolbarButton kToolbar[] = {
     {10, 8715, "Help", "help-contents", "help"},
 };
 
-// The project's own pictures come first so the toolbar looks the same on every desktop; the
-// desktop theme's icon stands in only if a picture were missing from the resources.
-QIcon toolbarIcon(const ToolbarButton& b)
+// The desktop theme's picture where the theme has one, else the project's own.
+QIcon themedIcon(const ToolbarButton& b)
 {
-    const QString own = QStringLiteral(":/icons/%1.svg").arg(QLatin1String(b.ownIcon));
-    if (QFile::exists(own))
-        return QIcon(own);
-    return QIcon::fromTheme(QLatin1String(b.themeIcon));
+    return QIcon::fromTheme(QLatin1String(b.themeIcon),
+                            QIcon(QStringLiteral(":/icons/%1.svg").arg(QLatin1String(b.ownIcon))));
 }
 
 } // namespace
@@ -87,6 +84,14 @@ MainCommands::MainCommands(frmMain& window)
     m_window.txtFind->setMouseTracking(true);
 }
 
+QIcon MainCommands::toolbarIcon(int index)
+{
+    for (const ToolbarButton& b : kToolbar)
+        if (b.index == index)
+            return themedIcon(b);
+    return {};
+}
+
 QString MainCommands::tag(int index)
 {
     for (const ToolbarButton& b : kToolbar)
@@ -101,7 +106,7 @@ void MainCommands::buildToolbar()
         QToolButton* button = m_window.cmdMain[b.index];
         const int side = b.index == 0 ? 400 : 405;
         button->setGeometry(twipsToPixelsX(b.left), 0, twipsToPixelsX(side), twipsToPixelsY(side));
-        button->setIcon(toolbarIcon(b));
+        button->setIcon(themedIcon(b));
         button->setIconSize(button->size() - QSize(6, 6));
         button->setAutoRaise(true);
         button->setToolTip(QString::fromLatin1(b.tag));

@@ -6,6 +6,7 @@
 #include <vector>
 
 class QAction;
+class QIcon;
 class QMenu;
 class frmMain;
 
@@ -20,6 +21,8 @@ public:
 
     // The tip text of toolbar button `index`.
     static QString tag(int index);
+    // The picture of toolbar button `index`, also shown by the quick help.
+    static QIcon toolbarIcon(int index);
 
     // Copy from the Edit menu: the page's selection, or failing that the note box's.
     void copyFromMenu();
