@@ -196,11 +196,19 @@ QString frmMain::VerseReference()
 
 void frmMain::PlaceMainWindow()
 {
+    // A saved place or size that no screen can show (a damaged settings file, a screen that has
+    // gone) is brought back within reach: at most twice the screen's size, and at least a corner
+    // of the window on the screen.
     const AppSettings& a = appState().Settings;
-    move(x(), twipsToPixelsY(a.WindowTop));
-    move(twipsToPixelsX(a.WindowLeft), y());
-    resize(std::max(1, twipsToPixelsX(a.WindowWidth)), height());
-    resize(width(), std::max(1, twipsToPixelsY(a.WindowHeight)));
+    const Platform& p = Platform::instance();
+    const int screenWidth = twipsToPixelsX(p.screenWidthTwips());
+    const int screenHeight = twipsToPixelsY(p.screenHeightTwips());
+    const int w = std::clamp(twipsToPixelsX(a.WindowWidth), 1, 2 * screenWidth);
+    const int h = std::clamp(twipsToPixelsY(a.WindowHeight), 1, 2 * screenHeight);
+    move(x(), std::clamp(twipsToPixelsY(a.WindowTop), -h + 100, screenHeight - 100));
+    move(std::clamp(twipsToPixelsX(a.WindowLeft), -w + 100, screenWidth - 100), y());
+    resize(w, height());
+    resize(width(), h);
 }
 
 void frmMain::LoadDatabases()
