@@ -16,14 +16,22 @@
 #include <QtGlobal>
 #include <sqlite3.h>
 
-MainWindowFixture::MainWindowFixture()
+MainWindowFixture::MainWindowFixture(const QString& folder)
     : m_previousCurrent(QDir::currentPath())
     , m_platform(std::make_unique<ScriptedPlatform>())
 {
-    QDir::setCurrent(m_dir.path());
+    if (folder.isEmpty()) {
+        m_dir = std::make_unique<QTemporaryDir>();
+        m_folder = m_dir->path();
+    } else {
+        m_folder = QDir(folder).absolutePath();
+    }
+    if (!m_folder.endsWith(QLatin1Char('/')))
+        m_folder += QLatin1Char('/');
+    QDir::setCurrent(m_folder);
     CandidateFolders& f = m_platform->folders;
     for (QString& drive : f.drives)
-        drive = folder() + QStringLiteral("none/");
+        drive = m_folder + QStringLiteral("none/");
     f.userData = f.drives[0];
     f.secondLectoria = f.drives[0];
     f.programFiles[0] = f.programFiles[1] = f.drives[0];
@@ -47,7 +55,7 @@ MainWindowFixture::~MainWindowFixture()
 
 QString MainWindowFixture::folder() const
 {
-    return m_dir.path() + QLatin1Char('/');
+    return m_folder;
 }
 
 QString MainWindowFixture::databasePath() const

@@ -38,7 +38,8 @@ void sendMouse(QWidget* widget, QEvent::Type type, QPoint pos, Qt::MouseButton b
 class MainWindowFixture
 {
 public:
-    MainWindowFixture();
+    // A fresh temporary folder, removed with the fixture; or `folder`, which is left as it is.
+    explicit MainWindowFixture(const QString& folder = {});
     ~MainWindowFixture();
 
     MainWindowFixture(const MainWindowFixture&) = delete;
@@ -58,7 +59,8 @@ public:
     ScriptedPlatform& platform() { return *m_platform; }
 
 private:
-    QTemporaryDir m_dir;
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_folder;
     QString m_previousCurrent;
     std::unique_ptr<ScriptedPlatform> m_platform;
     std::unique_ptr<SettingsStore> m_store;
