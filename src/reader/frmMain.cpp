@@ -13,6 +13,7 @@
 #include "store/StoreError.h"
 
 #include <QCloseEvent>
+#include <cmath>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFile>
@@ -271,8 +272,10 @@ void frmMain::showEvent(QShowEvent* event)
 {
     // The smallest outer size, 5000 by 5000 twips; the window system keeps the window from
     // being made smaller and a size set from code is raised to it.
-    setMinimumSize(twipsToPixelsX(MainLayout::SmallestTwips) - 8,
-                   twipsToPixelsY(MainLayout::SmallestTwips) - 48 + menuBar()->sizeHint().height());
+    const Platform& p = Platform::instance();
+    const int smallestWidth = int(std::ceil(MainLayout::SmallestTwips / p.twipsPerPixelX()));
+    const int smallestHeight = int(std::ceil(MainLayout::SmallestTwips / p.twipsPerPixelY()));
+    setMinimumSize(smallestWidth - 8, smallestHeight - 48 + menuBar()->sizeHint().height());
     QMainWindow::showEvent(event);
 }
 
