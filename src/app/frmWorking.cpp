@@ -37,11 +37,14 @@ frmWorking::frmWorking(QWidget* parent)
 
 frmWorking* frmWorking::showWindow()
 {
-    if (!g_working) {
+    const bool fresh = !g_working;
+    if (fresh) {
         g_working = new frmWorking();
         g_working->setAttribute(Qt::WA_DeleteOnClose);
     }
     g_working->show();
+    if (fresh)
+        CentreWindow(g_working); // again, now that the window's frame is known
     g_working->raise();
     return g_working;
 }
