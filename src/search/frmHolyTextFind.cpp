@@ -1,0 +1,322 @@
+#include "search/frmHolyTextFind.h"
+
+#include "app/AppState.h"
+#include "app/Settings.h"
+#include "platform/Platform.h"
+#include "reader/frmMain.h"
+#include "search/FindCriteria.h"
+#include "store/StoreError.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTextCursor>
+#include <QTextEdit>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int WindowWidth = 5640;
+constexpr int WindowHeight = 3135;
+constexpr int BottomGap = 330;
+
+// Shows the busy pointer until the handler leaves or restores it itself.
+class BusyPointer
+{
+public:
+    BusyPointer() { Platform::instance().setBusy(true); }
+    ~BusyPointer() { restore(); }
+    void restore()
+    {
+        if (m_busy)
+            Platform::instance().setBusy(false);
+        m_busy = false;
+    }
+
+private:
+    bool m_busy = true;
+};
+
+template<typename W>
+W* placed(W* widget, const QString& name, int left, int top, int width, int height)
+{
+    widget->setObjectName(name);
+    widget->setGeometry(twipsToPixelsX(left), twipsToPixelsY(top), twipsToPixelsX(width), twipsToPixelsY(height));
+    return widget;
+}
+
+// Query style i of the display settings as a character format: colour, font, size, bold,
+// strike-through, italic, underline.
+QTextCharFormat queryStyle(int i)
+{
+    const DisplaySettings& d = appState().Display;
+    QTextCharFormat style;
+    style.setForeground(colorFromValue(qint64(valueAsNumber(d.QueryColor[i]))));
+    style.setFontFamilies({d.QueryFont[i]});
+    const double size = valueAsNumber(d.QueryFontSize[i]);
+    if (size > 0 && size < 1000)
+        style.setFontPointSize(size);
+    style.setFontWeight(valueAsNumber(d.QueryBold[i]) != 0 ? QFont::Bold : QFont::Normal);
+    style.setFontStrikeOut(valueAsNumber(d.QueryStrikeThru[i]) != 0);
+    style.setFontItalic(valueAsNumber(d.QueryItalic[i]) != 0);
+    style.setFontUnderline(valueAsNumber(d.QueryUnderline[i]) != 0);
+    return style;
+}
+
+} // namespace
+
+frmHolyTextFind::frmHolyTextFind(frmMain& main)
+    : QDialog(&main, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    , m_main(main)
+{
+    setObjectName(QStringLiteral("frmHolyTextFind"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("Advanced Find"));
+    setFixedSize(twipsToPixelsX(WindowWidth), twipsToPixelsY(WindowHeight));
+    buildControls();
+
+    const Platform& p = Platform::instance();
+    move(twipsToPixelsX(p.screenWidthTwips() - WindowWidth),
+         twipsToPixelsY(p.screenHeightTwips() - BottomGap - WindowHeight));
+
+    const int scope = scopeOfTestament(m_main.cmbTestament->currentIndex());
+    cboScope->setCurrentIndex(scope);
+    chooseScope(scope);
+    for (QComboBox* op : cboAndOr)
+        op->setCurrentIndex(0);
+    SavedTestament = qint16(m_main.cmbTestament->currentIndex());
+}
+
+void frmHolyTextFind::buildControls()
+{
+    struct ButtonPlace
+    {
+        int index;
+        const char* caption;
+        int left;
+        int width;
+    };
+    const ButtonPlace buttons[] = {
+        {FindFirst, "&Find First", 90, 1050},      {FindNext, "Find &Next", 1200, 1050},
+        {FindPrevious, "Find &Previous", 2310, 1260}, {Advanced, "&Advanced", 3630, 1020},
+        {Close, "&Close", 4710, 840},
+    };
+    for (const ButtonPlace& b : buttons) {
+        auto* button = placed(new QPushButton(QString::fromLatin1(b.caption), this),
+                              QStringLiteral("cmdHolyTextFind%1").arg(b.index), b.left, 90, b.width, 375);
+        button->setAutoDefault(false);
+        cmdHolyTextFind[b.index] = button;
+    }
+    cmdHolyTextFind[FindFirst]->setDefault(true);
+
+    fraFind = placed(new QGroupBox(QStringLiteral("Enter text to look for"), this), QStringLiteral("fraFind"), 90, 540, 5460, 1590);
+    for (int i = 0; i < 3; ++i) {
+        const int top = 300 + i * 420;
+        txtFind[i] = placed(new QLineEdit(fraFind), QStringLiteral("txtFind%1").arg(i), 1140, top, 4200, 345);
+        if (i > 0) {
+            QComboBox* op = placed(new QComboBox(fraFind), QStringLiteral("cboAndOr%1").arg(i - 1), 120, top, 930, 345);
+            op->addItems({QStringLiteral("AND"), QStringLiteral("OR")});
+            cboAndOr[i - 1] = op;
+        }
+    }
+
+    const char* labels[] = {"Scope:", "Book", "Chapter"};
+    const int lefts[] = {90, 2280, 4470};
+    const int widths[] = {2100, 2100, 1080};
+    std::array<QComboBox*, 3> lists{};
+    const char* listNames[] = {"cboScope", "cboBook", "cboChapter"};
+    for (int i = 0; i < 3; ++i) {
+        lblFindWhat[i + 1] = placed(new QLabel(QString::fromLatin1(labels[i]), this),
+                                    QStringLiteral("lblFindWhat%1").arg(i + 1), lefts[i], 2205, widths[i], 240);
+        lists[i] = placed(new QComboBox(this), QLatin1String(listNames[i]), lefts[i], 2460, widths[i], 345);
+    }
+    cboScope = lists[0];
+    cboBook = lists[1];
+    cboChapter = lists[2];
+    cboScope->addItems(
+        {QStringLiteral("Entire Bible"), QStringLiteral("Only New Testament"), QStringLiteral("Only Old Testament")});
+    cboBook->setMaxVisibleItems(20);
+    cboChapter->setMaxVisibleItems(20);
+
+    for (int button : {FindFirst, FindNext, FindPrevious})
+        connect(cmdHolyTextFind[button], &QPushButton::clicked, this, [this, button] { find(button); });
+    connect(cmdHolyTextFind[Close], &QPushButton::clicked, this, &QWidget::close);
+    connect(cmdHolyTextFind[Advanced], &QPushButton::clicked, this, &frmHolyTextFind::advanced);
+    connect(cboScope, &QComboBox::activated, this, &frmHolyTextFind::chooseScope);
+    connect(cboBook, &QComboBox::activated, this, &frmHolyTextFind::chooseBook);
+}
+
+int frmHolyTextFind::testamentOfScope(int scope)
+{
+    // Scopes: whole, New, Old. Testament list: whole, Old, New.
+    return scope == 1 ? 2 : scope == 2 ? 1 : 0;
+}
+
+int frmHolyTextFind::scopeOfTestament(int testament)
+{
+    // The two lists hold the testaments in swapped order, so the mapping is its own inverse.
+    return testamentOfScope(testament);
+}
+
+void frmHolyTextFind::chooseScope(int index)
+{
+    selectTestament(testamentOfScope(index));
+
+    const BookTable& books = appState().Books;
+    cboBook->clear();
+    int first = 1;
+    int last = BookTable::BookCount;
+    QString all = QStringLiteral("All Books (Both)");
+    if (index == 1) {
+        first = BookTable::OldTestamentBooks + 1;
+        all = QStringLiteral("All Books (New)");
+    } else if (index == 2) {
+        last = BookTable::OldTestamentBooks;
+        all = QStringLiteral("All Books (Old)");
+    }
+    cboBook->addItem(all);
+    for (int book = first; book <= last; ++book)
+        cboBook->addItem(books.BookNames[book]);
+    cboBook->setCurrentIndex(0);
+    chooseBook(0);
+}
+
+void frmHolyTextFind::chooseBook(int index)
+{
+    cboChapter->clear();
+    cboChapter->addItem(QStringLiteral("Any"));
+    if (index >= 1) {
+        const int book = cboScope->currentIndex() == 1 ? index + BookTable::OldTestamentBooks : index;
+        const int chapters = appState().Books.BookChapterCount[book];
+        for (int chapter = 1; chapter <= chapters; ++chapter)
+            cboChapter->addItem(QLatin1Char(' ') + QString::number(chapter));
+        cboChapter->setEnabled(true);
+        cboChapter->setCurrentIndex(0);
+    } else {
+        cboChapter->setEnabled(false);
+        cboChapter->setCurrentIndex(-1);
+    }
+}
+
+void frmHolyTextFind::MakeSQL()
+{
+    FindCriteriaInput input;
+    for (int i = 0; i < 3; ++i)
+        input.texts[i] = txtFind[i]->text();
+    for (int i = 0; i < 2; ++i)
+        input.operators[i] = cboAndOr[i]->currentText();
+    input.scope = cboScope->currentIndex();
+    const int bookEntry = cboBook->currentIndex();
+    if (bookEntry >= 1)
+        input.book = input.scope == 1 ? bookEntry + BookTable::OldTestamentBooks : bookEntry;
+    input.chapter = std::max(0, cboChapter->currentIndex());
+    const FindCriteriaText made = makeFindCriteria(input, appState().Books.oldTestamentLastId());
+    FindCriteria = made.FindCriteria;
+    ScopeRestricted = made.ScopeRestricted;
+}
+
+void frmHolyTextFind::find(int button)
+{
+    BusyPointer busy;
+    if (txtFind[0]->text().isEmpty()) {
+        busy.restore();
+        Platform::instance().message(QStringLiteral("Please enter some text to search for."),
+                                     Platform::Icon::Information);
+        txtFind[0]->setFocus();
+        return;
+    }
+    Recordset* rs = appState().CurrentRecordset.get();
+    if (!rs)
+        return;
+    try {
+        MakeSQL();
+        if (button == FindFirst)
+            rs->findFirst(FindCriteria);
+        else if (button == FindNext)
+            rs->findNext(FindCriteria);
+        else
+            rs->findPrevious(FindCriteria);
+        DoSearch();
+    } catch (const StoreError& e) {
+        busy.restore();
+        Platform::instance().message(QStringLiteral("Error in Text Search: \n\n") + e.description());
+        close();
+    }
+}
+
+void frmHolyTextFind::DoSearch()
+{
+    AppState& s = appState();
+    Platform::instance().setBusy(false);
+    if (s.CurrentRecordset->noMatch())
+        Platform::instance().message(QStringLiteral("There were no verses containing your search criteria."));
+    for (int i = 0; i < 3; ++i)
+        if (!txtFind[i]->text().isEmpty())
+            s.HighlightWords[i] = txtFind[i]->text();
+    m_main.UpDateBibleText();
+    DoColor();
+}
+
+void frmHolyTextFind::DoColor()
+{
+    BusyPointer busy;
+    QTextEdit* box = m_main.txtMain;
+    box->setUpdatesEnabled(false);
+    const QString page = box->toPlainText();
+    const int length = int(page.size());
+    QTextCursor cursor(box->document());
+    for (int i = 0; i < 3; ++i) {
+        const QString text = txtFind[i]->text();
+        if (text.isEmpty())
+            continue;
+        const QTextCharFormat style = queryStyle(i);
+        // Positions count from 0 and the search starts at 1: the page's first character is
+        // never coloured.
+        int from = 1;
+        while (from < length) {
+            const int at = int(page.indexOf(text, from, Qt::CaseInsensitive));
+            if (at < 0)
+                break;
+            cursor.setPosition(at);
+            cursor.setPosition(at + int(text.size()), QTextCursor::KeepAnchor);
+            cursor.mergeCharFormat(style);
+            from = at + int(text.size());
+        }
+    }
+    box->setUpdatesEnabled(true);
+}
+
+void frmHolyTextFind::advanced()
+{
+    Platform::instance().setBusy(false);
+    frmMain& main = m_main;
+    close();
+    main.runCommand(5);
+}
+
+void frmHolyTextFind::reject()
+{
+    close();
+}
+
+void frmHolyTextFind::selectTestament(int testament)
+{
+    if (m_main.cmbTestament->currentIndex() == testament)
+        return;
+    m_main.cmbTestament->setCurrentIndex(testament);
+    try {
+        m_main.ChooseTestament(testament);
+    } catch (const StoreError&) {
+        // the testament's view could not be opened: the main window keeps its cursor
+    }
+}
+
+void frmHolyTextFind::closeEvent(QCloseEvent* event)
+{
+    selectTestament(SavedTestament);
+    event->accept();
+}
