@@ -1,0 +1,87 @@
+// The note search on the whole KJV (31,102 rows) with 2,000 notes written.
+#include "BenchSupport.h"
+#include "app/AppState.h"
+#include "platform/ScriptedPlatform.h"
+#include "reader/frmMain.h"
+#include "search/frmNoteSearch.h"
+#include "store/Database.h"
+#include "store/Recordset.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr int NoteCount = 2000;
+const QString Missing = QStringLiteral("no note holds this text");
+
+// The main window on its own copy of the KJV, with 2,000 notes spread evenly over the verses,
+// written in one transaction, and the cursor back on the first verse.
+frmMain& mainWindowWithNotes()
+{
+    frmMain& w = bench::loadedMainWindow();
+    static bool written = false;
+    if (!written) {
+        AppState& s = appState();
+        Recordset& rs = *s.CurrentRecordset;
+        const int rows = rs.recordCount();
+        s.VerseDatabase->beginTransaction();
+        for (int n = 0; n < NoteCount; ++n) {
+            rs.moveFirst();
+            const int id = 2 + int(qint64(n) * rows / NoteCount);
+            rs.findFirst(QStringLiteral("ID=%1").arg(id));
+            rs.edit();
+            rs.setField(5, jet::Value::fromText(QStringLiteral("Study note %1: grace, faith and the promise").arg(n)));
+            rs.update();
+        }
+        s.VerseDatabase->commitTransaction();
+        rs.moveFirst();
+        w.UpDateBibleText();
+        written = true;
+    }
+    return w;
+}
+
+frmNoteSearch& noteSearchWindow(frmMain& w)
+{
+    w.runCommand(3);
+    return *w.findChild<frmNoteSearch*>();
+}
+
+void NoteSearchFindNextNoMatch(benchmark::State& state)
+{
+    frmMain& w = mainWindowWithNotes();
+    frmNoteSearch& search = noteSearchWindow(w);
+    auto& messages = static_cast<ScriptedPlatform&>(Platform::instance()).messages;
+    search.txtNoteSearch->setText(Missing);
+    for (auto _ : state) {
+        // No match: the message, the cursor back on the first verse, the page shown again.
+        search.cmdNoteSearch[frmNoteSearch::FindNext]->click();
+        if (messages.size() > 1000)
+            messages.clear();
+    }
+    if (messages.isEmpty() || !messages.last().text.endsWith(Missing) ||
+        appState().CurrentRecordset->field(0).integer != 2)
+        state.SkipWithError("the find did not end on the start verse with the no-match message");
+    messages.clear();
+    state.SetLabel("note search find-next over 31,102 rows with 2,000 notes, no match");
+}
+BENCHMARK(NoteSearchFindNextNoMatch)->Unit(benchmark::kMillisecond);
+
+void NoteFindNextInTheStore(benchmark::State& state)
+{
+    mainWindowWithNotes();
+    Recordset& rs = *appState().CurrentRecordset;
+    const QString criteria = QStringLiteral("note like '*%1*'").arg(Missing);
+    for (auto _ : state) {
+        rs.findNext(criteria);
+        benchmark::DoNotOptimize(rs.noMatch());
+    }
+    state.SetLabel("the store's find-next alone: 31,101 rows, 2,000 notes, no match");
+}
+BENCHMARK(NoteFindNextInTheStore)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,144 @@
+#include "search/frmNoteSearch.h"
+
+#include "app/AppState.h"
+#include "platform/Platform.h"
+#include "reader/Controls.h"
+#include "reader/frmMain.h"
+#include "store/Quoting.h"
+#include "store/StoreError.h"
+
+#include <QCloseEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTextCursor>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int WindowWidth = 4590;
+constexpr int WindowHeight = 1125;
+
+// Shows the busy pointer until the handler leaves or restores it itself.
+class BusyPointer
+{
+public:
+    BusyPointer() { Platform::instance().setBusy(true); }
+    ~BusyPointer() { restore(); }
+    void restore()
+    {
+        if (m_busy)
+            Platform::instance().setBusy(false);
+        m_busy = false;
+    }
+
+private:
+    bool m_busy = true;
+};
+
+template<typename W>
+W* placed(W* widget, const QString& name, int left, int top, int width, int height)
+{
+    widget->setObjectName(name);
+    widget->setGeometry(twipsToPixelsX(left), twipsToPixelsY(top), twipsToPixelsX(width), twipsToPixelsY(height));
+    return widget;
+}
+
+// Selects `length` characters of the note box from `start`, within its text.
+void selectInNote(NoteBox* box, int start, int length)
+{
+    const int end = box->document()->characterCount() - 1;
+    QTextCursor cursor = box->textCursor();
+    cursor.setPosition(std::min(start, end));
+    cursor.setPosition(std::min(start + length, end), QTextCursor::KeepAnchor);
+    box->setTextCursor(cursor);
+}
+
+} // namespace
+
+frmNoteSearch::frmNoteSearch(frmMain& main)
+    : QDialog(&main, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    , m_main(main)
+{
+    setObjectName(QStringLiteral("frmNoteSearch"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("Search Notes"));
+    setFixedSize(twipsToPixelsX(WindowWidth), twipsToPixelsY(WindowHeight));
+
+    struct ButtonPlace
+    {
+        int index;
+        const char* caption;
+        int left;
+        int top;
+    };
+    const ButtonPlace buttons[] = {
+        {FindFirst, "Find &First", 90, 90},
+        {FindNext, "Find &Next", 1590, 90},
+        {FindPrevious, "Find &Previous", 3090, 90},
+        {Close, "&Close", 3090, 600},
+    };
+    for (const ButtonPlace& b : buttons) {
+        cmdNoteSearch[b.index] = placed(new QPushButton(QString::fromLatin1(b.caption), this),
+                                        QStringLiteral("cmdNoteSearch%1").arg(b.index), b.left, b.top, 1410, 375);
+        cmdNoteSearch[b.index]->setAutoDefault(false);
+    }
+    cmdNoteSearch[FindFirst]->setDefault(true);
+    lblNoteSearch = placed(new QLabel(QStringLiteral("Find what:"), this), QStringLiteral("lblNoteSearch"), 90, 600,
+                           900, 345);
+    txtNoteSearch = placed(new QLineEdit(this), QStringLiteral("txtNoteSearch"), 1080, 615, 1920, 345);
+
+    for (int button : {FindFirst, FindNext, FindPrevious})
+        connect(cmdNoteSearch[button], &QPushButton::clicked, this, [this, button] { find(button); });
+    connect(cmdNoteSearch[Close], &QPushButton::clicked, this, &QWidget::close);
+
+    const Platform& p = Platform::instance();
+    move(twipsToPixelsX(p.screenWidthTwips() - WindowWidth), 0);
+}
+
+void frmNoteSearch::find(int button)
+{
+    BusyPointer busy;
+    Recordset* rs = appState().CurrentRecordset.get();
+    if (!rs)
+        return;
+    const QString text = txtNoteSearch->text();
+    try {
+        const qint16 startId = qint16(rs->field(0).integer);
+        const QString criteria = QStringLiteral("note like ") + containsPattern(text, QLatin1Char('\''));
+        if (button == FindFirst)
+            rs->findFirst(criteria);
+        else if (button == FindNext)
+            rs->findNext(criteria);
+        else
+            rs->findPrevious(criteria);
+        if (rs->noMatch()) {
+            busy.restore();
+            Platform::instance().message(QStringLiteral("No more notes contain the text: \n\n") + text,
+                                         Platform::Icon::Information);
+            rs->findFirst(QStringLiteral("ID=") + QString::number(startId));
+            m_main.UpDateBibleText();
+            return;
+        }
+        m_main.UpDateBibleText();
+        m_main.txtNote->setFocus();
+        const int found = int(m_main.txtNote->toPlainText().indexOf(text, 0, Qt::CaseSensitive));
+        selectInNote(m_main.txtNote, std::max(found, 0), int(text.size()));
+    } catch (const StoreError& e) {
+        busy.restore();
+        Platform::instance().message(QStringLiteral("Error in Note Search: \n\n") + e.description());
+        close();
+    }
+}
+
+void frmNoteSearch::reject()
+{
+    close();
+}
+
+void frmNoteSearch::closeEvent(QCloseEvent* event)
+{
+    Platform::instance().setBusy(false);
+    event->accept();
+}
