@@ -1,5 +1,10 @@
+#include "search/QuickFind.h"
 #include "search/SearchCommands.h"
 
-void registerQuickFind(frmMain&)
+#include "reader/frmMain.h"
+
+void registerQuickFind(frmMain& window)
 {
+    window.setCommand(7, [&window] { FindPreviousButton(window); });
+    window.setCommand(8, [&window] { FindNextButton(window); });
 }

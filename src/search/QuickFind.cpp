@@ -1,0 +1,89 @@
+#include "search/QuickFind.h"
+
+#include "app/AppState.h"
+#include "platform/Platform.h"
+#include "reader/Navigation.h"
+#include "reader/frmMain.h"
+#include "store/Quoting.h"
+#include "store/StoreError.h"
+
+#include <QLineEdit>
+#include <QScrollBar>
+
+namespace {
+
+// Shows the busy pointer until restored or until the search leaves, however it leaves.
+class BusyPointer
+{
+public:
+    BusyPointer() { Platform::instance().setBusy(true); }
+    ~BusyPointer() { restore(); }
+    void restore()
+    {
+        if (m_busy)
+            Platform::instance().setBusy(false);
+        m_busy = false;
+    }
+
+private:
+    bool m_busy = true;
+};
+
+void quickFind(frmMain& window, bool forward)
+{
+    AppState& s = appState();
+    const QString text = window.txtFind->text();
+    if (text.isEmpty()) {
+        Platform::instance().message(QStringLiteral("Please enter some text to look for."));
+        if (forward)
+            window.txtFind->setFocus();
+        return;
+    }
+    if (!s.CurrentRecordset)
+        return;
+    Recordset& rs = *s.CurrentRecordset;
+    BusyPointer busy;
+    window.setWindowTitle(QStringLiteral("Searching for ") + text);
+
+    // Quote characters in the text are doubled, so an apostrophe is searched for as typed.
+    const QString criterion = QStringLiteral("Body like ") + containsPattern(text, QLatin1Char('\''));
+    try {
+        if (forward)
+            rs.findNext(criterion);
+        else
+            rs.findPrevious(criterion);
+    } catch (const StoreError& e) {
+        busy.restore();
+        Platform::instance().message(QStringLiteral("Error in Text Search: \n\n") + e.description());
+        window.UpDateBibleText();
+        return;
+    }
+    if (rs.noMatch()) {
+        busy.restore();
+        const QString where = forward ? QStringLiteral("After the current verse no other contained the text: ")
+                                      : QStringLiteral("Prior to the current verse no other contained the text: ");
+        Platform::instance().message(where + QLatin1Char('\n') + text);
+    }
+    if (!s.QueryActive) {
+        try {
+            const qint16 id = qint16(rs.field(0).integer);
+            window.navigation().setScrollGuarded(window.scrMain->minimum(), window.scrMain->maximum(), id);
+        } catch (const StoreError&) {
+            // no current row: the scroll bar keeps its value
+        }
+    }
+    window.UpDateBibleText();
+    window.HighlightFindButton();
+}
+
+} // namespace
+
+void FindNextButton(frmMain& window)
+{
+    quickFind(window, true);
+}
+
+void FindPreviousButton(frmMain& window)
+{
+    quickFind(window, false);
+}
