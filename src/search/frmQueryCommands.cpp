@@ -1,5 +1,9 @@
 #include "search/SearchCommands.h"
+#include "search/frmQuery.h"
 
-void registerQuery(frmMain&)
+#include "reader/frmMain.h"
+
+void registerQuery(frmMain& window)
 {
+    window.setCommand(5, [&window] { frmQuery::open(window); });
 }
