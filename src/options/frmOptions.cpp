@@ -1,0 +1,596 @@
+#include "options/frmOptions.h"
+
+#include "app/AppState.h"
+#include "app/frmWorking.h"
+#include "options/CommonDialog.h"
+#include "platform/Platform.h"
+#include "reader/StatusTips.h"
+#include "reader/frmMain.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QIcon>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QProxyStyle>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTextCursor>
+#include <QTextEdit>
+#include <QTimer>
+
+namespace {
+
+QPointer<frmOptions> g_options;
+
+constexpr int WindowWidth = 8340;
+constexpr int WindowHeight = 6015;
+
+const QString PreviewText = QStringLiteral(
+    "A preview of the font styles and colours of the main text and each of the 7 search text styles. Search text "
+    "one and search text two and  search text three and  search text four and  search text five and search text six "
+    "and  search text seven each can look different. ");
+const std::array<QString, QueryStyleCount> SampleWords = {
+    QStringLiteral("one"),  QStringLiteral("two"), QStringLiteral("three"), QStringLiteral("four"),
+    QStringLiteral("five"), QStringLiteral("six"), QStringLiteral("seven")};
+
+const QString VersesChangedHint = QStringLiteral("Sets how many verses per pages will be shown as once.");
+const QString IndexChangedHint = QStringLiteral("Sets how many pages will be indexed when index is chosen");
+
+template<typename W>
+W* placed(W* widget, const QString& name, int left, int top, int width, int height)
+{
+    widget->setObjectName(name);
+    widget->setGeometry(twipsToPixelsX(left), twipsToPixelsY(top), twipsToPixelsX(width), twipsToPixelsY(height));
+    return widget;
+}
+
+// Runs one step of a handler on its own: a step that fails is skipped and the next one runs.
+template<typename F>
+void step(F&& f)
+{
+    try {
+        f();
+    } catch (...) {
+    }
+}
+
+// A number written the way the program writes a count in a label: with one leading blank when
+// it is not negative.
+QString withSignSpace(int number)
+{
+    return number < 0 ? QString::number(number) : QLatin1Char(' ') + QString::number(number);
+}
+
+// Font sizes come back from the chooser as single-precision numbers.
+QString sizeText(double size)
+{
+    return valueFromNumber(QString::number(float(size), 'g', 7).toDouble());
+}
+
+QString flagValue(bool on)
+{
+    return valueFromNumber(on ? -1 : 0);
+}
+
+qint16 flag(bool on)
+{
+    return on ? -1 : 0;
+}
+
+bool isOn(const QString& value)
+{
+    return valueAsNumber(value) != 0;
+}
+
+// A size that a font can take; nothing when the text gives none.
+std::optional<double> pointSize(const QString& value)
+{
+    const double size = valueAsNumber(value);
+    if (size > 0 && size < 1000)
+        return size;
+    return std::nullopt;
+}
+
+QFont styledFont(QFont font, const QString& name, const QString& size, qint16 bold, qint16 italic, qint16 underline)
+{
+    font.setFamilies({name});
+    if (const auto points = pointSize(size))
+        font.setPointSizeF(*points);
+    font.setBold(bold != 0);
+    font.setItalic(italic != 0);
+    font.setUnderline(underline != 0);
+    return font;
+}
+
+// Tabs with half the usual blank space beside their captions, so that the four captions fit
+// side by side in the narrow tab control.
+class CompactTabStyle : public QProxyStyle
+{
+public:
+    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override
+    {
+        const int value = QProxyStyle::pixelMetric(metric, option, widget);
+        return metric == PM_TabBarTabHSpace ? value / 2 : value;
+    }
+};
+
+} // namespace
+
+frmOptions* frmOptions::open(frmMain& main, int tab)
+{
+    frmOptions* dialog = current();
+    if (!dialog) {
+        dialog = new frmOptions(main);
+        g_options = dialog;
+        dialog->show();
+        CentreWindow(dialog); // again, now that the window's frame is known
+    } else {
+        dialog->show();
+    }
+    dialog->raise();
+    dialog->activateWindow();
+    if (tab >= 0)
+        dialog->tabOptions->setCurrentIndex(tab);
+    return dialog;
+}
+
+frmOptions* frmOptions::current()
+{
+    return g_options && g_options->isVisible() ? g_options.data() : nullptr;
+}
+
+frmOptions::frmOptions(frmMain& main)
+    : QDialog(&main, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+    , m_main(main)
+{
+    setObjectName(QStringLiteral("frmOptions"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setModal(false);
+    setWindowTitle(QStringLiteral("Options"));
+    setWindowIcon(QIcon(QStringLiteral(":/icons/lectoria.svg")));
+    setFixedSize(twipsToPixelsX(WindowWidth), twipsToPixelsY(WindowHeight));
+
+    tabOptions = placed(new QTabWidget(this), QStringLiteral("tabOptions"), 105, 105, 4335, 5535);
+    QTabBar* tabs = tabOptions->tabBar();
+    auto* tabStyle = new CompactTabStyle;
+    tabStyle->setParent(tabs);
+    tabs->setStyle(tabStyle);
+    QFont tabFont = tabs->font();
+    tabFont.setFamilies({QStringLiteral("Arial")});
+    tabFont.setPointSizeF(8);
+    tabs->setFont(tabFont);
+    tabOptions->addTab(buildMainTextTab(), QStringLiteral("Main Text"));
+    tabOptions->addTab(buildQueryTextTab(), QStringLiteral("Query Text"));
+    tabOptions->addTab(buildStudyNotesTab(), QStringLiteral("Study Notes"));
+    tabOptions->addTab(buildGeneralTab(), QStringLiteral("General"));
+
+    famExample = placed(new QGroupBox(QStringLiteral("Preview"), this), QStringLiteral("famExample"), 4560, 105, 3675, 4905);
+    txtPreview = placed(new QTextEdit(famExample), QStringLiteral("txtPreview"), 120, 285, 3435, 3975);
+    txtPreview->setReadOnly(true);
+    txtPreview->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    txtPreview->setPlainText(PreviewText);
+    txtPreview->viewport()->installEventFilter(this);
+    txtNote = placed(new QPlainTextEdit(famExample), QStringLiteral("txtNote"), 120, 4320, 3435, 495);
+    txtNote->setPlainText(QStringLiteral("This is your study note\n"));
+    txtNote->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+
+    cdmOption[Ok] = placed(new QPushButton(QStringLiteral("Ok"), this), QStringLiteral("cdmOption0"), 5535, 5130, 1215, 405);
+    cdmOption[Ok]->setDefault(true);
+    cdmOption[Cancel] = placed(new QPushButton(QStringLiteral("Cancel"), this), QStringLiteral("cdmOption1"), 6975, 5130, 1215, 405);
+    connect(cdmOption[Ok], &QPushButton::clicked, this, &frmOptions::okClicked);
+    connect(cdmOption[Cancel], &QPushButton::clicked, this, &frmOptions::cancelClicked);
+
+    m_tips = new StatusTips(this, QStringLiteral("Choose your settings"));
+    help = m_tips->line();
+    watchHints();
+
+    tabOptions->setFocus();
+
+    // The load.
+    appState().OptionsOpen = true;
+    initialize();
+    ShowPreview();
+    CentreWindow(this);
+}
+
+frmOptions::~frmOptions() = default;
+
+QWidget* frmOptions::buildMainTextTab()
+{
+    auto* page = new QWidget;
+    famFontStyle[0] = placed(new QGroupBox(QStringLiteral("Font Style"), page), QStringLiteral("famFontStyle0"), 120, 120, 4035, 1005);
+    cmdFontStyle[0] = placed(new QPushButton(QStringLiteral("Text Style"), famFontStyle[0]), QStringLiteral("cmdFontStyle0"), 180, 390, 1800, 435);
+    connect(cmdFontStyle[0], &QPushButton::clicked, this, &frmOptions::chooseMainFont);
+
+    famColours = placed(new QGroupBox(QStringLiteral("Advanced Color Selection"), page), QStringLiteral("famColours"), 120, 1320, 4035, 1005);
+    cmdcolor[0] = placed(new QPushButton(QStringLiteral("Text Color"), famColours), QStringLiteral("cmdcolor0"), 180, 390, 1800, 435);
+    cmdcolor[1] = placed(new QPushButton(QStringLiteral("Background Color"), famColours), QStringLiteral("cmdcolor1"), 2055, 390, 1800, 435);
+    connect(cmdcolor[0], &QPushButton::clicked, this, [this] { chooseColor(DraftSettings.MainColor, true); });
+    connect(cmdcolor[1], &QPushButton::clicked, this, [this] { chooseColor(DraftSettings.BackColor, true); });
+    return page;
+}
+
+QWidget* frmOptions::buildQueryTextTab()
+{
+    auto* page = new QWidget;
+    famFontStyle[1] = placed(new QGroupBox(QStringLiteral("Font Style"), page), QStringLiteral("famFontStyle1"), 120, 120, 4035, 4440);
+    for (int i = 0; i < QueryStyleCount; ++i) {
+        const int top = 390 + i * 570;
+        const QString number = QString::number(i + 1);
+        cmdFontStyle[i + 1] = placed(new QPushButton(QStringLiteral("Text Style ") + number, famFontStyle[1]),
+                                     QStringLiteral("cmdFontStyle%1").arg(i + 1), 180, top, 1800, 435);
+        cmdQueryColor[i] = placed(new QPushButton(QStringLiteral("Text Color ") + number, famFontStyle[1]),
+                                  QStringLiteral("cmdQueryColor%1").arg(i), 2055, top, 1800, 435);
+        connect(cmdFontStyle[i + 1], &QPushButton::clicked, this, [this, i] { chooseQueryFont(i); });
+        connect(cmdQueryColor[i], &QPushButton::clicked, this, [this, i] { chooseColor(DraftSettings.QueryColor[i], true); });
+    }
+    return page;
+}
+
+QWidget* frmOptions::buildStudyNotesTab()
+{
+    auto* page = new QWidget;
+    famFontStyle[2] = placed(new QGroupBox(QStringLiteral("Font Style"), page), QStringLiteral("famFontStyle2"), 120, 120, 4035, 1005);
+    cmdNote[0] = placed(new QPushButton(QStringLiteral("Text Style"), famFontStyle[2]), QStringLiteral("cmdNote0"), 180, 390, 1800, 435);
+    connect(cmdNote[0], &QPushButton::clicked, this, &frmOptions::chooseNoteFont);
+
+    Frame1 = placed(new QGroupBox(QStringLiteral("Advanced Color Selection"), page), QStringLiteral("Frame1"), 120, 1320, 4035, 1005);
+    cmdNote[1] = placed(new QPushButton(QStringLiteral("Text Color"), Frame1), QStringLiteral("cmdNote1"), 180, 390, 1800, 435);
+    cmdNote[2] = placed(new QPushButton(QStringLiteral("Background Color"), Frame1), QStringLiteral("cmdNote2"), 2055, 390, 1800, 435);
+    connect(cmdNote[1], &QPushButton::clicked, this, [this] { chooseColor(DraftSettings.NoteColor, false); });
+    connect(cmdNote[2], &QPushButton::clicked, this, [this] { chooseColor(DraftSettings.NoteBackColor, false); });
+    return page;
+}
+
+QWidget* frmOptions::buildGeneralTab()
+{
+    auto* page = new QWidget;
+    auto counter = [page](QGroupBox*& frame, const QString& frameName, const QString& caption, int top,
+                          QScrollBar*& bar, const QString& barName, QLabel*& number, const QString& numberName,
+                          QLabel*& label, const QString& labelName, const QString& text) {
+        frame = placed(new QGroupBox(caption, page), frameName, 120, top, 4035, 1275);
+        bar = placed(new QScrollBar(Qt::Horizontal, frame), barName, 240, 390, 3525, 255);
+        bar->setTracking(false);
+        number = placed(new QLabel(QStringLiteral("0"), frame), numberName, 240, 765, 555, 255);
+        number->setAlignment(Qt::AlignRight | Qt::AlignTop);
+        label = placed(new QLabel(text, frame), labelName, 915, 765, 2850, 435);
+        label->setWordWrap(true);
+        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    };
+    counter(fraIndex, QStringLiteral("fraIndex"), QStringLiteral("Max Number of Pages to Index"), 120, scrIndex,
+            QStringLiteral("scrIndex"), lblIndex, QStringLiteral("lblIndex"), Label1, QStringLiteral("Label1"),
+            QStringLiteral("pages will be in the index when you ask for it."));
+    scrIndex->setRange(1, 100);
+    scrIndex->setPageStep(5);
+    counter(Frame2, QStringLiteral("Frame2"), QStringLiteral("Number of Verses Per Page to Show"), 1515, scrNumVerses,
+            QStringLiteral("scrNumVerses"), lblNumVerses, QStringLiteral("lblNumVerses"), Label2, QStringLiteral("Label2"),
+            QStringLiteral("verses will be shown per page."));
+    scrNumVerses->setRange(1, 15);
+    scrNumVerses->setPageStep(2);
+    connect(scrIndex, &QScrollBar::sliderMoved, this, &frmOptions::indexScrolled);
+    connect(scrIndex, &QScrollBar::valueChanged, this, &frmOptions::indexChanged);
+    connect(scrNumVerses, &QScrollBar::sliderMoved, this, &frmOptions::numVersesScrolled);
+    connect(scrNumVerses, &QScrollBar::valueChanged, this, &frmOptions::numVersesChanged);
+
+    fraIndex2 = placed(new QGroupBox(QStringLiteral("Font Style of Index"), page), QStringLiteral("fraIndex2"), 120, 2910, 4035, 1275);
+    cmdIndex = placed(new QPushButton(QStringLiteral("Font"), fraIndex2), QStringLiteral("cmdIndex"), 240, 390, 1215, 435);
+    lblIndexFont = placed(new QLabel(QStringLiteral("Example Text"), fraIndex2), QStringLiteral("lblIndexFont"), 1575, 345, 2190, 795);
+    lblIndexFont->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    connect(cmdIndex, &QPushButton::clicked, this, &frmOptions::chooseIndexFont);
+    return page;
+}
+
+void frmOptions::watchHints()
+{
+    m_tips->watch(Label1, QStringLiteral("How many verses to index"));
+    m_tips->watch(Label2, QStringLiteral("How many verses to show per page"));
+    m_tips->watch(cmdIndex, QStringLiteral("Changes index font settings"));
+    for (QPushButton* button : cmdFontStyle)
+        m_tips->watch(button, QStringLiteral("Change search font settings"));
+    for (QPushButton* button : cmdQueryColor)
+        m_tips->watch(button, QStringLiteral("Change search font color settings"));
+    m_tips->watch(cmdNote[0], QStringLiteral("Change study note font settings"));
+    m_tips->watch(cmdNote[1], QStringLiteral("Change studt note font color settings"));
+    m_tips->watch(cmdNote[2], QStringLiteral("Change studt note font color settings"));
+    m_tips->watch(cmdcolor[0], QStringLiteral("Change main font color settings"));
+    m_tips->watch(cmdcolor[1], QStringLiteral("Change main font background color settings"));
+}
+
+void frmOptions::initialize()
+{
+    DraftSettings = appState().Display;
+}
+
+void frmOptions::ShowPreview()
+{
+    const DisplaySettings& d = DraftSettings;
+    txtPreview->hide();
+    step([&] {
+        QPalette palette = txtPreview->palette();
+        palette.setColor(QPalette::Base, colorFromValue(valueAsInt32(d.BackColor).value()));
+        txtPreview->setPalette(palette);
+    });
+    QTextCursor cursor(txtPreview->document());
+    cursor.beginEditBlock();
+    step([&] {
+        QTextCharFormat main;
+        step([&] { main.setForeground(colorFromValue(valueAsInt32(d.MainColor).value())); });
+        main.setFontFamilies({d.MainFontName});
+        step([&] { main.setFontPointSize(pointSize(d.MainFontSize).value()); });
+        main.setFontWeight(d.MainBold != 0 ? QFont::Bold : QFont::Normal);
+        main.setFontUnderline(d.MainUnderline != 0);
+        main.setFontItalic(d.MainItalic != 0);
+        cursor.select(QTextCursor::Document);
+        cursor.mergeCharFormat(main);
+        cursor.clearSelection();
+    });
+    const QString text = txtPreview->toPlainText();
+    for (int i = 0; i < QueryStyleCount; ++i) {
+        step([&] {
+            QFont caption = cmdFontStyle[i + 1]->font();
+            caption.setFamilies({d.QueryFont[i]});
+            cmdFontStyle[i + 1]->setFont(caption);
+        });
+        // The first character of the text is never searched.
+        const qsizetype at = text.indexOf(SampleWords[i], 1, Qt::CaseInsensitive);
+        if (at < 0) {
+            Platform::instance().message(QStringLiteral("preview text bad"));
+            continue;
+        }
+        cursor.setPosition(int(at));
+        cursor.setPosition(int(at + SampleWords[i].size()), QTextCursor::KeepAnchor);
+        QTextCharFormat style;
+        step([&] { style.setForeground(colorFromValue(valueAsInt32(d.QueryColor[i]).value())); });
+        style.setFontFamilies({d.QueryFont[i]});
+        step([&] { style.setFontPointSize(pointSize(d.QueryFontSize[i]).value()); });
+        style.setFontWeight(isOn(d.QueryBold[i]) ? QFont::Bold : QFont::Normal);
+        style.setFontUnderline(isOn(d.QueryUnderline[i]));
+        style.setFontItalic(isOn(d.QueryItalic[i]));
+        style.setFontStrikeOut(isOn(d.QueryStrikeThru[i]));
+        cursor.mergeCharFormat(style);
+        cursor.clearSelection();
+    }
+    cursor.endEditBlock();
+    txtPreview->show();
+
+    // A stored count outside a bar's range leaves the bar where it is.
+    const auto setBar = [](QScrollBar* bar, std::optional<qint32> value) {
+        if (value && *value >= bar->minimum() && *value <= bar->maximum())
+            bar->setValue(*value);
+    };
+    setBar(scrIndex, valueAsInt32(d.NumIndexItems));
+    setBar(scrNumVerses, appState().VersesPerPage);
+    lblNumVerses->setText(withSignSpace(appState().VersesPerPage + 1));
+
+    showIndexFont();
+
+    txtNote->hide();
+    txtNote->setFont(styledFont(txtNote->font(), d.NoteFontName, d.NoteFontSize, d.NoteBold, d.NoteItalic, d.NoteUnderline));
+    step([&] {
+        QPalette palette = txtNote->palette();
+        palette.setColor(QPalette::Text, colorFromValue(valueAsInt32(d.NoteColor).value()));
+        txtNote->setPalette(palette);
+    });
+    txtNote->show();
+    step([&] {
+        QPalette palette = txtNote->palette();
+        palette.setColor(QPalette::Base, colorFromValue(valueAsInt32(d.NoteBackColor).value()));
+        txtNote->setPalette(palette);
+    });
+}
+
+void frmOptions::showIndexFont()
+{
+    const DisplaySettings& d = DraftSettings;
+    lblIndexFont->setFont(styledFont(lblIndexFont->font(), d.IndexFontName, d.IndexFontSize, d.IndexBold,
+                                     d.IndexItalic, d.IndexUnderline));
+}
+
+void frmOptions::chooseFont(const std::function<void(FontChoice&)>& give, const std::function<void(const FontChoice&)>& take)
+{
+    CommonDialog& chooser = CommonDialog::of(m_main);
+    give(chooser.font);
+    m_choosing = true;
+    step([&] { chooser.showFont(); });
+    m_choosing = false;
+    take(chooser.font);
+}
+
+void frmOptions::chooseMainFont()
+{
+    DisplaySettings& d = DraftSettings;
+    m_tips->show(QStringLiteral("Change main font settings"));
+    chooseFont(
+        [&d](FontChoice& f) {
+            f.name = d.MainFontName;
+            f.size = valueAsNumber(d.MainFontSize);
+            f.underline = d.MainUnderline != 0;
+            f.italic = d.MainItalic != 0;
+            f.bold = d.MainBold != 0;
+            step([&] { f.color = valueAsInt32(d.MainColor).value(); });
+        },
+        [&d](const FontChoice& f) {
+            d.MainFontName = f.name;
+            d.MainFontSize = sizeText(f.size);
+            d.MainUnderline = flag(f.underline);
+            d.MainItalic = flag(f.italic);
+            d.MainBold = flag(f.bold);
+            d.MainColor = valueFromNumber(double(f.color));
+        });
+    ShowPreview();
+}
+
+void frmOptions::chooseQueryFont(int i)
+{
+    DisplaySettings& d = DraftSettings;
+    chooseFont(
+        [&d, i](FontChoice& f) {
+            f.name = d.QueryFont[i];
+            f.bold = isOn(d.QueryBold[i]);
+            f.size = valueAsNumber(d.QueryFontSize[i]);
+            f.italic = isOn(d.QueryItalic[i]);
+            f.underline = isOn(d.QueryUnderline[i]);
+            f.strikeOut = isOn(d.QueryStrikeThru[i]);
+            step([&] { f.color = valueAsInt32(d.QueryColor[i]).value(); });
+        },
+        [&d, i](const FontChoice& f) {
+            d.QueryFont[i] = f.name;
+            d.QueryBold[i] = flagValue(f.bold);
+            d.QueryFontSize[i] = sizeText(f.size);
+            d.QueryItalic[i] = flagValue(f.italic);
+            d.QueryUnderline[i] = flagValue(f.underline);
+            d.QueryStrikeThru[i] = flagValue(f.strikeOut);
+            d.QueryColor[i] = valueFromNumber(double(f.color));
+        });
+    ShowPreview();
+}
+
+void frmOptions::chooseNoteFont()
+{
+    DisplaySettings& d = DraftSettings;
+    chooseFont(
+        [&d](FontChoice& f) {
+            f.name = d.NoteFontName;
+            f.size = valueAsNumber(d.NoteFontSize);
+            f.underline = d.NoteUnderline != 0;
+            f.italic = d.NoteItalic != 0;
+            f.bold = d.NoteBold != 0;
+            step([&] { f.color = valueAsInt32(d.NoteColor).value(); });
+        },
+        [&d](const FontChoice& f) {
+            d.NoteFontName = f.name;
+            d.NoteFontSize = sizeText(f.size);
+            d.NoteUnderline = flag(f.underline);
+            d.NoteItalic = flag(f.italic);
+            d.NoteBold = flag(f.bold);
+            d.NoteColor = valueFromNumber(double(f.color));
+        });
+    ShowPreview();
+}
+
+void frmOptions::chooseIndexFont()
+{
+    DisplaySettings& d = DraftSettings;
+    chooseFont(
+        [&d](FontChoice& f) {
+            f.name = d.IndexFontName;
+            f.size = valueAsNumber(d.IndexFontSize);
+            f.underline = d.IndexUnderline != 0;
+            f.italic = d.IndexItalic != 0;
+            f.bold = d.IndexBold != 0;
+        },
+        [&d](const FontChoice& f) {
+            d.IndexFontName = f.name;
+            d.IndexFontSize = sizeText(f.size);
+            d.IndexUnderline = flag(f.underline);
+            d.IndexItalic = flag(f.italic);
+            d.IndexBold = flag(f.bold);
+        });
+    showIndexFont();
+}
+
+void frmOptions::chooseColor(QString& field, bool refuseBlack)
+{
+    CommonDialog& chooser = CommonDialog::of(m_main);
+    m_choosing = true;
+    step([&] { chooser.showColor(); });
+    m_choosing = false;
+    // The chooser is not given the field's colour: a cancelled chooser still holds the colour it
+    // had, and that is what is stored.
+    const qint64 value = chooser.color();
+    if (!refuseBlack || value != 0)
+        field = valueFromNumber(double(value));
+    ShowPreview();
+}
+
+void frmOptions::numVersesScrolled(int value)
+{
+    appState().VersesPerPage = qint16(value);
+    lblNumVerses->setText(withSignSpace(value + 1));
+}
+
+void frmOptions::numVersesChanged(int value)
+{
+    numVersesScrolled(value);
+    m_tips->show(VersesChangedHint);
+}
+
+void frmOptions::indexScrolled(int value)
+{
+    DraftSettings.NumIndexItems = valueFromNumber(value);
+    lblIndex->setText(QString::number(value));
+}
+
+void frmOptions::indexChanged(int value)
+{
+    indexScrolled(value);
+    m_tips->show(IndexChangedHint);
+}
+
+void frmOptions::okClicked()
+{
+    AppState& s = appState();
+    s.OptionsOpen = false;
+    s.Display = DraftSettings;
+    step([this] { m_main.MainFormResize(); });
+    step([this] { m_main.UpDateBibleText(); });
+    step([this] { m_main.FormatText(); });
+    close();
+}
+
+void frmOptions::cancelClicked()
+{
+    appState().OptionsOpen = false;
+    close();
+}
+
+void frmOptions::closeEvent(QCloseEvent* event)
+{
+    appState().OptionsOpen = false;
+    QDialog::closeEvent(event);
+}
+
+void frmOptions::reject()
+{
+    appState().OptionsOpen = false;
+    QDialog::reject();
+}
+
+bool frmOptions::event(QEvent* event)
+{
+    if (event->type() == QEvent::WindowDeactivate)
+        comeBack();
+    return QDialog::event(event);
+}
+
+bool frmOptions::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == txtPreview->viewport() && event->type() == QEvent::MouseButtonPress)
+        m_tips->show(QStringLiteral("An example of how the main text will look"));
+    return QDialog::eventFilter(watched, event);
+}
+
+void frmOptions::comeBack()
+{
+    // Checked once the activation has settled, outside this dialog's own event handling. The
+    // choosers and message boxes that the program shows over the dialog are left alone, and so
+    // are the other dialogs that keep themselves in front: two such windows would otherwise take
+    // the focus from each other for ever.
+    QPointer<frmOptions> self(this);
+    QTimer::singleShot(0, this, [self] {
+        if (!self || !self->isVisible() || self->m_choosing || QApplication::activeModalWidget())
+            return;
+        QWidget* active = QApplication::activeWindow();
+        if (!active || active == self || qobject_cast<QDialog*>(active))
+            return;
+        self->show();
+        self->raise();
+        self->activateWindow();
+    });
+}

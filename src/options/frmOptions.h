@@ -1,0 +1,117 @@
+#pragma once
+
+#include "app/Settings.h"
+
+#include <QDialog>
+#include <array>
+#include <functional>
+
+class QGroupBox;
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+class QScrollBar;
+class QStatusBar;
+class QTabWidget;
+class QTextEdit;
+class StatusTips;
+struct FontChoice;
+class frmMain;
+
+// The options dialog: the fonts and colours of the page text, the seven query-word styles and
+// the study notes, the index font, the verses per page and the number of index items. Choices go
+// into a working copy of the display settings, shown at once in a preview; OK copies it back and
+// shows the main window's page again, Cancel drops it. Only the verses per page take effect at
+// once. The dialog stays in front of the main window while it is open.
+class frmOptions : public QDialog
+{
+    Q_OBJECT
+public:
+    enum Tab { MainTextTab = 0, QueryTextTab = 1, StudyNotesTab = 2, GeneralTab = 3 };
+    enum Choice { Ok = 0, Cancel = 1 };
+
+    // Shows the one options dialog, loading it when it is not open, then selects `tab` (a
+    // negative tab leaves the tab as it is).
+    static frmOptions* open(frmMain& main, int tab = -1);
+    // The open dialog, or null.
+    static frmOptions* current();
+
+    // The dialog's load: OptionsOpen set, the working copy made, the preview shown, centred.
+    // The dialog deletes itself when closed.
+    explicit frmOptions(frmMain& main);
+    ~frmOptions() override;
+
+    // Copies the display settings into the working copy.
+    void initialize();
+    // Renders the preview, the scroll bars, the index font sample and the sample note from the
+    // working copy. A step that fails is skipped; a sample word missing from the preview's text
+    // is reported once per word.
+    void ShowPreview();
+
+    DisplaySettings DraftSettings;
+
+    QTabWidget* tabOptions;
+    QGroupBox* famExample;
+    QTextEdit* txtPreview;
+    QPlainTextEdit* txtNote;
+    std::array<QPushButton*, 2> cdmOption{};
+    QStatusBar* help = nullptr;
+
+    std::array<QGroupBox*, 3> famFontStyle{};
+    QGroupBox* famColours;
+    QGroupBox* Frame1;
+    QGroupBox* fraIndex;
+    QGroupBox* Frame2;
+    QGroupBox* fraIndex2;
+    std::array<QPushButton*, 8> cmdFontStyle{};
+    std::array<QPushButton*, 2> cmdcolor{};
+    std::array<QPushButton*, 7> cmdQueryColor{};
+    std::array<QPushButton*, 3> cmdNote{};
+    QPushButton* cmdIndex;
+    QScrollBar* scrIndex;
+    QScrollBar* scrNumVerses;
+    QLabel* lblIndex;
+    QLabel* lblNumVerses;
+    QLabel* Label1;
+    QLabel* Label2;
+    QLabel* lblIndexFont;
+
+protected:
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    // Escape: the cancel button.
+    void reject() override;
+
+private:
+    QWidget* buildMainTextTab();
+    QWidget* buildQueryTextTab();
+    QWidget* buildStudyNotesTab();
+    QWidget* buildGeneralTab();
+    void watchHints();
+
+    void okClicked();
+    void cancelClicked();
+
+    // The font chooser: `give` sets its properties from the working copy, `take` reads them back.
+    void chooseFont(const std::function<void(FontChoice&)>& give, const std::function<void(const FontChoice&)>& take);
+    void chooseMainFont();
+    void chooseQueryFont(int style);
+    void chooseNoteFont();
+    void chooseIndexFont();
+    // The colour chooser: its value is stored into `field` (not when it is 0 and `refuseBlack`).
+    void chooseColor(QString& field, bool refuseBlack);
+    void showIndexFont();
+
+    void numVersesScrolled(int value);
+    void numVersesChanged(int value);
+    void indexScrolled(int value);
+    void indexChanged(int value);
+
+    // Brings the dialog back in front once another window of the program has taken the focus.
+    void comeBack();
+
+    frmMain& m_main;
+    StatusTips* m_tips = nullptr;
+    bool m_choosing = false;
+};
