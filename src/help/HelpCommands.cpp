@@ -1,5 +1,25 @@
 #include "help/HelpCommands.h"
 
-void registerHelp(frmMain&)
+#include "app/AppState.h"
+#include "app/Startup.h"
+#include "help/HelpViewer.h"
+#include "help/frmHelp.h"
+#include "reader/frmMain.h"
+
+void ShowHelpContents(frmMain& window)
 {
+    const QString& found = appState().HelpFile;
+    HelpViewer::showContents(window, found.isEmpty() ? helpFileName() : found);
+}
+
+void CloseHelpViewer(frmMain& window)
+{
+    HelpViewer::closeViewer(window);
+}
+
+void registerHelp(frmMain& window)
+{
+    window.setCommand(10, [&window] { frmHelp::showQuickHelp(window); });
+    window.setCommand(frmMain::CommandHelpContents, [&window] { ShowHelpContents(window); });
+    window.setCommand(frmMain::CommandCloseHelpViewer, [&window] { CloseHelpViewer(window); });
 }

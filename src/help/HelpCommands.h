@@ -4,3 +4,9 @@ class frmMain;
 
 // The quick help and the help viewer register button 10, Help Contents and the viewer's closing.
 void registerHelp(frmMain& window);
+
+// Opens the help viewer on the contents of the application's help file found at start-up (the
+// name alone, in the current folder, when none was found); a missing file is named in a message.
+void ShowHelpContents(frmMain& window);
+// Closes the main window's help viewer, if it is open.
+void CloseHelpViewer(frmMain& window);

@@ -1,0 +1,316 @@
+#include "../options/LayoutCheck.h"
+#include "Fixtures.h"
+#include "MainWindowFixture.h"
+
+#include "app/AppState.h"
+#include "app/Startup.h"
+#include "help/HelpCommands.h"
+#include "help/HelpViewer.h"
+#include "reader/frmMain.h"
+
+#include <QFile>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QScrollBar>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+
+#include <memory>
+
+namespace {
+
+const QString ShippedHelp = QStringLiteral(LECTORIA_SOURCE_DIR "/data/lectoria.hlp");
+
+// A small help file: a contents page, a topic far below it, and links of every kind.
+const char SmallHelp[] =
+    "<html><head><title>Small Help</title></head><body>\n"
+    "<h1><a name=\"contents\"></a>Contents</h1>\n"
+    "<p><a href=\"#far\">Far topic</a> <a href=\"https://example.org/page\">web</a>\n"
+    "<a href=\"mailto:someone@example.org\">mail</a> <a href=\"other.html\">other file</a>\n"
+    "<a href=\"lectoria.hlp#far\">this file by name</a></p>\n"
+    "<img src=\"https://example.org/picture.png\">\n"
+    "%1\n"
+    "<h2><a name=\"far\"></a>Far topic</h2><p>The end.</p>\n"
+    "</body></html>";
+
+} // namespace
+
+// The help viewer: the Help menu's Contents on the application's help file, links inside and
+// outside the file, what it refuses to load, a missing file, its closing at shutdown, and the
+// shipped help file's own links and pictures.
+class TestHelpViewer : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void opensAtContents();
+    void contentsFindsTheFileOfStartUp_data();
+    void contentsFindsTheFileOfStartUp();
+    void internalLink();
+    void externalLinks_data();
+    void externalLinks();
+    void loadsNothingElse_data();
+    void loadsNothingElse();
+    void missingFile_data();
+    void missingFile();
+    void closesAtShutdown();
+    void shippedFileLinksAndPictures();
+
+private:
+    // Writes the small help file into the data folder and makes it the application's help file.
+    QString writeSmallHelp();
+    HelpViewer* showContents();
+
+    std::unique_ptr<MainWindowFixture> m_fixture;
+    frmMain* w = nullptr;
+};
+
+void TestHelpViewer::init()
+{
+    m_fixture = std::make_unique<MainWindowFixture>();
+    copyKjvDatabase(m_fixture->folder());
+    w = m_fixture->load();
+    QVERIFY(w);
+    registerHelp(*w);
+    m_fixture->platform().messages.clear();
+}
+
+void TestHelpViewer::cleanup()
+{
+    w = nullptr;
+    m_fixture.reset();
+}
+
+QString TestHelpViewer::writeSmallHelp()
+{
+    const QString path = appState().Settings.DataPath + helpFileName();
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        qFatal("cannot write %s", qPrintable(path));
+    file.write(QString::fromLatin1(SmallHelp).arg(QStringLiteral("<p>filler</p>\n").repeated(300)).toUtf8());
+    appState().HelpFile = path;
+    return path;
+}
+
+HelpViewer* TestHelpViewer::showContents()
+{
+    w->runCommand(frmMain::CommandHelpContents);
+    return HelpViewer::of(*w);
+}
+
+void TestHelpViewer::opensAtContents()
+{
+    QVERIFY(QFile::copy(ShippedHelp, appState().Settings.DataPath + helpFileName()));
+    appState().HelpFile = appState().Settings.DataPath + helpFileName();
+    HelpViewer* viewer = showContents();
+    QVERIFY(viewer);
+    QVERIFY(viewer->isVisible());
+    QCOMPARE(viewer->windowTitle(), QStringLiteral("Lectoria Help"));
+    QCOMPARE(viewer->browser->source(), QUrl::fromLocalFile(appState().HelpFile));
+    QCOMPARE(viewer->browser->verticalScrollBar()->value(), 0);
+    QVERIFY(viewer->browser->toPlainText().startsWith(QStringLiteral("Lectoria Help")));
+    QVERIFY(viewer->browser->toPlainText().contains(QStringLiteral("Backing up and restoring your notes")));
+    QVERIFY(m_fixture->platform().messages.isEmpty());
+    QVERIFY(QTest::qWaitForWindowExposed(viewer));
+    saveScreenshot(viewer, QStringLiteral("help-viewer"));
+}
+
+void TestHelpViewer::contentsFindsTheFileOfStartUp_data()
+{
+    QTest::addColumn<bool>("inDataFolder");
+    QTest::newRow("in the data folder") << true;
+    QTest::newRow("only in the current folder") << false;
+}
+
+void TestHelpViewer::contentsFindsTheFileOfStartUp()
+{
+    QFETCH(bool, inDataFolder);
+    const QString dataFolder = m_fixture->folder() + QStringLiteral("data/");
+    QVERIFY(QDir().mkpath(dataFolder));
+    appState().Settings.DataPath = dataFolder;
+    const QString file = (inDataFolder ? dataFolder : m_fixture->folder()) + helpFileName();
+    QVERIFY(QFile::copy(ShippedHelp, file));
+    FindHelpFile();
+    HelpViewer* viewer = showContents();
+    QVERIFY(viewer);
+    QCOMPARE(viewer->file(), QUrl::fromLocalFile(file));
+}
+
+void TestHelpViewer::internalLink()
+{
+    writeSmallHelp();
+    HelpViewer* viewer = showContents();
+    QVERIFY(viewer);
+    QVERIFY(QTest::qWaitForWindowExposed(viewer));
+    const QUrl file = viewer->file();
+    QVERIFY(!viewer->cmdBack->isEnabled());
+
+    Q_EMIT viewer->browser->anchorClicked(QUrl(QStringLiteral("#far")));
+    QCOMPARE(viewer->browser->source().fragment(), QStringLiteral("far"));
+    QVERIFY(viewer->browser->verticalScrollBar()->value() > 0);
+    QVERIFY(viewer->cmdBack->isEnabled());
+
+    viewer->cmdBack->click();
+    QCOMPARE(viewer->browser->source(), file);
+    QCOMPARE(viewer->browser->verticalScrollBar()->value(), 0);
+
+    Q_EMIT viewer->browser->anchorClicked(QUrl(QStringLiteral("lectoria.hlp#far")));
+    QVERIFY(viewer->browser->verticalScrollBar()->value() > 0);
+    viewer->cmdContents->click();
+    QCOMPARE(viewer->browser->verticalScrollBar()->value(), 0);
+
+    // Contents again from the main window goes back to the top as well.
+    Q_EMIT viewer->browser->anchorClicked(QUrl(QStringLiteral("#far")));
+    QCOMPARE(showContents(), viewer);
+    QCOMPARE(viewer->browser->verticalScrollBar()->value(), 0);
+    QVERIFY(m_fixture->platform().externalLinks.isEmpty());
+}
+
+void TestHelpViewer::externalLinks_data()
+{
+    QTest::addColumn<QString>("link");
+    QTest::addColumn<QString>("handedOn"); // "file:" stands for the help file's folder
+
+    QTest::newRow("web page") << "https://example.org/page" << "https://example.org/page";
+    QTest::newRow("mail address") << "mailto:someone@example.org" << "mailto:someone@example.org";
+    QTest::newRow("another file beside it") << "other.html" << "file:other.html";
+    QTest::newRow("a file elsewhere") << "file:///etc/hostname" << "file:///etc/hostname";
+}
+
+void TestHelpViewer::externalLinks()
+{
+    QFETCH(QString, link);
+    QFETCH(QString, handedOn);
+    writeSmallHelp();
+    HelpViewer* viewer = showContents();
+    QVERIFY(viewer);
+    const QUrl source = viewer->browser->source();
+    const QString text = viewer->browser->toPlainText();
+    Q_EMIT viewer->browser->anchorClicked(QUrl(link));
+    const QUrl expected = handedOn.startsWith(QLatin1String("file:"))
+                                  && !handedOn.startsWith(QLatin1String("file:///"))
+                              ? QUrl::fromLocalFile(appState().Settings.DataPath + handedOn.mid(5))
+                              : QUrl(handedOn);
+    QCOMPARE(m_fixture->platform().externalLinks, QList<QUrl>{expected});
+    QCOMPARE(viewer->browser->source(), source);
+    QCOMPARE(viewer->browser->toPlainText(), text);
+}
+
+void TestHelpViewer::loadsNothingElse_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("name"); // "help:" is the help file, "beside:" a file beside it
+    QTest::addColumn<bool>("loaded");
+
+    QTest::newRow("the help file") << int(QTextDocument::HtmlResource) << "help:" << true;
+    QTest::newRow("the help file at a topic") << int(QTextDocument::HtmlResource) << "help:#far" << true;
+    QTest::newRow("a program picture") << int(QTextDocument::ImageResource) << "qrc:/icons/print.svg" << true;
+    QTest::newRow("a picture from the web") << int(QTextDocument::ImageResource) << "https://example.org/picture.png"
+                                            << false;
+    QTest::newRow("a page from the web") << int(QTextDocument::HtmlResource) << "https://example.org/page" << false;
+    QTest::newRow("a file beside it") << int(QTextDocument::HtmlResource) << "beside:other.html" << false;
+    QTest::newRow("a picture beside it") << int(QTextDocument::ImageResource) << "beside:picture.png" << false;
+    QTest::newRow("a style sheet") << int(QTextDocument::StyleSheetResource) << "beside:style.css" << false;
+    QTest::newRow("a program page") << int(QTextDocument::HtmlResource) << "qrc:/icons/print.svg" << false;
+}
+
+void TestHelpViewer::loadsNothingElse()
+{
+    QFETCH(int, type);
+    QFETCH(QString, name);
+    QFETCH(bool, loaded);
+    const QString help = writeSmallHelp();
+    const QString folder = appState().Settings.DataPath;
+    for (const char* file : {"other.html", "picture.png", "style.css"}) {
+        QFile beside(folder + QLatin1String(file));
+        QVERIFY(beside.open(QIODevice::WriteOnly));
+        beside.write("<p>not to be loaded</p>");
+    }
+    HelpViewer* viewer = showContents();
+    QVERIFY(viewer);
+    QUrl url;
+    if (name.startsWith(QLatin1String("help:")))
+        url = QUrl::fromLocalFile(help).resolved(QUrl(name.mid(5)));
+    else if (name.startsWith(QLatin1String("beside:")))
+        url = QUrl::fromLocalFile(folder + name.mid(7));
+    else
+        url = QUrl(name);
+    QCOMPARE(viewer->browser->loadResource(type, url).isValid(), loaded);
+}
+
+void TestHelpViewer::missingFile_data()
+{
+    QTest::addColumn<QString>("helpFile");
+    QTest::addColumn<QString>("named");
+
+    QTest::newRow("start-up found none") << "" << "lectoria.hlp";
+    QTest::newRow("the file has gone") << "/nonexistent/lectoria.hlp" << "/nonexistent/lectoria.hlp";
+}
+
+void TestHelpViewer::missingFile()
+{
+    QFETCH(QString, helpFile);
+    QFETCH(QString, named);
+    appState().HelpFile = helpFile;
+    QVERIFY(!showContents());
+    const QList<ScriptedPlatform::Message>& messages = m_fixture->platform().messages;
+    QCOMPARE(messages.size(), 1);
+    QVERIFY(messages[0].text.contains(QLatin1Char('"') + named + QLatin1Char('"')));
+    QCOMPARE(messages[0].icon, Platform::Icon::Exclamation);
+}
+
+void TestHelpViewer::closesAtShutdown()
+{
+    writeSmallHelp();
+    QPointer<HelpViewer> viewer = showContents();
+    QVERIFY(viewer);
+    w->runCommand(frmMain::CommandCloseHelpViewer);
+    QVERIFY(!viewer || !viewer->isVisible());
+    QTRY_VERIFY(!viewer);
+    QVERIFY(!HelpViewer::of(*w));
+    w->runCommand(frmMain::CommandCloseHelpViewer); // with no viewer open, nothing happens
+}
+
+void TestHelpViewer::shippedFileLinksAndPictures()
+{
+    QVERIFY(QFile::copy(ShippedHelp, appState().Settings.DataPath + helpFileName()));
+    appState().HelpFile = appState().Settings.DataPath + helpFileName();
+    HelpViewer* viewer = showContents();
+    QVERIFY(viewer);
+    QTextDocument* document = viewer->browser->document();
+
+    QStringList targets;
+    QStringList anchors;
+    int pictures = 0;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat format = it.fragment().charFormat();
+            if (format.isAnchor()) {
+                anchors << format.anchorNames();
+                if (!format.anchorHref().isEmpty())
+                    targets << format.anchorHref();
+            }
+            if (format.isImageFormat()) {
+                const QString name = format.toImageFormat().name();
+                QVERIFY2(document->resource(QTextDocument::ImageResource, QUrl(name)).isValid(), qPrintable(name));
+                ++pictures;
+            }
+        }
+    }
+    QVERIFY(pictures > 0);
+    QVERIFY(targets.size() > 20);
+    for (const QString& target : targets) {
+        QVERIFY2(target.startsWith(QLatin1Char('#')), qPrintable(target));
+        QVERIFY2(anchors.contains(target.mid(1)), qPrintable(target));
+    }
+    // Every topic can be reached from the contents.
+    for (const QString& anchor : anchors)
+        QVERIFY2(anchor == QLatin1String("contents") || targets.contains(QLatin1Char('#') + anchor), qPrintable(anchor));
+}
+
+QTEST_MAIN(TestHelpViewer)
+#include "TestHelpViewer.moc"
