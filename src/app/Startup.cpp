@@ -5,6 +5,7 @@
 #include "app/Wiring.h"
 #include "platform/Platform.h"
 #include "reader/frmMain.h"
+#include "store/StoreError.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -87,8 +88,12 @@ frmMain* runStartup()
     installCommands(*window);
     window->Load();
     window->show();
+    // Each of the last two steps stands alone; a failure in either is skipped.
     window->txtFind->setFocus();
-    window->ChooseTestament(0);
+    try {
+        window->ChooseTestament(0);
+    } catch (const StoreError&) {
+    }
     return window;
 }
 
