@@ -1,5 +1,9 @@
 #include "search/SearchCommands.h"
 
-void registerIndex(frmMain&)
+#include "reader/frmMain.h"
+#include "search/frmIndex.h"
+
+void registerIndex(frmMain& window)
 {
+    window.setCommand(frmMain::CommandIndex, [&window] { frmIndex::showIndex(window); });
 }
