@@ -1,5 +1,9 @@
 #include "search/SearchCommands.h"
 
-void registerLocator(frmMain&)
+#include "reader/frmMain.h"
+#include "search/frmChapterVerse.h"
+
+void registerLocator(frmMain& window)
 {
+    window.setCommand(2, [&window] { frmChapterVerse::showLocator(window); });
 }
