@@ -1,3 +1,4 @@
+#include "FaultyVfs.h"
 #include "Fixtures.h"
 #include "MainWindowFixture.h"
 
@@ -39,9 +40,13 @@ QByteArray hex(const QString& text)
 
 // The child: the real main window on the database in `folder`, notes typed into the note box key
 // by key. Before each key it prints "begin <ID> <note as the key will leave it, in hex>", after
-// the write has returned "written <ID> <stored note in hex>".
-int runChild(const QString& folder, quint32 seed)
+// the write has returned "written <ID> <stored note in hex>". With `fullDisk` the disk fills up
+// and frees again at random: a write that the full disk refused prints "failed <ID> -" instead,
+// and the note box keeps the text for the next key to write.
+int runChild(const QString& folder, quint32 seed, bool fullDisk)
 {
+    if (fullDisk)
+        faults::install();
     MainWindowFixture fixture(folder);
     frmMain* w = fixture.load();
     if (!w)
@@ -62,11 +67,18 @@ int runChild(const QString& folder, quint32 seed)
         std::printf("begin %d %s\n", currentId(), hex(expected + QLatin1Char(' ')).constData());
         std::fflush(stdout);
 
+        if (fullDisk && random.bounded(10) == 0)
+            faults::diskFull(random.bounded(2) == 0);
         if (backspace)
             QTest::keyClick(w->txtNote, Qt::Key_Backspace);
         else
             QTest::keyClick(w->txtNote, letter.toLatin1());
-        if (!fixture.platform().messages.isEmpty()) {
+        if (fullDisk && appState().CurrentRecordset->field(5).toString() != expected + QLatin1Char(' ')) {
+            std::printf("failed %d -\n", currentId());
+            std::fflush(stdout);
+            continue;
+        }
+        if (!fullDisk && !fixture.platform().messages.isEmpty()) {
             std::fprintf(stderr, "write failed: %s\n", qPrintable(fixture.platform().messages.first().text));
             return 3;
         }
@@ -108,11 +120,20 @@ class TestNoteDurability : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void notesSurviveAKill_data();
     void notesSurviveAKill();
 };
 
+void TestNoteDurability::notesSurviveAKill_data()
+{
+    QTest::addColumn<bool>("fullDisk");
+    QTest::newRow("disk with room") << false;
+    QTest::newRow("disk filling up") << true;
+}
+
 void TestNoteDurability::notesSurviveAKill()
 {
+    QFETCH(bool, fullDisk);
     const quint32 seed = qEnvironmentVariableIsSet("LECTORIA_DURABILITY_SEED")
         ? quint32(qEnvironmentVariableIntValue("LECTORIA_DURABILITY_SEED"))
         : QRandomGenerator::global()->generate();
@@ -124,6 +145,7 @@ void TestNoteDurability::notesSurviveAKill()
     const QString path = copyKjvDatabase(dir.path());
     QMap<int, QString> reported; // the last note reported for each verse
     int totalWrites = 0;
+    int refused = 0;
 
     for (int round = 0; round < KillPoints; ++round) {
         QProcess child;
@@ -131,7 +153,8 @@ void TestNoteDurability::notesSurviveAKill()
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         child.setProcessEnvironment(env);
         child.start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("--child"), dir.path(), QString::number(seed + quint32(round))});
+                    {QStringLiteral("--child"), dir.path(), QString::number(seed + quint32(round)),
+                     fullDisk ? QStringLiteral("full") : QStringLiteral("room")});
         QVERIFY2(child.waitForStarted(), qPrintable(child.errorString()));
 
         const int killAfter = 1 + int(random.bounded(40));
@@ -163,6 +186,10 @@ void TestNoteDurability::notesSurviveAKill()
             if (parts.at(0) == "begin") {
                 inFlight = id;
                 inFlightNote = note;
+            } else if (parts.at(0) == "failed") {
+                QCOMPARE(id, inFlight);
+                inFlight = 0; // refused: the verse keeps the note it had
+                ++refused;
             } else if (parts.at(0) == "written") {
                 QCOMPARE(id, inFlight);
                 QCOMPARE(note, inFlightNote);
@@ -193,7 +220,10 @@ void TestNoteDurability::notesSurviveAKill()
                                     .arg(it.key())
                                     .arg(storedNote(path, it.key()), it.value())));
     }
-    qInfo("%d writes reported over %d kills, %d verses", totalWrites, KillPoints, int(reported.size()));
+    qInfo("%d writes reported over %d kills, %d verses, %d writes refused by a full disk", totalWrites, KillPoints,
+          int(reported.size()), refused);
+    if (fullDisk)
+        QVERIFY(refused > 0);
 
     // The program opens the file again as it opens it after any crash.
     const auto database = Database::open(path);
@@ -207,9 +237,9 @@ void TestNoteDurability::notesSurviveAKill()
 
 int main(int argc, char* argv[])
 {
-    if (argc >= 4 && qstrcmp(argv[1], "--child") == 0) {
+    if (argc >= 5 && qstrcmp(argv[1], "--child") == 0) {
         QApplication app(argc, argv);
-        return runChild(QString::fromLocal8Bit(argv[2]), QByteArray(argv[3]).toUInt());
+        return runChild(QString::fromLocal8Bit(argv[2]), QByteArray(argv[3]).toUInt(), qstrcmp(argv[4], "full") == 0);
     }
     QApplication app(argc, argv);
     TestNoteDurability test;
