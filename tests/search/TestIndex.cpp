@@ -10,7 +10,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QListWidget>
+#include <QProgressBar>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -41,6 +43,19 @@ const QString kQueryLove = QStringLiteral("SELECT * FROM tblMain WHERE Body like
 const QString kQueryThree = QStringLiteral("SELECT * FROM tblMain WHERE ID<5");
 const QString kQueryNone = QStringLiteral("SELECT * FROM tblMain WHERE ID<0");
 
+// Records what the progress window shows each time pending events are let run.
+class ProgressRecordingPlatform : public ScriptedPlatform
+{
+public:
+    void processEvents() override
+    {
+        if (frmWorking* w = frmWorking::current())
+            steps.append({w->lblWorking->text(), w->pbWorking->value()});
+        ScriptedPlatform::processEvents();
+    }
+    QList<QPair<QString, int>> steps;
+};
+
 } // namespace
 
 // The index of found items on the whole King James text, opened through Tools, "Make &Index":
@@ -64,6 +79,7 @@ private Q_SLOTS:
     void exitLeavesPageAsItWas_data();
     void exitLeavesPageAsItWas();
     void emptyRecordset();
+    void progressWindow();
     void layoutOnSmallScreen();
     void indexFont_data();
     void indexFont();
@@ -359,6 +375,27 @@ void TestIndex::emptyRecordset()
     QTest::mouseClick(index->CmdIndex[frmIndex::Exit], Qt::LeftButton);
     QTRY_VERIFY(!index->isVisible());
     QVERIFY(w->isVisible());
+}
+
+void TestIndex::progressWindow()
+{
+    enterQuery(QStringLiteral("SELECT * FROM tblMain WHERE ID>31000"));
+    appState().Display.NumIndexItems = QStringLiteral("3");
+    {
+        ProgressRecordingPlatform recording;
+        openIndex();
+        const QList<QPair<QString, int>> expected{
+            {QStringLiteral("Now building index"), 0},
+            {QStringLiteral("Adding Item: 31001"), 31001 * 100 / 31103},
+            {QStringLiteral("Adding Item: 31002"), 31002 * 100 / 31103},
+            {QStringLiteral("Adding Item: 31003"), 31003 * 100 / 31103},
+        };
+        QCOMPARE(recording.steps.mid(0, 4), expected);
+        QCOMPARE(recording.busyDepth, 0);
+    }
+    Platform::install(&m_fixture->platform());
+    QVERIFY(!frmWorking::current());
+    QCOMPARE(appState().VerseCountText, QStringLiteral("31103"));
 }
 
 void TestIndex::layoutOnSmallScreen()

@@ -14,6 +14,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -44,6 +45,23 @@ void typeText(QWidget* widget, const QString& text)
 
 } // namespace
 
+namespace {
+
+// Records what the progress window shows each time pending events are let run.
+class ProgressRecordingPlatform : public ScriptedPlatform
+{
+public:
+    void processEvents() override
+    {
+        if (frmWorking* w = frmWorking::current())
+            steps.append({w->lblWorking->text(), w->pbWorking->value()});
+        ScriptedPlatform::processEvents();
+    }
+    QList<QPair<QString, int>> steps;
+};
+
+} // namespace
+
 // The book, chapter and verse locator on the whole King James text, opened by toolbar button 2:
 // its book buttons, the key filter and spins of its two boxes, the jump and its messages.
 class TestLocator : public QObject
@@ -70,6 +88,8 @@ private Q_SLOTS:
     void jump_data();
     void jump();
     void enterInBoxJumps();
+    void progressWindow_data();
+    void progressWindow();
     void badInput_data();
     void badInput();
     void queryMode_data();
@@ -468,6 +488,38 @@ void TestLocator::enterInBoxJumps()
     QTest::keyClick(locator->txtOldVerse, Qt::Key_Return);
     QTRY_VERIFY(!locator);
     QCOMPARE(currentId(), idOf(43, 3, 16));
+}
+
+void TestLocator::progressWindow_data()
+{
+    QTest::addColumn<QString>("verse");
+    QTest::addColumn<QStringList>("steps");
+
+    QTest::newRow("found") << "16" << QStringList{"Working... 30", "Done 90"};
+    QTest::newRow("not found") << "99" << QStringList{"Working... 30"};
+}
+
+void TestLocator::progressWindow()
+{
+    QFETCH(QString, verse);
+    QFETCH(QStringList, steps);
+
+    QStringList shown;
+    {
+        ProgressRecordingPlatform recording;
+        QPointer<frmChapterVerse> locator = openLocator();
+        QVERIFY(locator);
+        choose(locator, 43, QStringLiteral("3"), verse, false);
+        recording.steps.clear();
+        locator->cmdChoice[frmChapterVerse::Ok]->click();
+        for (const auto& [text, value] : recording.steps)
+            if (shown.isEmpty() || shown.last() != text + QLatin1Char(' ') + QString::number(value))
+                shown.append(text + QLatin1Char(' ') + QString::number(value));
+        QCOMPARE(recording.busyDepth, 0);
+    }
+    Platform::install(&m_fixture->platform());
+    QCOMPARE(shown, steps);
+    QVERIFY(!frmWorking::current());
 }
 
 void TestLocator::badInput_data()
