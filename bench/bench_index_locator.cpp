@@ -1,0 +1,76 @@
+// The index of found items and the book, chapter and verse locator on the whole KJV.
+#include "BenchSupport.h"
+#include "app/AppState.h"
+#include "platform/ScriptedPlatform.h"
+#include "reader/frmMain.h"
+#include "search/frmChapterVerse.h"
+#include "search/frmIndex.h"
+#include "store/Recordset.h"
+#include "store/VerseText.h"
+
+#include <QCoreApplication>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+void LocatorJumpToRevelation(benchmark::State& state)
+{
+    frmMain& w = bench::loadedMainWindow();
+    AppState& s = appState();
+    auto& messages = static_cast<ScriptedPlatform&>(Platform::instance()).messages;
+    messages.clear();
+    for (auto _ : state) {
+        state.PauseTiming();
+        s.CurrentRecordset->moveFirst();
+        auto* locator = frmChapterVerse::showLocator(w);
+        locator->optBook[65]->click();
+        locator->txtOldChapter->setText(QStringLiteral("22"));
+        locator->txtOldVerse->setText(QStringLiteral("21"));
+        // The user presses Ok on a dialog that is already drawn.
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+
+        // The last verse of the text: the three-field find runs over every row.
+        locator->cmdChoice[frmChapterVerse::Ok]->click();
+
+        state.PauseTiming();
+        delete locator;
+        state.ResumeTiming();
+    }
+    if (!messages.isEmpty() || verseReferenceOf(*s.CurrentRecordset, s.Books) != QStringLiteral("Revelation 22:21"))
+        state.SkipWithError("the jump did not end on Revelation 22:21");
+    s.CurrentRecordset->moveFirst();
+    w.UpDateBibleText();
+    state.SetLabel("locator jump by book, chapter and verse to Revelation 22:21");
+}
+BENCHMARK(LocatorJumpToRevelation)->Unit(benchmark::kMillisecond);
+
+void IndexOfHundredItems(benchmark::State& state)
+{
+    frmMain& w = bench::loadedMainWindow();
+    AppState& s = appState();
+    s.Display.NumIndexItems = QStringLiteral("100");
+    s.CurrentRecordset->moveFirst();
+    // As the index is opened: GetData runs at load, before the window shows, with the main
+    // window hidden and the progress window in front.
+    frmIndex index(w);
+    for (auto _ : state) {
+        state.PauseTiming();
+        index.lstIndex->clear();
+        state.ResumeTiming();
+
+        index.GetData();
+    }
+    if (index.lstIndex->count() != 100 || index.IndexItemIds[100] != 101)
+        state.SkipWithError("the index does not hold the first 100 verses");
+    index.CmdIndex[frmIndex::Exit]->click();
+    state.SetLabel("index of 100 items (GetData with the list filled)");
+}
+BENCHMARK(IndexOfHundredItems)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
