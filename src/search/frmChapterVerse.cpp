@@ -121,6 +121,10 @@ QString locatorCriterion(const BookTable& books, int book, const QString& chapte
 LocatorBox::LocatorBox(QWidget* parent)
     : QLineEdit(parent)
 {
+    // Every character arrives as a key press, so that the filter sees it: no input method
+    // composing text past it, no text dropped in.
+    setAttribute(Qt::WA_InputMethodEnabled, false);
+    setAcceptDrops(false);
 }
 
 void LocatorBox::keyPressEvent(QKeyEvent* event)

@@ -108,7 +108,6 @@ frmIndex::frmIndex(frmMain& main)
     lstIndex = new QListWidget(this);
     lstIndex->setObjectName(QStringLiteral("lstIndex"));
     lstIndex->setSelectionMode(QAbstractItemView::SingleSelection);
-    lstIndex->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     placeTwips(lstIndex, ListLeft, ListTop, 3015, 1425);
 
     txtIndex = new QPlainTextEdit(this);
