@@ -65,7 +65,9 @@ public:
     virtual int twipsPerPixelX() const = 0;
     virtual int twipsPerPixelY() const = 0;
 
-    // Shows or restores the busy pointer for the whole application.
+    // Shows the busy pointer for the whole application (true), or takes back one such showing
+    // (false); the default pointer returns when every showing has been taken back. Taking back
+    // more than was shown does nothing.
     virtual void setBusy(bool busy) = 0;
     // Lets pending window events run once.
     virtual void processEvents() = 0;
@@ -78,6 +80,26 @@ public:
 
     // Default application title for message boxes.
     static QString applicationTitle() { return QStringLiteral("Lectoria for Windows 95"); }
+};
+
+// Shows the busy pointer from construction until restore() or destruction, however the handler
+// leaves. Busy pointers nest: an inner one restored leaves the outer one showing.
+class BusyPointer
+{
+public:
+    BusyPointer() { Platform::instance().setBusy(true); }
+    ~BusyPointer() { restore(); }
+    BusyPointer(const BusyPointer&) = delete;
+    BusyPointer& operator=(const BusyPointer&) = delete;
+    void restore()
+    {
+        if (m_busy)
+            Platform::instance().setBusy(false);
+        m_busy = false;
+    }
+
+private:
+    bool m_busy = true;
 };
 
 // Conversions at the edge between twips and pixels.

@@ -157,9 +157,8 @@ void QtPlatform::setBusy(bool busy)
 {
     if (busy)
         QApplication::setOverrideCursor(Qt::WaitCursor);
-    else
-        while (QApplication::overrideCursor())
-            QApplication::restoreOverrideCursor();
+    else if (QApplication::overrideCursor())
+        QApplication::restoreOverrideCursor();
 }
 
 void QtPlatform::processEvents()

@@ -1,6 +1,7 @@
 #include "platform/ScriptedPlatform.h"
 
 #include <QCoreApplication>
+#include <algorithm>
 
 ScriptedPlatform::ScriptedPlatform()
 {
@@ -25,7 +26,7 @@ QString ScriptedPlatform::openFileName(const QString& title)
 
 void ScriptedPlatform::setBusy(bool busy)
 {
-    busyDepth = busy ? busyDepth + 1 : 0;
+    busyDepth = busy ? busyDepth + 1 : std::max(0, busyDepth - 1);
 }
 
 void ScriptedPlatform::processEvents()

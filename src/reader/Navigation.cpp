@@ -12,17 +12,6 @@
 
 #include "reader/Controls.h"
 
-namespace {
-
-// Makes sure the default pointer comes back however a handler leaves.
-struct BusyPointer
-{
-    BusyPointer() { Platform::instance().setBusy(true); }
-    ~BusyPointer() { Platform::instance().setBusy(false); }
-};
-
-} // namespace
-
 Navigation::Navigation(frmMain& window)
     : m_window(window)
 {

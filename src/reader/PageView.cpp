@@ -98,7 +98,7 @@ void PageView::ColorText()
     AppState& s = appState();
     if (!s.QueryActive)
         return;
-    Platform::instance().setBusy(true);
+    BusyPointer busy;
     QTextEdit* box = m_window.txtMain;
     box->setUpdatesEnabled(false);
     const QString text = box->toPlainText();
@@ -135,7 +135,6 @@ void PageView::ColorText()
     }
     cursor.endEditBlock();
     box->setUpdatesEnabled(true);
-    Platform::instance().setBusy(false);
 }
 
 void PageView::HighlightFindButton()

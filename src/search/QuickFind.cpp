@@ -12,23 +12,6 @@
 
 namespace {
 
-// Shows the busy pointer until restored or until the search leaves, however it leaves.
-class BusyPointer
-{
-public:
-    BusyPointer() { Platform::instance().setBusy(true); }
-    ~BusyPointer() { restore(); }
-    void restore()
-    {
-        if (m_busy)
-            Platform::instance().setBusy(false);
-        m_busy = false;
-    }
-
-private:
-    bool m_busy = true;
-};
-
 void quickFind(frmMain& window, bool forward)
 {
     AppState& s = appState();

@@ -33,16 +33,6 @@ constexpr int BooksPerColumn = 13;
 constexpr int ColumnLeft[] = {105, 1470, 2940, 4410, 5880};
 constexpr int ColumnWidth[] = {1275, 1395, 1275, 1455, 1485};
 
-// Shows the busy pointer until the scope ends.
-class BusyPointer
-{
-public:
-    BusyPointer() { Platform::instance().setBusy(true); }
-    ~BusyPointer() { Platform::instance().setBusy(false); }
-    BusyPointer(const BusyPointer&) = delete;
-    BusyPointer& operator=(const BusyPointer&) = delete;
-};
-
 template<typename W>
 W* placed(W* widget, const QString& name, int left, int top, int width, int height)
 {

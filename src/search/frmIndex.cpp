@@ -25,16 +25,6 @@ constexpr int ButtonHeight = 495;
 constexpr int ListLeft = 120;
 constexpr int ListTop = 240;
 
-// Shows the busy pointer until the scope ends.
-class BusyPointer
-{
-public:
-    BusyPointer() { Platform::instance().setBusy(true); }
-    ~BusyPointer() { Platform::instance().setBusy(false); }
-    BusyPointer(const BusyPointer&) = delete;
-    BusyPointer& operator=(const BusyPointer&) = delete;
-};
-
 void placeTwips(QWidget* w, double left, double top, double width, double height)
 {
     w->setGeometry(twipsToPixelsX(left), twipsToPixelsY(top), std::max(0, twipsToPixelsX(width)),

@@ -20,23 +20,6 @@ namespace {
 constexpr int WindowWidth = 4590;
 constexpr int WindowHeight = 1125;
 
-// Shows the busy pointer until the handler leaves or restores it itself.
-class BusyPointer
-{
-public:
-    BusyPointer() { Platform::instance().setBusy(true); }
-    ~BusyPointer() { restore(); }
-    void restore()
-    {
-        if (m_busy)
-            Platform::instance().setBusy(false);
-        m_busy = false;
-    }
-
-private:
-    bool m_busy = true;
-};
-
 template<typename W>
 W* placed(W* widget, const QString& name, int left, int top, int width, int height)
 {

@@ -43,13 +43,6 @@ T* named(T* widget, const QString& name)
     return widget;
 }
 
-// Shows the busy pointer until the operation leaves, however it leaves.
-struct BusyPointer
-{
-    BusyPointer() { Platform::instance().setBusy(true); }
-    ~BusyPointer() { Platform::instance().setBusy(false); }
-};
-
 void letEventsRun()
 {
     Platform::instance().processEvents();
