@@ -1,0 +1,102 @@
+#include "output/StagingTable.h"
+
+#include "store/BookTable.h"
+#include "store/Database.h"
+#include "store/Recordset.h"
+#include "store/StoreError.h"
+#include "store/VerseText.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+QString stagingDatabaseName()
+{
+    return QStringLiteral("holytext.MDB");
+}
+
+QString stagingTableStatement()
+{
+    return QStringLiteral("CREATE TABLE holytext (holytext MEMO)");
+}
+
+QString outputLineOf(const Recordset& verses, const BookTable& books)
+{
+    const jet::Value book = verses.field(1);
+    const qint64 number = book.kind == jet::Value::Kind::Integer ? book.integer : leadingNumber(book.text);
+    const QString chapter = verses.field(2).toString();
+    const QString verse = verses.field(3).toString();
+    const QString body = verses.field(4).toString();
+    QString line;
+    line.reserve(books.name(number).size() + chapter.size() + verse.size() + body.size() + 4);
+    line += books.name(number);
+    line += QLatin1Char(' ');
+    line += QLatin1Char(' ');
+    line += chapter;
+    line += QLatin1Char(':');
+    line += verse;
+    line += QLatin1Char(' ');
+    line += body;
+    return line;
+}
+
+QString reportNameFor(int pointSize, bool oneInchMargin)
+{
+    return QString::number(pointSize) + (oneInchMargin ? QStringLiteral("min.rpt") : QStringLiteral("normal.rpt"));
+}
+
+void deleteStagingDatabase(const QString& path)
+{
+    for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal")}) {
+        const QString file = path + suffix;
+        if (QFileInfo::exists(file) && !QFile::remove(file))
+            throw StoreError(QStringLiteral("The file %1 cannot be deleted.").arg(file));
+    }
+}
+
+std::unique_ptr<Database> createprintdatabase(const QString& path)
+{
+    auto database = Database::create(path, QStringLiteral(";LANGID=0x0409;CP=1252;COUNTRY=0"), 16);
+    database->execute(stagingTableStatement());
+    return database;
+}
+
+namespace {
+
+void addLine(Recordset& staging, const QString& line)
+{
+    staging.addNew();
+    staging.setField(0, jet::Value::fromText(line));
+    staging.update();
+}
+
+} // namespace
+
+int fillStagingTable(Database& database, Recordset& staging, Recordset& verses, const BookTable& books, int extent,
+                     int pageRows, int firstCount)
+{
+    int added = 0;
+    database.beginTransaction();
+    switch (extent) {
+    case ExtentCurrentPage:
+        while (added < pageRows && !verses.bof() && !verses.eof()) {
+            addLine(staging, outputLineOf(verses, books));
+            ++added;
+            verses.moveNext();
+        }
+        break;
+    case ExtentAllFound:
+    case ExtentFirstFound:
+        if (!verses.eof())
+            verses.moveFirst();
+        while (!verses.eof() && (extent == ExtentAllFound || added < firstCount)) {
+            addLine(staging, outputLineOf(verses, books));
+            ++added;
+            verses.moveNext();
+        }
+        break;
+    default:
+        break;
+    }
+    database.commitTransaction();
+    return added;
+}
