@@ -1,0 +1,152 @@
+#include "output/OutputRun.h"
+
+#include "app/AppState.h"
+#include "app/Settings.h"
+#include "app/frmWorking.h"
+#include "output/ReportDefinition.h"
+#include "output/ReportEngine.h"
+#include "output/StagingTable.h"
+#include "platform/Platform.h"
+#include "reader/frmMain.h"
+#include "store/StoreError.h"
+
+#include <cmath>
+#include <optional>
+
+namespace {
+
+bool g_running = false;
+
+class RunningFlag
+{
+public:
+    RunningFlag() { g_running = true; }
+    ~RunningFlag() { g_running = false; }
+    RunningFlag(const RunningFlag&) = delete;
+    RunningFlag& operator=(const RunningFlag&) = delete;
+};
+
+// The ID of the current row of the shared cursor, when it stands on one.
+std::optional<qint64> currentRowId(const Recordset* verses)
+{
+    if (!verses || verses->bof() || verses->eof())
+        return std::nullopt;
+    const jet::Value id = verses->field(0);
+    if (id.kind != jet::Value::Kind::Integer)
+        return std::nullopt;
+    return id.integer;
+}
+
+// Puts the shared cursor back on the row with `id`.
+void returnToRow(Recordset* verses, std::optional<qint64> id)
+{
+    if (verses && id)
+        verses->findFirst(QStringLiteral("ID = ") + QString::number(*id));
+}
+
+// After a failure: the cursor goes back too, unless that fails as well.
+void returnQuietly(Recordset* verses, std::optional<qint64> id)
+{
+    try {
+        returnToRow(verses, id);
+    } catch (const StoreError&) {
+    }
+}
+
+int settingAsInt(const QString& value, int fallback)
+{
+    const std::optional<qint32> n = valueAsInt32(value);
+    return n ? *n : fallback;
+}
+
+void endInFailure(frmMain& main, const QString& text, Platform::Icon icon)
+{
+    Platform::instance().setBusy(false);
+    Platform::instance().message(text, icon);
+    frmWorking::closeWindow();
+    main.show();
+    main.raise();
+}
+
+} // namespace
+
+QString outputStorageMessage()
+{
+    return QStringLiteral("There was an error in trying to create a temporary storage area for your print out. Try "
+                          "freeing up some space on your hard drive and trying again.");
+}
+
+QString outputSettingsMessage()
+{
+    return QStringLiteral("I can't seem to print with your settings. Try another size and or margin setting.");
+}
+
+QString outputErrorPrefix()
+{
+    return QStringLiteral("Error in Output Attempt: ");
+}
+
+bool outputRunning()
+{
+    return g_running;
+}
+
+void runPrintReport(frmMain& main, int destination, const QString& fileName)
+{
+    if (g_running)
+        return;
+    RunningFlag running;
+    BusyPointer busy;
+    AppState& s = appState();
+    const int extent = settingAsInt(s.Display.OptionNumPagesToPrint, -1);
+    // From the fill of all found verses to the start of the report a failure is a failure of
+    // the temporary storage; before it, and for the other extents, it is shown as it is.
+    bool storageStage = false;
+    std::optional<qint64> startId;
+    try {
+        ShowProgress(QStringLiteral("Setting up print"), 10);
+        startId = currentRowId(s.CurrentRecordset.get());
+        const QString stagingPath = s.Settings.DataPath + stagingDatabaseName();
+        deleteStagingDatabase(stagingPath);
+        ShowProgress(QStringLiteral("Formatting Output"), 20);
+        {
+            auto staging = createprintdatabase(stagingPath);
+            auto table = staging->openRecordset(QStringLiteral("holytext"));
+            ShowProgress(QStringLiteral("Adding your pages"), 30);
+            storageStage = extent == ExtentAllFound;
+            if (s.CurrentRecordset)
+                fillStagingTable(*staging, *table, *s.CurrentRecordset, s.Books, extent, s.VersesPerPage + 1,
+                                 settingAsInt(s.Display.NumPagesToPrint, 0));
+        }
+        returnToRow(s.CurrentRecordset.get(), startId);
+        Platform::instance().processEvents();
+        ShowProgress(QStringLiteral("Printing"), 90);
+
+        ReportEngine& engine = ReportEngine::of(main);
+        Platform& p = Platform::instance();
+        engine.ReportFileName = s.Settings.DataPath + s.Display.ReportName;
+        engine.DataFiles = stagingPath;
+        engine.WindowTitle = Platform::applicationTitle();
+        engine.WindowLeft = 0;
+        engine.WindowTop = 0;
+        engine.WindowHeight = int(std::lround(0.9 * p.screenHeightTwips() / p.twipsPerPixelY()));
+        engine.WindowWidth = int(std::lround(0.9 * p.screenWidthTwips() / p.twipsPerPixelX()));
+        engine.Destination = destination;
+        engine.PrintFileName = fileName;
+        engine.setAction(1);
+        frmWorking::closeWindow();
+        return;
+    } catch (const ReportFileError&) {
+        returnQuietly(s.CurrentRecordset.get(), startId);
+        endInFailure(main, outputSettingsMessage(), Platform::Icon::Information);
+    } catch (const std::exception& e) {
+        returnQuietly(s.CurrentRecordset.get(), startId);
+        if (storageStage) {
+            endInFailure(main, outputStorageMessage(), Platform::Icon::Information);
+        } else {
+            const auto* store = dynamic_cast<const StoreError*>(&e);
+            const QString description = store ? store->description() : QString::fromLocal8Bit(e.what());
+            endInFailure(main, outputErrorPrefix() + QStringLiteral("\n\n") + description, Platform::Icon::None);
+        }
+    }
+}

@@ -1,0 +1,381 @@
+#include "output/frmPrintSetup.h"
+
+#include "app/AppState.h"
+#include "app/Settings.h"
+#include "app/frmWorking.h"
+#include "output/OutputRun.h"
+#include "platform/Platform.h"
+#include "reader/StatusTips.h"
+#include "reader/frmMain.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDateTime>
+#include <QEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QStatusBar>
+#include <QStyleOptionButton>
+#include <QStylePainter>
+#include <QTimer>
+
+#include <algorithm>
+#include <optional>
+
+namespace {
+
+constexpr int DialogWidth = 4830;
+constexpr int DialogHeight = 5370;
+constexpr int FontSizeFrameWidth = 2655;
+constexpr int SampleTop = 720;
+
+template<typename W>
+W* placed(W* widget, const QString& name, int left, int top, int width, int height)
+{
+    widget->setObjectName(name);
+    widget->setGeometry(twipsToPixelsX(left), twipsToPixelsY(top), twipsToPixelsX(width), twipsToPixelsY(height));
+    return widget;
+}
+
+// The dialog's face; where it is missing, a face of the same widths stands in for it, so that
+// the captions fit their controls as they were laid out.
+QFont sansSerif(double points, bool bold)
+{
+    QFont font;
+    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"), QStringLiteral("Arial"),
+                      QStringLiteral("Liberation Sans"), QStringLiteral("Nimbus Sans")});
+    font.setStyleHint(QFont::SansSerif);
+    font.setPointSizeF(points);
+    font.setBold(bold);
+    return font;
+}
+
+// A push button whose caption wraps onto more lines when it is wider than the button.
+class WrappingButton : public QPushButton
+{
+public:
+    WrappingButton(const QString& text, QWidget* parent)
+        : QPushButton(text, parent)
+    {
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QStylePainter painter(this);
+        QStyleOptionButton option;
+        initStyleOption(&option);
+        const QString caption = option.text;
+        option.text.clear();
+        painter.drawControl(QStyle::CE_PushButton, option);
+        const QRect area = style()->subElementRect(QStyle::SE_PushButtonContents, &option, this).adjusted(2, 0, -2, 0);
+        style()->drawItemText(&painter, area, Qt::AlignCenter | Qt::TextWordWrap | Qt::TextShowMnemonic, option.palette,
+                              isEnabled(), caption, QPalette::ButtonText);
+        if (hasFocus()) {
+            QStyleOptionFocusRect focus;
+            focus.initFrom(this);
+            focus.rect = area;
+            painter.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
+        }
+    }
+};
+
+// A whole number of a setting within [low, high], or nothing.
+std::optional<int> settingInRange(const QString& value, int low, int high)
+{
+    const std::optional<qint32> n = valueAsInt32(value);
+    if (!n || *n < low || *n > high)
+        return std::nullopt;
+    return *n;
+}
+
+QPointer<frmPrintSetup> g_open;
+
+} // namespace
+
+frmPrintSetup::frmPrintSetup(frmMain& main)
+    : QDialog(&main, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    , m_main(main)
+{
+    setObjectName(QStringLiteral("frmPrintSetup"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("Text Output"));
+    setModal(false);
+    setFixedSize(twipsToPixelsX(DialogWidth), twipsToPixelsY(DialogHeight));
+    setFont(sansSerif(8.25, true));
+    QPalette grey = palette();
+    grey.setColor(QPalette::Window, QColor(192, 192, 192));
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
+        grey.setColor(QPalette::Disabled, role, QColor(128, 128, 128));
+    setPalette(grey);
+    setAutoFillBackground(true);
+
+    buildControls();
+    CentreWindow(this);
+    loadSettings();
+    connectHandlers();
+}
+
+frmPrintSetup::~frmPrintSetup() = default;
+
+void frmPrintSetup::buildControls()
+{
+    fraPrintFontSize = placed(new QGroupBox(QStringLiteral("Font Size"), this), QStringLiteral("fraPrintFontSize"), 120,
+                              120, FontSizeFrameWidth, 1215);
+    size = placed(new QScrollBar(Qt::Horizontal, fraPrintFontSize), QStringLiteral("size"), 240, 360, 2175, 255);
+    size->setRange(8, 20);
+    size->setSingleStep(1);
+    size->setPageStep(1);
+    size->setValue(8);
+    lblSample = new QLabel(fraPrintFontSize);
+    lblSample->setObjectName(QStringLiteral("lblSample"));
+    lblSample->setAlignment(Qt::AlignCenter);
+    lblSample->setAutoFillBackground(false);
+    showSample(size->value());
+
+    Frame1 = placed(new QGroupBox(QStringLiteral("Page Margins"), this), QStringLiteral("Frame1"), 120, 1560, 2655, 1095);
+    OptMargin[0] = placed(new QRadioButton(QStringLiteral("Minimum Margin Size"), Frame1), QStringLiteral("OptMargin0"),
+                          240, 360, 2175, 255);
+    OptMargin[1] = placed(new QRadioButton(QStringLiteral("1 Inch Standard"), Frame1), QStringLiteral("OptMargin1"), 240,
+                          720, 2175, 255);
+
+    Frame2 = placed(new QGroupBox(QStringLiteral("Number of Pages to Print"), this), QStringLiteral("Frame2"), 120, 2880,
+                    2655, 2055);
+    const char* extents[] = {"Current Page of Verses", "All Found Verses", "Just These Verses..."};
+    for (int i = 0; i < 3; ++i)
+        optNumPrintedPages[i] = placed(new QRadioButton(QString::fromLatin1(extents[i]), Frame2),
+                                       QStringLiteral("optNumPrintedPages%1").arg(i), 240, 360 + 360 * i, 2175, 255);
+    optNumPrintedPages[0]->setChecked(true);
+    lblPrint = placed(new QLabel(QStringLiteral("The first            found verses."), Frame2), QStringLiteral("lblPrint"),
+                      240, 1440, 2295, 255);
+    lblPrint->setFont(sansSerif(8.25, false));
+    lblNumPagesToPrint = placed(new QLabel(Frame2), QStringLiteral("lblNumPagesToPrint"), 840, 1440, 495, 255);
+    lblNumPagesToPrint->setAlignment(Qt::AlignCenter);
+    QPalette blue = lblNumPagesToPrint->palette();
+    blue.setColor(QPalette::WindowText, QColor(0, 0, 255));
+    lblNumPagesToPrint->setPalette(blue);
+    lblNumPagesToPrint->raise();
+    scrNumPagesToPrint = placed(new QScrollBar(Qt::Horizontal, Frame2), QStringLiteral("scrNumPagesToPrint"), 240, 1680,
+                                2055, 255);
+    scrNumPagesToPrint->setRange(1, 100);
+    scrNumPagesToPrint->setSingleStep(1);
+    scrNumPagesToPrint->setPageStep(5);
+    scrNumPagesToPrint->setValue(1);
+    // The value changes when the thumb is let go; while it is dragged only the number follows it.
+    scrNumPagesToPrint->setTracking(false);
+    showNumber(scrNumPagesToPrint->value());
+
+    cmdPrint = placed(new QPushButton(QStringLiteral("&Print"), this), QStringLiteral("cmdPrint"), 2880, 240, 1815, 495);
+    cmdPrint->setDefault(true);
+    cmdPrint->setAutoDefault(true);
+    cmdExport = placed(new QPushButton(QStringLiteral("&Export to Text File"), this), QStringLiteral("cmdExport"), 2880,
+                       840, 1815, 495);
+    cmdEMail = placed(new WrappingButton(QStringLiteral("E-Mail these verses to a friend."), this), QStringLiteral("cmdEMail"),
+                      2880, 1440, 1815, 495);
+    lblNoSearch = placed(new QLabel(QStringLiteral("The Bible has not been queried yet. Only the current page may be "
+                                                   "printed. Press the QUERY button on the main screen to do a query."),
+                                    this),
+                         QStringLiteral("lblNoSearch"), 2880, 2520, 1860, 1380);
+    lblNoSearch->setWordWrap(true);
+    lblNoSearch->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    QPalette darkBlue = lblNoSearch->palette();
+    darkBlue.setColor(QPalette::WindowText, QColor(0, 0, 128));
+    lblNoSearch->setPalette(darkBlue);
+    lblNoSearch->hide();
+    cmdCancel = placed(new QPushButton(QStringLiteral("&Cancel"), this), QStringLiteral("cmdCancel"), 2880, 4440, 1815, 495);
+    // Where the stand-in face needs more lines than the original, the note grows downwards
+    // into the free space above Cancel.
+    const int needed = lblNoSearch->heightForWidth(lblNoSearch->width());
+    if (needed > lblNoSearch->height())
+        lblNoSearch->resize(lblNoSearch->width(), std::min(needed, cmdCancel->y() - lblNoSearch->y() - 4));
+    for (QPushButton* b : {cmdExport, cmdEMail, cmdCancel})
+        b->setAutoDefault(false);
+
+    tips = new StatusTips(this, QString());
+    help = tips->line();
+    help->setGeometry(0, twipsToPixelsY(5025), twipsToPixelsX(DialogWidth), height() - twipsToPixelsY(5025));
+    tips->watch(OptMargin[0], QStringLiteral("The printout has the smallest margin"));
+    tips->watch(OptMargin[1], QStringLiteral("The printout has a 1'' margin"));
+    tips->watch(optNumPrintedPages[0], QStringLiteral("Output only the current page"));
+    tips->watch(optNumPrintedPages[1], QStringLiteral("Output all found pages"));
+    tips->watch(optNumPrintedPages[2], QStringLiteral("Output just the number of pages in blue"));
+    tips->watch(cmdExport, QStringLiteral("Exports to a text file selected texts"));
+    tips->watch(cmdEMail, QStringLiteral("E-Mails to a friend selected texts"));
+    tips->watch(cmdCancel, QStringLiteral("Closes this screen"));
+    cmdPrint->installEventFilter(this);
+}
+
+void frmPrintSetup::showSample(int points)
+{
+    QFont arial;
+    arial.setFamilies({QStringLiteral("Arial"), QStringLiteral("Liberation Sans"), QStringLiteral("Nimbus Sans")});
+    arial.setPointSizeF(points);
+    arial.setBold(false);
+    lblSample->setFont(arial);
+    lblSample->setText(QLatin1Char(' ') + QString::number(points) + QStringLiteral(" Point Font"));
+    lblSample->adjustSize();
+    // Sized to its text and centred in the frame; the largest samples rise a little so that
+    // they stay within it.
+    const int centre = twipsToPixelsX(FontSizeFrameWidth) / 2;
+    const int top = std::min(twipsToPixelsY(SampleTop), fraPrintFontSize->height() - lblSample->height() - 2);
+    lblSample->move(centre - lblSample->width() / 2, top);
+}
+
+void frmPrintSetup::showNumber(int number)
+{
+    lblNumPagesToPrint->setText(QLatin1Char(' ') + QString::number(number));
+}
+
+void frmPrintSetup::loadSettings()
+{
+    const AppState& s = appState();
+    const DisplaySettings& d = s.Display;
+    // Each step on its own: a saved value out of range leaves its control as it was.
+    if (const auto points = settingInRange(d.PrintFontSize, 8, 20)) {
+        size->setValue(*points);
+        showSample(*points);
+    }
+    if (valueAsNumber(d.PrintPaperMarginSize) == 1)
+        OptMargin[0]->setChecked(true);
+    else
+        OptMargin[1]->setChecked(true);
+    if (const auto number = settingInRange(d.NumPagesToPrint, 1, 100)) {
+        scrNumPagesToPrint->setValue(*number);
+        showNumber(*number);
+    }
+    if (const auto extent = settingInRange(d.OptionNumPagesToPrint, 0, 2))
+        optNumPrintedPages[*extent]->setChecked(true);
+    if (!s.QueryActive) {
+        scrNumPagesToPrint->hide();
+        lblPrint->hide();
+        lblNumPagesToPrint->hide();
+        lblNoSearch->show();
+        optNumPrintedPages[0]->setChecked(true);
+        optNumPrintedPages[1]->setEnabled(false);
+        optNumPrintedPages[2]->setEnabled(false);
+    }
+}
+
+void frmPrintSetup::connectHandlers()
+{
+    connect(size, &QScrollBar::valueChanged, this, [this](int value) {
+        showSample(value);
+        tips->show(QStringLiteral("Changes the size of the printed font"));
+    });
+    connect(scrNumPagesToPrint, &QScrollBar::sliderMoved, this, [this](int value) { showNumber(value); });
+    connect(scrNumPagesToPrint, &QScrollBar::valueChanged, this, [this](int value) {
+        showNumber(value);
+        optNumPrintedPages[2]->setEnabled(true);
+        tips->show(QStringLiteral("Indicates the number of pages to output"));
+    });
+    connect(cmdPrint, &QPushButton::clicked, this, [this] { output({}); });
+    connect(cmdExport, &QPushButton::clicked, this, [this] { output(exportMessage()); });
+    connect(cmdEMail, &QPushButton::clicked, this, [this] { output(eMailMessage()); });
+    connect(cmdCancel, &QPushButton::clicked, this, &QWidget::close);
+}
+
+frmPrintSetup* frmPrintSetup::showDialog(frmMain& main)
+{
+    if (outputRunning())
+        return nullptr;
+    // A dialog that has closed is hidden until it is deleted; the next command loads a new one.
+    if (!g_open || !g_open->isVisible())
+        g_open = new frmPrintSetup(main);
+    g_open->show();
+    g_open->raise();
+    g_open->activateWindow();
+    return g_open;
+}
+
+QString frmPrintSetup::exportMessage()
+{
+    return QStringLiteral("To export to a text file do this: ") + QStringLiteral("\n\n")
+        + QStringLiteral("1. Click on this OK button...yes, this OK button. Then,") + QLatin1Char('\n')
+        + QStringLiteral("2. Click on the small brown suitcase on the bottom of the next screen.");
+}
+
+QString frmPrintSetup::eMailMessage()
+{
+    return QStringLiteral("To e-mail this to a friend do this: ") + QStringLiteral("\n\n")
+        + QStringLiteral("1. Click on this OK button...yes, this OK button. Then,") + QLatin1Char('\n')
+        + QStringLiteral("2. Click on the small envelope on the bottom of the next screen.");
+}
+
+void frmPrintSetup::output(const QString& message)
+{
+    if (m_outputting)
+        return;
+    m_outputting = true;
+    if (!message.isEmpty())
+        Platform::instance().message(message, Platform::Icon::Information);
+    SavePrintSettings();
+    PrintReport(0, QString());
+    close();
+}
+
+void frmPrintSetup::SavePrintSettings()
+{
+    DisplaySettings& d = appState().Display;
+    d.ReportName = QString::number(size->value()) + (OptMargin[1]->isChecked() ? QStringLiteral("min.rpt")
+                                                                                : QStringLiteral("normal.rpt"));
+    d.PrintFontSize = valueFromNumber(size->value());
+    d.PrintPaperMarginSize = OptMargin[0]->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
+    d.NumPagesToPrint = valueFromNumber(scrNumPagesToPrint->value());
+    for (int i = 0; i < 3; ++i)
+        if (optNumPrintedPages[i]->isChecked())
+            d.OptionNumPagesToPrint = valueFromNumber(i);
+}
+
+void frmPrintSetup::PrintReport(int destination, const QString& fileName)
+{
+    m_outputting = true;
+    hide();
+    runPrintReport(m_main, destination, fileName);
+}
+
+void frmPrintSetup::reject()
+{
+    cmdCancel->click();
+}
+
+void frmPrintSetup::closeEvent(QCloseEvent* event)
+{
+    // Closing needs no answer from the dialog: it simply goes (and is deleted).
+    event->accept();
+}
+
+bool frmPrintSetup::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == cmdPrint && event->type() == QEvent::MouseButtonPress)
+        tips->show(QStringLiteral("Prints to paper selected texts"));
+    return QDialog::eventFilter(watched, event);
+}
+
+void frmPrintSetup::changeEvent(QEvent* event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && !isActiveWindow() && !m_outputting)
+        QTimer::singleShot(0, this, &frmPrintSetup::showAgain);
+}
+
+void frmPrintSetup::showAgain()
+{
+    if (m_outputting || !isVisible() || isMinimized() || QApplication::activeModalWidget())
+        return;
+    QWidget* active = QApplication::activeWindow();
+    if (!active || active == this || active == frmWorking::current())
+        return;
+    // Two windows that each take the focus back would pass it to and fro for ever: within a
+    // quarter of a second of taking it back, this one lets it go.
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    if (m_lastShownAgain >= 0 && now - m_lastShownAgain < 250)
+        return;
+    m_lastShownAgain = now;
+    show();
+    raise();
+    activateWindow();
+}

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <QDialog>
+#include <QtGlobal>
+#include <array>
+
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class QRadioButton;
+class QScrollBar;
+class QStatusBar;
+class StatusTips;
+class frmMain;
+
+// The "Text Output" dialog: the user chooses the print font size, the page margin and which
+// verses go out (the current page, all found verses or the first N of them), then prints,
+// exports or e-mails them through a report's preview window. It stays in front of the main
+// window until it is closed, and it writes the choices back only when one of the three output
+// buttons is pressed.
+class frmPrintSetup : public QDialog
+{
+    Q_OBJECT
+public:
+    // The dialog's load: centred, the controls set from the output settings, the extents
+    // offered outside query mode limited to the current page. The dialog deletes itself when
+    // closed.
+    explicit frmPrintSetup(frmMain& main);
+    ~frmPrintSetup() override;
+
+    // Loads the dialog and shows it; the dialog already open is only brought forward.
+    static frmPrintSetup* showDialog(frmMain& main);
+
+    // Copies the dialog's choices into the output settings.
+    void SavePrintSettings();
+    // Hides the dialog and runs the output for the report engine's `destination` and output
+    // file name.
+    void PrintReport(int destination, const QString& fileName);
+
+    // The two messages that tell the user which button of the preview window to press.
+    static QString exportMessage();
+    static QString eMailMessage();
+
+    QGroupBox* fraPrintFontSize;
+    QScrollBar* size;
+    QLabel* lblSample;
+    QGroupBox* Frame1;
+    std::array<QRadioButton*, 2> OptMargin{};
+    QGroupBox* Frame2;
+    std::array<QRadioButton*, 3> optNumPrintedPages{};
+    QLabel* lblPrint;
+    QLabel* lblNumPagesToPrint;
+    QScrollBar* scrNumPagesToPrint;
+    QPushButton* cmdPrint;
+    QPushButton* cmdExport;
+    QPushButton* cmdEMail;
+    QLabel* lblNoSearch;
+    QPushButton* cmdCancel;
+    StatusTips* tips;
+    QStatusBar* help;
+
+public Q_SLOTS:
+    // Escape cancels like the Cancel button.
+    void reject() override;
+
+protected:
+    void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildControls();
+    void loadSettings();
+    void connectHandlers();
+    void showSample(int points);
+    void showNumber(int number);
+    void output(const QString& message);
+    void showAgain();
+
+    frmMain& m_main;
+    bool m_outputting = false;
+    qint64 m_lastShownAgain = -1;
+};
