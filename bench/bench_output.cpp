@@ -1,0 +1,145 @@
+// Text output on the whole KJV: the staging table of every verse, and from Print to the first
+// preview page shown for all found verses and for the current page.
+#include "BenchSupport.h"
+#include "app/AppState.h"
+#include "app/frmWorking.h"
+#include "output/ReportEngine.h"
+#include "output/ReportPreview.h"
+#include "output/StagingTable.h"
+#include "output/frmPrintSetup.h"
+#include "reader/frmMain.h"
+#include "store/Database.h"
+#include "store/Recordset.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPrintPreviewWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QToolButton>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+// The main window with the report files in its data folder.
+frmMain& outputWindow()
+{
+    frmMain& w = bench::loadedMainWindow();
+    static bool copied = false;
+    if (!copied) {
+        const QDir source(QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/../data"));
+        for (const QString& report : source.entryList({QStringLiteral("*.rpt")}))
+            QFile::copy(source.filePath(report), appState().Settings.DataPath + report);
+        copied = true;
+    }
+    return w;
+}
+
+// Query mode over a query that matched every verse.
+void queryEveryVerse(frmMain& w)
+{
+    AppState& s = appState();
+    s.CurrentRecordset = s.VerseDatabase->openRecordset(QStringLiteral("Select * from tblMain where Body like '*'"));
+    s.QueryActive = true;
+    w.UpDateBibleText();
+}
+
+void leaveQuery(frmMain& w)
+{
+    w.UnQuery();
+}
+
+// Opens the output dialog from the toolbar with `extent` chosen; Print is then one click away.
+frmPrintSetup* dialogWithExtent(frmMain& w, int extent)
+{
+    w.cmdMain[0]->click();
+    for (frmPrintSetup* d : w.findChildren<frmPrintSetup*>())
+        if (d->isVisible()) {
+            d->optNumPrintedPages[extent]->click();
+            return d;
+        }
+    return nullptr;
+}
+
+// Presses Print and waits until the preview window shows its first page.
+bool printToFirstPage(frmMain& w, frmPrintSetup* dialog)
+{
+    dialog->cmdPrint->click();
+    ReportPreview* preview = ReportEngine::of(w).previewWindow();
+    if (!preview)
+        return false;
+    QApplication::processEvents();
+    preview->preview->grab();
+    return preview->pageCount() > 0;
+}
+
+void closePreview(frmMain& w)
+{
+    if (ReportPreview* preview = ReportEngine::of(w).previewWindow())
+        delete preview;
+    QApplication::processEvents();
+}
+
+void StagingTableAllFoundVerses(benchmark::State& state)
+{
+    frmMain& w = outputWindow();
+    queryEveryVerse(w);
+    AppState& s = appState();
+    const QString path = s.Settings.DataPath + stagingDatabaseName();
+    int lines = 0;
+    for (auto _ : state) {
+        // The output starts from the page shown, on a row.
+        s.CurrentRecordset->moveFirst();
+        deleteStagingDatabase(path);
+        auto staging = createprintdatabase(path);
+        auto table = staging->openRecordset(QStringLiteral("holytext"));
+        lines = fillStagingTable(*staging, *table, *s.CurrentRecordset, s.Books, ExtentAllFound, 6, 0);
+    }
+    if (lines != 31102)
+        state.SkipWithError("not every verse was staged");
+    leaveQuery(w);
+    state.SetLabel("staging table of all found verses (31,102): made, filled, committed");
+}
+BENCHMARK(StagingTableAllFoundVerses)->Unit(benchmark::kMillisecond);
+
+void PrintToPreviewAllFoundVerses(benchmark::State& state)
+{
+    frmMain& w = outputWindow();
+    queryEveryVerse(w);
+    for (auto _ : state) {
+        state.PauseTiming();
+        frmPrintSetup* dialog = dialogWithExtent(w, 1);
+        state.ResumeTiming();
+        if (!printToFirstPage(w, dialog))
+            state.SkipWithError("no preview was shown");
+        state.PauseTiming();
+        closePreview(w);
+        state.ResumeTiming();
+    }
+    leaveQuery(w);
+    state.SetLabel("Print to first preview page shown, all found verses (31,102 lines)");
+}
+BENCHMARK(PrintToPreviewAllFoundVerses)->Unit(benchmark::kMillisecond);
+
+void PrintToPreviewCurrentPage(benchmark::State& state)
+{
+    frmMain& w = outputWindow();
+    for (auto _ : state) {
+        state.PauseTiming();
+        frmPrintSetup* dialog = dialogWithExtent(w, 0);
+        state.ResumeTiming();
+        if (!printToFirstPage(w, dialog))
+            state.SkipWithError("no preview was shown");
+        state.PauseTiming();
+        closePreview(w);
+        state.ResumeTiming();
+    }
+    state.SetLabel("Print to preview shown, current page (6 verses)");
+}
+BENCHMARK(PrintToPreviewCurrentPage)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
