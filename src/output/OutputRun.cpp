@@ -59,9 +59,9 @@ int settingAsInt(const QString& value, int fallback)
     return n ? *n : fallback;
 }
 
-void endInFailure(frmMain& main, const QString& text, Platform::Icon icon)
+void endInFailure(frmMain& main, BusyPointer& busy, const QString& text, Platform::Icon icon)
 {
-    Platform::instance().setBusy(false);
+    busy.restore();
     Platform::instance().message(text, icon);
     frmWorking::closeWindow();
     main.show();
@@ -138,15 +138,15 @@ void runPrintReport(frmMain& main, int destination, const QString& fileName)
         return;
     } catch (const ReportFileError&) {
         returnQuietly(s.CurrentRecordset.get(), startId);
-        endInFailure(main, outputSettingsMessage(), Platform::Icon::Information);
+        endInFailure(main, busy, outputSettingsMessage(), Platform::Icon::Information);
     } catch (const std::exception& e) {
         returnQuietly(s.CurrentRecordset.get(), startId);
         if (storageStage) {
-            endInFailure(main, outputStorageMessage(), Platform::Icon::Information);
+            endInFailure(main, busy, outputStorageMessage(), Platform::Icon::Information);
         } else {
             const auto* store = dynamic_cast<const StoreError*>(&e);
             const QString description = store ? store->description() : QString::fromLocal8Bit(e.what());
-            endInFailure(main, outputErrorPrefix() + QStringLiteral("\n\n") + description, Platform::Icon::None);
+            endInFailure(main, busy, outputErrorPrefix() + QStringLiteral("\n\n") + description, Platform::Icon::None);
         }
     }
 }
