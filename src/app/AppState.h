@@ -39,8 +39,13 @@ struct AppState
 
 AppState& appState();
 
-// Gives the shared state its values for a new run (also used by tests between cases).
+// Gives the shared state its values for a new run (also used by tests between cases), and
+// installs the font stand-ins.
 void InitGlobals();
+
+// Maps the font names of the settings ("MS Sans Serif", "Arial", "Times New Roman") to
+// fonts of the same widths that this system has.
+void installFontSubstitutes();
 
 // True when the path can be opened for reading as a file; false for folders and empty paths.
 bool FileExists(const QString& path);
