@@ -8,7 +8,9 @@
 #include <QProgressBar>
 
 namespace {
+// One progress window serves the whole run: it is hidden between operations, not made anew.
 QPointer<frmWorking> g_working;
+bool g_shown = false;
 }
 
 frmWorking::frmWorking(QWidget* parent)
@@ -37,30 +39,32 @@ frmWorking::frmWorking(QWidget* parent)
 
 frmWorking* frmWorking::showWindow()
 {
-    const bool fresh = !g_working;
-    if (fresh) {
+    if (g_shown && g_working)
+        return g_working;
+    if (!g_working)
         g_working = new frmWorking();
-        g_working->setAttribute(Qt::WA_DeleteOnClose);
-    }
+    g_working->lblWorking->setText(QStringLiteral("One Moment Please..."));
+    g_working->pbWorking->setValue(0);
     g_working->show();
-    if (fresh)
-        CentreWindow(g_working); // again, now that the window's frame is known
+    CentreWindow(g_working); // again, now that the window's frame is known
     g_working->raise();
+    g_shown = true;
     return g_working;
 }
 
 frmWorking* frmWorking::current()
 {
-    return g_working;
+    return g_shown ? g_working.data() : nullptr;
 }
 
 void frmWorking::closeWindow()
 {
-    if (g_working) {
+    if (g_working && g_shown) {
         g_working->m_closing = true;
         g_working->close();
-        g_working = nullptr;
+        g_working->m_closing = false;
     }
+    g_shown = false;
 }
 
 void frmWorking::closeEvent(QCloseEvent* event)

@@ -85,6 +85,25 @@ TableData::~TableData()
         sqlite3_finalize(stmt);
 }
 
+const TableData::ValueIndex* TableData::valueIndex(int column)
+{
+    auto found = valueIndexes.find(column);
+    if (found == valueIndexes.end()) {
+        std::optional<ValueIndex> index(std::in_place);
+        for (int i = 0; i < int(rows.size()); ++i) {
+            const jet::Value& v = rows[i][column].value;
+            if (v.kind == jet::Value::Kind::Integer) {
+                (*index)[v.integer].push_back(i);
+            } else if (v.kind == jet::Value::Kind::Text) {
+                index.reset(); // text compares by its own rules: no index
+                break;
+            }
+        }
+        found = valueIndexes.emplace(column, std::move(index)).first;
+    }
+    return found->second ? &*found->second : nullptr;
+}
+
 DatabaseData::~DatabaseData()
 {
     tables.clear();
@@ -191,6 +210,7 @@ void DatabaseData::writeCell(TableData& table, int rowIndex, int column, const j
     if (sqlite3_changes(handle) != 1)
         throw StoreError(QStringLiteral("Cannot write to the database: the row no longer exists (%1)").arg(path));
     table.rows[rowIndex][column] = jet::Cell::make(stored);
+    table.valueIndexes.erase(column);
 }
 
 int DatabaseData::appendRow(TableData& table, const std::vector<jet::Value>& values)
@@ -225,6 +245,7 @@ int DatabaseData::appendRow(TableData& table, const std::vector<jet::Value>& val
     // hold row indexes, so the rows already in memory never move.
     table.rowids.push_back(rowid);
     table.rows.push_back(std::move(row));
+    table.valueIndexes.clear();
     return int(table.rows.size()) - 1;
 }
 

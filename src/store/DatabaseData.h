@@ -7,6 +7,8 @@
 
 #include <QString>
 #include <memory>
+#include <optional>
+#include <unordered_map>
 #include <vector>
 
 struct sqlite3;
@@ -20,6 +22,13 @@ struct TableData
     std::vector<jet::Row> rows;   // ascending rowid
     std::vector<qint64> rowids;   // parallel to rows
     int keyColumn = -1;           // the INTEGER PRIMARY KEY column, if any
+    // For columns that hold only whole numbers: the rows (ascending) of each value, made on
+    // first use and dropped when a cell of the column is written or a row is added.
+    using ValueIndex = std::unordered_map<qint64, std::vector<int>>;
+    std::unordered_map<int, std::optional<ValueIndex>> valueIndexes;
+    // The index of `column`, or null when the column holds anything but whole numbers and Null.
+    const ValueIndex* valueIndex(int column);
+
     sqlite3_stmt* insert = nullptr;              // prepared on first use
     std::vector<sqlite3_stmt*> updates;          // one per column, prepared on first use
 

@@ -3,6 +3,8 @@
 #include "store/DatabaseData.h"
 #include "store/StoreError.h"
 
+#include <algorithm>
+
 Recordset::Recordset(std::shared_ptr<DatabaseData> db, TableData* table, std::vector<int> rows)
     : m_db(std::move(db)), m_table(table), m_rows(std::move(rows))
 {
@@ -57,6 +59,48 @@ void Recordset::findFrom(const QString& criteria, int start, int step)
 {
     const jet::Criterion& c = criterion(criteria);
     const int count = int(m_rows.size());
+    if (m_table->keyColumn >= 0) {
+        if (const std::optional<qint64> key = c.equalityOn(m_table->keyColumn)) {
+            // "ID=n": the rows stand in ascending key order, so the one row is looked up.
+            const auto at = std::lower_bound(m_rows.begin(), m_rows.end(), *key,
+                                             [this](int row, qint64 k) { return m_table->rowids[row] < k; });
+            const int p = int(at - m_rows.begin());
+            const bool found = p < count && m_table->rowids[m_rows[p]] == *key;
+            if (found && (step > 0 ? p >= start : p <= start)) {
+                m_pos = p;
+                m_noMatch = false;
+            } else {
+                m_noMatch = true;
+            }
+            return;
+        }
+    }
+    // A criterion that requires `column = N` on a column of whole numbers tests only the rows
+    // holding N, in recordset order.
+    for (const auto& [column, value] : c.requiredEqualities()) {
+        const TableData::ValueIndex* index = m_table->valueIndex(column);
+        if (!index)
+            continue;
+        const auto rows = index->find(value);
+        std::vector<int> positions;
+        if (rows != index->end())
+            for (const int row : rows->second) {
+                const auto at = std::lower_bound(m_rows.begin(), m_rows.end(), row);
+                if (at != m_rows.end() && *at == row)
+                    positions.push_back(int(at - m_rows.begin()));
+            }
+        if (step < 0)
+            std::reverse(positions.begin(), positions.end());
+        for (const int p : positions) {
+            if ((step > 0 ? p >= start : p <= start) && c.matches(m_table->rows[m_rows[p]])) {
+                m_pos = p;
+                m_noMatch = false;
+                return;
+            }
+        }
+        m_noMatch = true;
+        return;
+    }
     for (int i = start; i >= 0 && i < count; i += step) {
         if (c.matches(m_table->rows[m_rows[i]])) {
             m_pos = i;

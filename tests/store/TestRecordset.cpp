@@ -123,6 +123,44 @@ private Q_SLOTS:
         QCOMPARE(id(*rs), 6);
     }
 
+    void findsByWholeNumberFieldsKeepOrderAndDirection_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<int>("startId");
+        QTest::addColumn<QString>("criteria");
+        QTest::addColumn<int>("direction");
+        QTest::addColumn<int>("foundId"); // 0: no match
+        QTest::newRow("first of a book") << "tblMain" << 2 << "book=40" << 0 << 5;
+        QTest::newRow("next of a book") << "tblMain" << 5 << "book= 40 and chapter=1" << 1 << 6;
+        QTest::newRow("next past the last") << "tblMain" << 6 << "book=40" << 1 << 0;
+        QTest::newRow("previous") << "tblMain" << 7 << "chapter=1 AND book=40" << -1 << 6;
+        QTest::newRow("previous before the first") << "tblMain" << 5 << "book=40" << -1 << 0;
+        QTest::newRow("with a like term") << "tblMain" << 2 << "book=1 and body like '*light*'" << 0 << 4;
+        QTest::newRow("value nowhere") << "tblMain" << 2 << "book=2" << 0 << 0;
+        QTest::newRow("inside a query") << "SELECT * FROM tblMain WHERE ID > 5" << 6 << "book=40" << 0 << 6;
+        QTest::newRow("query without the row") << "SELECT * FROM tblMain WHERE ID <> 5" << 2 << "book=40 and verse=1" << 0
+                                               << 0;
+        QTest::newRow("or is not narrowed") << "tblMain" << 2 << "book=40 or book=66" << 1 << 5;
+    }
+    void findsByWholeNumberFieldsKeepOrderAndDirection()
+    {
+        QFETCH(QString, source);
+        QFETCH(int, startId);
+        QFETCH(QString, criteria);
+        QFETCH(int, direction);
+        QFETCH(int, foundId);
+        auto rs = m_db->openRecordset(source);
+        rs->findFirst(QStringLiteral("ID=%1").arg(startId));
+        if (direction == 0)
+            rs->findFirst(criteria);
+        else if (direction > 0)
+            rs->findNext(criteria);
+        else
+            rs->findPrevious(criteria);
+        QCOMPARE(rs->noMatch(), foundId == 0);
+        QCOMPARE(id(*rs), foundId ? foundId : startId);
+    }
+
     void findFromBeforeFirstAndAfterLast()
     {
         auto rs = m_db->openRecordset(QStringLiteral("tblMain"));

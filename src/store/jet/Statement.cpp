@@ -24,3 +24,46 @@ Statement parseStatement(const QString& text, const SchemaLookup& schemaOf)
 }
 
 } // namespace jet
+
+namespace {
+
+// `column = N` with N a whole number, either way round.
+std::optional<std::pair<int, qint64>> columnEquality(const jet::Expr& e)
+{
+    using jet::Operand;
+    if (e.kind != jet::Expr::Kind::Compare || e.comparison != jet::Expr::Comparison::Equal)
+        return std::nullopt;
+    const Operand& l = e.left;
+    const Operand& r = e.right;
+    if (l.kind == Operand::Kind::Column && r.kind == Operand::Kind::Constant && r.isNumber)
+        return std::pair{l.column, r.number};
+    if (r.kind == Operand::Kind::Column && l.kind == Operand::Kind::Constant && l.isNumber)
+        return std::pair{r.column, l.number};
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<qint64> jet::Criterion::equalityOn(int column) const
+{
+    if (!m_root)
+        return std::nullopt;
+    const auto equality = columnEquality(*m_root);
+    if (equality && equality->first == column)
+        return equality->second;
+    return std::nullopt;
+}
+
+std::vector<std::pair<int, qint64>> jet::Criterion::requiredEqualities() const
+{
+    std::vector<std::pair<int, qint64>> result;
+    if (!m_root)
+        return result;
+    if (const auto equality = columnEquality(*m_root))
+        result.push_back(*equality);
+    if (m_root->kind == Expr::Kind::And)
+        for (const auto& term : m_root->terms)
+            if (const auto equality = columnEquality(*term))
+                result.push_back(*equality);
+    return result;
+}

@@ -23,6 +23,14 @@ public:
     // Null never matches a Like pattern; comparisons with Null are false.
     bool matches(const Row& row) const;
 
+    // The whole number N when the criterion is exactly `column = N` (either way round), so a
+    // caller holding rows in ascending order of that column may look the row up directly.
+    std::optional<qint64> equalityOn(int column) const;
+
+    // The terms `column = N` that every matching row must meet: the criterion itself when it is
+    // one, or terms of an AND at its top. A caller may use them to narrow the rows it tests.
+    std::vector<std::pair<int, qint64>> requiredEqualities() const;
+
 private:
     std::shared_ptr<const Expr> m_root;
 };
