@@ -6,6 +6,7 @@
 #include "output/OutputRun.h"
 #include "platform/Platform.h"
 #include "reader/StatusTips.h"
+#include "reader/StayInFront.h"
 #include "reader/frmMain.h"
 
 #include <QApplication>
@@ -196,6 +197,7 @@ void frmPrintSetup::buildControls()
         b->setAutoDefault(false);
 
     tips = new StatusTips(this, QString());
+    new StayInFront(this, [this] { return m_outputting; });
     help = tips->line();
     help->setGeometry(0, twipsToPixelsY(5025), twipsToPixelsX(DialogWidth), height() - twipsToPixelsY(5025));
     tips->watch(OptMargin[0], QStringLiteral("The printout has the smallest margin"));
@@ -353,29 +355,4 @@ bool frmPrintSetup::eventFilter(QObject* watched, QEvent* event)
     if (watched == cmdPrint && event->type() == QEvent::MouseButtonPress)
         tips->show(QStringLiteral("Prints to paper selected texts"));
     return QDialog::eventFilter(watched, event);
-}
-
-void frmPrintSetup::changeEvent(QEvent* event)
-{
-    QDialog::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && !isActiveWindow() && !m_outputting)
-        QTimer::singleShot(0, this, &frmPrintSetup::showAgain);
-}
-
-void frmPrintSetup::showAgain()
-{
-    if (m_outputting || !isVisible() || isMinimized() || QApplication::activeModalWidget())
-        return;
-    QWidget* active = QApplication::activeWindow();
-    if (!active || active == this || active == frmWorking::current())
-        return;
-    // Two windows that each take the focus back would pass it to and fro for ever: within a
-    // quarter of a second of taking it back, this one lets it go.
-    const qint64 now = QDateTime::currentMSecsSinceEpoch();
-    if (m_lastShownAgain >= 0 && now - m_lastShownAgain < 250)
-        return;
-    m_lastShownAgain = now;
-    show();
-    raise();
-    activateWindow();
 }

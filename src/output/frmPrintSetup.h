@@ -64,7 +64,6 @@ public Q_SLOTS:
     void reject() override;
 
 protected:
-    void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -75,9 +74,7 @@ private:
     void showSample(int points);
     void showNumber(int number);
     void output(const QString& message);
-    void showAgain();
 
     frmMain& m_main;
     bool m_outputting = false;
-    qint64 m_lastShownAgain = -1;
 };

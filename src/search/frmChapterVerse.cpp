@@ -5,6 +5,7 @@
 #include "app/frmWorking.h"
 #include "platform/Platform.h"
 #include "reader/StatusTips.h"
+#include "reader/StayInFront.h"
 #include "reader/frmMain.h"
 #include "store/StoreError.h"
 
@@ -189,6 +190,7 @@ frmChapterVerse::frmChapterVerse(frmMain& main)
     fitText(lblNote, lblNote->text(), lblNote->size(), 0, true);
 
     tips = new StatusTips(this, QString());
+    new StayInFront(this, [this] { return m_jumping; });
     help = tips->line();
     help->setGeometry(0, twipsToPixelsY(4860), twipsToPixelsX(DialogWidth), height() - twipsToPixelsY(4860));
     tips->watch(txtOldChapter, QStringLiteral("Enter a Chapter number"));
@@ -340,30 +342,6 @@ void frmChapterVerse::reject()
     cmdChoice[Cancel]->click();
 }
 
-void frmChapterVerse::changeEvent(QEvent* event)
-{
-    QDialog::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && !isActiveWindow() && !m_jumping)
-        QTimer::singleShot(0, this, &frmChapterVerse::showAgain);
-}
-
-void frmChapterVerse::showAgain()
-{
-    if (m_jumping || !isVisible() || isMinimized() || QApplication::activeModalWidget())
-        return;
-    QWidget* active = QApplication::activeWindow();
-    if (!active || active == this || active == frmWorking::current())
-        return;
-    // Two windows that each take the focus back would pass it to and fro for ever: within a
-    // quarter of a second of taking it back, this one lets it go.
-    const qint64 now = QDateTime::currentMSecsSinceEpoch();
-    if (m_lastShownAgain >= 0 && now - m_lastShownAgain < 250)
-        return;
-    m_lastShownAgain = now;
-    show();
-    raise();
-    activateWindow();
-}
 
 void frmChapterVerse::closeEvent(QCloseEvent* event)
 {

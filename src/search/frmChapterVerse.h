@@ -76,7 +76,6 @@ public Q_SLOTS:
     void reject() override;
 
 protected:
-    void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -84,11 +83,9 @@ private:
     void buildChapterAndVerse();
     void bookChosen(int index);
     void boxChanged(int spin);
-    void showAgain();
 
     frmMain& m_main;
     bool m_jumping = false;
-    qint64 m_lastShownAgain = -1;
 };
 
 // The criterion with which the locator finds a verse of book `book` (1 to 66): "ID=" and the
