@@ -46,6 +46,38 @@ QString noteBoxText(const QString& note, bool isNull)
     return note;
 }
 
+QTextCharFormat queryStyle(int i)
+{
+    const DisplaySettings& d = appState().Display;
+    QTextCharFormat style;
+    style.setForeground(colorFromValue(valueAsInt32(d.QueryColor[i]).value_or(0)));
+    style.setFontFamilies({d.QueryFont[i]});
+    const double size = valueAsNumber(d.QueryFontSize[i]);
+    if (size > 0 && size < 1000)
+        style.setFontPointSize(size);
+    style.setFontWeight(valueAsNumber(d.QueryBold[i]) != 0 ? QFont::Bold : QFont::Normal);
+    style.setFontStrikeOut(valueAsNumber(d.QueryStrikeThru[i]) != 0);
+    style.setFontItalic(valueAsNumber(d.QueryItalic[i]) != 0);
+    style.setFontUnderline(valueAsNumber(d.QueryUnderline[i]) != 0);
+    return style;
+}
+
+void styleOccurrences(QTextCursor& cursor, const QString& page, const QString& word, const QTextCharFormat& style)
+{
+    const int length = int(page.size());
+    int from = 1;
+    while (from < length) {
+        const int at = int(page.indexOf(word, from, Qt::CaseInsensitive));
+        if (at < 0)
+            break;
+        cursor.setPosition(at);
+        cursor.setPosition(at + int(word.size()), QTextCursor::KeepAnchor);
+        cursor.mergeCharFormat(style);
+        from = at + int(word.size());
+    }
+    cursor.clearSelection();
+}
+
 PageView::PageView(frmMain& window)
     : m_window(window)
 {
@@ -102,37 +134,12 @@ void PageView::ColorText()
     QTextEdit* box = m_window.txtMain;
     box->setUpdatesEnabled(false);
     const QString text = box->toPlainText();
-    const int length = int(text.size());
     QTextCursor cursor(box->document());
     // One edit block: the document is laid out once, when the block ends.
     cursor.beginEditBlock();
-    const DisplaySettings& d = s.Display;
-    for (int i = 0; i < 7; ++i) {
-        const QString& word = s.HighlightWords[i];
-        if (word.isEmpty())
-            continue;
-        QTextCharFormat style;
-        style.setForeground(colorFromValue(valueAsInt32(d.QueryColor[i]).value_or(0)));
-        style.setFontFamilies({d.QueryFont[i]});
-        const double size = valueAsNumber(d.QueryFontSize[i]);
-        if (size > 0 && size < 1000)
-            style.setFontPointSize(size);
-        style.setFontWeight(valueAsNumber(d.QueryBold[i]) != 0 ? QFont::Bold : QFont::Normal);
-        style.setFontStrikeOut(valueAsNumber(d.QueryStrikeThru[i]) != 0);
-        style.setFontItalic(valueAsNumber(d.QueryItalic[i]) != 0);
-        style.setFontUnderline(valueAsNumber(d.QueryUnderline[i]) != 0);
-        // The first character of the page is never searched: the search starts at index 1.
-        int from = 1;
-        while (from < length) {
-            const int at = int(text.indexOf(word, from, Qt::CaseInsensitive));
-            if (at < 0)
-                break;
-            cursor.setPosition(at);
-            cursor.setPosition(at + int(word.size()), QTextCursor::KeepAnchor);
-            cursor.mergeCharFormat(style);
-            from = at + int(word.size());
-        }
-    }
+    for (int i = 0; i < 7; ++i)
+        if (!s.HighlightWords[i].isEmpty())
+            styleOccurrences(cursor, text, s.HighlightWords[i], queryStyle(i));
     cursor.endEditBlock();
     box->setUpdatesEnabled(true);
 }

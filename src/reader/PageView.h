@@ -2,6 +2,9 @@
 
 #include <QString>
 
+class QTextCharFormat;
+class QTextCursor;
+
 class frmMain;
 class Recordset;
 class BookTable;
@@ -31,3 +34,12 @@ QString buildPageText(Recordset& rs, const BookTable& books, int verses, int* li
 // What the note box shows for a Note field: one blank for Null, the note and a blank when it has
 // fewer than two characters, otherwise the note as stored.
 QString noteBoxText(const QString& note, bool isNull);
+
+// Query style i (0 to 6) of the display settings: font, size, colour, bold, italic, underline
+// and strike-through.
+QTextCharFormat queryStyle(int i);
+
+// Gives every occurrence of `word` in `page` (the text of the box that `cursor` edits) the
+// style, matching without regard to case from the second character on: the page's very first
+// character is never styled. Occurrences of one word never overlap.
+void styleOccurrences(QTextCursor& cursor, const QString& page, const QString& word, const QTextCharFormat& style);

@@ -3,6 +3,7 @@
 #include "app/AppState.h"
 #include "app/Settings.h"
 #include "platform/Platform.h"
+#include "reader/PageView.h"
 #include "reader/frmMain.h"
 #include "search/FindCriteria.h"
 #include "store/StoreError.h"
@@ -34,22 +35,6 @@ W* placed(W* widget, const QString& name, int left, int top, int width, int heig
 
 // Query style i of the display settings as a character format: colour, font, size, bold,
 // strike-through, italic, underline.
-QTextCharFormat queryStyle(int i)
-{
-    const DisplaySettings& d = appState().Display;
-    QTextCharFormat style;
-    style.setForeground(colorFromValue(qint64(valueAsNumber(d.QueryColor[i]))));
-    style.setFontFamilies({d.QueryFont[i]});
-    const double size = valueAsNumber(d.QueryFontSize[i]);
-    if (size > 0 && size < 1000)
-        style.setFontPointSize(size);
-    style.setFontWeight(valueAsNumber(d.QueryBold[i]) != 0 ? QFont::Bold : QFont::Normal);
-    style.setFontStrikeOut(valueAsNumber(d.QueryStrikeThru[i]) != 0);
-    style.setFontItalic(valueAsNumber(d.QueryItalic[i]) != 0);
-    style.setFontUnderline(valueAsNumber(d.QueryUnderline[i]) != 0);
-    return style;
-}
-
 } // namespace
 
 frmHolyTextFind::frmHolyTextFind(frmMain& main)
@@ -250,26 +235,12 @@ void frmHolyTextFind::DoColor()
     QTextEdit* box = m_main.txtMain;
     box->setUpdatesEnabled(false);
     const QString page = box->toPlainText();
-    const int length = int(page.size());
     QTextCursor cursor(box->document());
-    for (int i = 0; i < 3; ++i) {
-        const QString text = txtFind[i]->text();
-        if (text.isEmpty())
-            continue;
-        const QTextCharFormat style = queryStyle(i);
-        // Positions count from 0 and the search starts at 1: the page's first character is
-        // never coloured.
-        int from = 1;
-        while (from < length) {
-            const int at = int(page.indexOf(text, from, Qt::CaseInsensitive));
-            if (at < 0)
-                break;
-            cursor.setPosition(at);
-            cursor.setPosition(at + int(text.size()), QTextCursor::KeepAnchor);
-            cursor.mergeCharFormat(style);
-            from = at + int(text.size());
-        }
-    }
+    cursor.beginEditBlock();
+    for (int i = 0; i < 3; ++i)
+        if (!txtFind[i]->text().isEmpty())
+            styleOccurrences(cursor, page, txtFind[i]->text(), queryStyle(i));
+    cursor.endEditBlock();
     box->setUpdatesEnabled(true);
 }
 
