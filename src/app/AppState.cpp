@@ -21,6 +21,15 @@ void installFontSubstitutes()
                                {QStringLiteral("Nimbus Roman"), QStringLiteral("Liberation Serif")});
 }
 
+QFont dialogFont(double points, bool bold)
+{
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPointSizeF(points);
+    font.setBold(bold);
+    return font;
+}
+
 void InitGlobals()
 {
     installFontSubstitutes();

@@ -5,6 +5,7 @@
 #include "store/Database.h"
 #include "store/Recordset.h"
 
+#include <QFont>
 #include <QString>
 #include <array>
 #include <memory>
@@ -46,6 +47,9 @@ void InitGlobals();
 // Maps the font names of the settings ("MS Sans Serif", "Arial", "Times New Roman") to
 // fonts of the same widths that this system has.
 void installFontSubstitutes();
+
+// The dialogs' face, "MS Sans Serif" (its stand-in where it is missing), at `points`.
+QFont dialogFont(double points, bool bold);
 
 // True when the path can be opened for reading as a file; false for folders and empty paths.
 bool FileExists(const QString& path);

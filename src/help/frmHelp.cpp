@@ -25,14 +25,6 @@ constexpr int ButtonSide = 405;
 // The buttons left to right, in the order of the main window's toolbar.
 constexpr int ToolbarOrder[] = {0, 1, 2, 3, 4, 5, 6, 9, 7, 8};
 
-template<typename W>
-W* placed(W* widget, const QString& name, int left, int top, int width, int height)
-{
-    widget->setObjectName(name);
-    widget->setGeometry(twipsToPixelsX(left), twipsToPixelsY(top), twipsToPixelsX(width), twipsToPixelsY(height));
-    return widget;
-}
-
 } // namespace
 
 QString frmHelp::buttonText(int index)

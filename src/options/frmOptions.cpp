@@ -42,14 +42,6 @@ const std::array<QString, QueryStyleCount> SampleWords = {
 const QString VersesChangedHint = QStringLiteral("Sets how many verses per pages will be shown as once.");
 const QString IndexChangedHint = QStringLiteral("Sets how many pages will be indexed when index is chosen");
 
-template<typename W>
-W* placed(W* widget, const QString& name, int left, int top, int width, int height)
-{
-    widget->setObjectName(name);
-    widget->setGeometry(twipsToPixelsX(left), twipsToPixelsY(top), twipsToPixelsX(width), twipsToPixelsY(height));
-    return widget;
-}
-
 // Runs one step of a handler on its own: a step that fails is skipped and the next one runs.
 template<typename F>
 void step(F&& f)

@@ -34,27 +34,6 @@ constexpr int DialogHeight = 5370;
 constexpr int FontSizeFrameWidth = 2655;
 constexpr int SampleTop = 720;
 
-template<typename W>
-W* placed(W* widget, const QString& name, int left, int top, int width, int height)
-{
-    widget->setObjectName(name);
-    widget->setGeometry(twipsToPixelsX(left), twipsToPixelsY(top), twipsToPixelsX(width), twipsToPixelsY(height));
-    return widget;
-}
-
-// The dialog's face; where it is missing, a face of the same widths stands in for it, so that
-// the captions fit their controls as they were laid out.
-QFont sansSerif(double points, bool bold)
-{
-    QFont font;
-    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"), QStringLiteral("Arial"),
-                      QStringLiteral("Liberation Sans"), QStringLiteral("Nimbus Sans")});
-    font.setStyleHint(QFont::SansSerif);
-    font.setPointSizeF(points);
-    font.setBold(bold);
-    return font;
-}
-
 // A push button whose caption wraps onto more lines when it is wider than the button.
 class WrappingButton : public QPushButton
 {
@@ -107,7 +86,7 @@ frmPrintSetup::frmPrintSetup(frmMain& main)
     setWindowTitle(QStringLiteral("Text Output"));
     setModal(false);
     setFixedSize(twipsToPixelsX(DialogWidth), twipsToPixelsY(DialogHeight));
-    setFont(sansSerif(8.25, true));
+    setFont(dialogFont(8.25, true));
     QPalette grey = palette();
     grey.setColor(QPalette::Window, QColor(192, 192, 192));
     for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
@@ -153,7 +132,7 @@ void frmPrintSetup::buildControls()
     optNumPrintedPages[0]->setChecked(true);
     lblPrint = placed(new QLabel(QStringLiteral("The first            found verses."), Frame2), QStringLiteral("lblPrint"),
                       240, 1440, 2295, 255);
-    lblPrint->setFont(sansSerif(8.25, false));
+    lblPrint->setFont(dialogFont(8.25, false));
     lblNumPagesToPrint = placed(new QLabel(Frame2), QStringLiteral("lblNumPagesToPrint"), 840, 1440, 495, 255);
     lblNumPagesToPrint->setAlignment(Qt::AlignCenter);
     QPalette blue = lblNumPagesToPrint->palette();

@@ -108,6 +108,15 @@ int twipsToPixelsY(double twips);
 double pixelsToTwipsX(int pixels);
 double pixelsToTwipsY(int pixels);
 
+// Names a control and places it at left, top, width and height given in twips.
+template <typename W>
+W* placed(W* widget, const QString& name, int left, int top, int width, int height)
+{
+    widget->setObjectName(name);
+    widget->setGeometry(twipsToPixelsX(left), twipsToPixelsY(top), twipsToPixelsX(width), twipsToPixelsY(height));
+    return widget;
+}
+
 // The folders that stand in for the drive-letter folders of the start-up search, in its order.
 struct CandidateFolders
 {

@@ -34,22 +34,6 @@ constexpr int BooksPerColumn = 13;
 constexpr int ColumnLeft[] = {105, 1470, 2940, 4410, 5880};
 constexpr int ColumnWidth[] = {1275, 1395, 1275, 1455, 1485};
 
-template<typename W>
-W* placed(W* widget, const QString& name, int left, int top, int width, int height)
-{
-    widget->setObjectName(name);
-    widget->setGeometry(twipsToPixelsX(left), twipsToPixelsY(top), twipsToPixelsX(width), twipsToPixelsY(height));
-    return widget;
-}
-
-QFont sansSerif(double points, bool bold)
-{
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setPointSizeF(points);
-    font.setBold(bold);
-    return font;
-}
-
 // Gives `w` a font small enough for `text` to fit in `space`: first a narrower face of the
 // same family, then smaller sizes down to 6 points. `reserved` is the width the control takes
 // beside its text; `wrap` lets the text run over several lines.
@@ -171,7 +155,7 @@ frmChapterVerse::frmChapterVerse(frmMain& main)
     setWindowTitle(QStringLiteral("Find Book, Chapter and Verse"));
     setModal(false);
     setFixedSize(twipsToPixelsX(DialogWidth), twipsToPixelsY(DialogHeight));
-    setFont(sansSerif(8.25, true));
+    setFont(dialogFont(8.25, true));
     QPalette grey = palette();
     grey.setColor(QPalette::Window, QColor(192, 192, 192));
     setPalette(grey);
@@ -184,7 +168,7 @@ frmChapterVerse::frmChapterVerse(frmMain& main)
                                                "second difference."),
                                 this),
                      QStringLiteral("lblNote"), 105, 3780, 1380, 1065);
-    lblNote->setFont(sansSerif(8.25, false));
+    lblNote->setFont(dialogFont(8.25, false));
     lblNote->setWordWrap(true);
     lblNote->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     fitText(lblNote, lblNote->text(), lblNote->size(), 0, true);
@@ -222,7 +206,7 @@ void frmChapterVerse::buildBooks()
     Line1->setFrameShadow(QFrame::Sunken);
     Line1->setGeometry(twipsToPixelsX(4095) - 1, twipsToPixelsY(105), 2, twipsToPixelsY(3360 - 105));
 
-    const QFont buttonFont = sansSerif(8.25, false);
+    const QFont buttonFont = dialogFont(8.25, false);
     for (int i = 0; i < BookTable::BookCount; ++i) {
         const int column = std::min(i / BooksPerColumn, 4);
         const int row = i - column * BooksPerColumn;
@@ -258,7 +242,7 @@ void frmChapterVerse::buildChapterAndVerse()
         scrVerse[i]->setSingleStep(1);
         scrVerse[i]->setPageStep(1);
         scrVerse[i]->setValue(1);
-        boxes[i]->setFont(sansSerif(13.5, true));
+        boxes[i]->setFont(dialogFont(13.5, true));
         boxes[i]->setText(QStringLiteral("1"));
         LocatorBox* box = boxes[i];
         connect(scrVerse[i], &QScrollBar::valueChanged, this, [box](int value) {

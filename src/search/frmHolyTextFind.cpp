@@ -25,14 +25,6 @@ constexpr int WindowWidth = 5640;
 constexpr int WindowHeight = 3135;
 constexpr int BottomGap = 330;
 
-template<typename W>
-W* placed(W* widget, const QString& name, int left, int top, int width, int height)
-{
-    widget->setObjectName(name);
-    widget->setGeometry(twipsToPixelsX(left), twipsToPixelsY(top), twipsToPixelsX(width), twipsToPixelsY(height));
-    return widget;
-}
-
 // Query style i of the display settings as a character format: colour, font, size, bold,
 // strike-through, italic, underline.
 } // namespace

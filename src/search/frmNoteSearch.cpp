@@ -20,14 +20,6 @@ namespace {
 constexpr int WindowWidth = 4590;
 constexpr int WindowHeight = 1125;
 
-template<typename W>
-W* placed(W* widget, const QString& name, int left, int top, int width, int height)
-{
-    widget->setObjectName(name);
-    widget->setGeometry(twipsToPixelsX(left), twipsToPixelsY(top), twipsToPixelsX(width), twipsToPixelsY(height));
-    return widget;
-}
-
 // Selects `length` characters of the note box from `start`, within its text.
 void selectInNote(NoteBox* box, int start, int length)
 {
