@@ -261,7 +261,7 @@ namespace {
 std::shared_ptr<DatabaseData> openHandle(const QString& path, int flags)
 {
     auto data = std::make_shared<DatabaseData>();
-    data->path = path;
+    data->path = QFileInfo(path).absoluteFilePath(); // messages name the file in full
     if (sqlite3_open_v2(QFile::encodeName(path).constData(), &data->handle, flags, nullptr) != SQLITE_OK)
         data->fail(QStringLiteral("Cannot open the database"));
     sqlite3_extended_result_codes(data->handle, 1);
