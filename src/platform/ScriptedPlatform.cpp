@@ -42,7 +42,7 @@ void ScriptedPlatform::exitNow(int status)
 
 QString ScriptedPlatform::saveFileName(const QString& title, const QString&)
 {
-    openFileTitles.append(title);
+    saveFileTitles.append(title);
     return saveFileAnswers.isEmpty() ? QString() : saveFileAnswers.takeFirst();
 }
 

@@ -45,6 +45,7 @@ public:
     QStringList openFileAnswers;    // taken from the front; empty list answers "cancelled"
     QStringList openFileTitles;     // titles of the dialogs shown
     QStringList saveFileAnswers;    // taken from the front; empty list answers "cancelled"
+    QStringList saveFileTitles;     // titles of the save dialogs shown
     QList<std::optional<FontChoice>> fontAnswers;  // from the front; empty list: cancelled
     QList<FontChoice> fontsOffered;                // the initial choice of each font chooser
     QList<std::optional<qint64>> colorAnswers;     // from the front; empty list: cancelled

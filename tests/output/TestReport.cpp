@@ -458,7 +458,7 @@ void TestReport::exportButton()
     m_platform->saveFileAnswers = {path};
 
     preview.cmdExport->click();
-    QCOMPARE(m_platform->openFileTitles, QStringList{QStringLiteral("Export to Text File")});
+    QCOMPARE(m_platform->saveFileTitles, QStringList{QStringLiteral("Export to Text File")});
     QFile file(path);
     QCOMPARE(!path.isEmpty() && file.open(QIODevice::ReadOnly), written);
     if (written)
