@@ -5,7 +5,7 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${LECTORIA_BUILD_DIR:-$root/build}"
 
 "$root/scripts/install-deps.sh"
-LECTORIA_BUILD_DIR="$build" "$root/scripts/build.sh"
+LECTORIA_BUILD_DIR="$build" "$root/scripts/build.sh" lectoria kjv_database
 
 # The user's data folder: the verse database only when none is there (it holds the user's
 # notes), the report files and the help file always.
