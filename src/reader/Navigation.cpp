@@ -65,16 +65,19 @@ void Navigation::scrollChanged(int value)
     }
     if (v < s.LastScrollValue) {
         const int back = 2 * s.VersesPerPage + 1;
+        // An empty cursor has no first row whose ID the bar could take.
         for (int i = 0; i < back; ++i) {
             rs.movePrevious();
             if (rs.bof()) {
                 rs.moveFirst();
-                setScrollGuarded(bar->minimum(), bar->maximum(), int(rs.field(0).integer));
+                if (!rs.eof())
+                    setScrollGuarded(bar->minimum(), bar->maximum(), int(rs.field(0).integer));
             }
         }
         if (rs.bof()) {
             rs.moveFirst();
-            setScrollGuarded(bar->minimum(), bar->maximum(), int(rs.field(0).integer));
+            if (!rs.eof())
+                setScrollGuarded(bar->minimum(), bar->maximum(), int(rs.field(0).integer));
         }
     }
     m_window.UpDateBibleText();
