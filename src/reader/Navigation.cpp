@@ -175,8 +175,14 @@ void Navigation::chooseTestament(int index)
         source = QStringLiteral("Select * from tblMain where ID > %1").arg(boundary - 1);
         min = boundary;
     }
+    std::unique_ptr<Recordset> view;
+    try {
+        view = s.VerseDatabase->openRecordset(source);
+    } catch (const StoreError&) {
+        return; // a table without IDs has no testaments: the cursor stays as it is
+    }
     s.Repositioning = true;
-    s.CurrentRecordset = s.VerseDatabase->openRecordset(source);
+    s.CurrentRecordset = std::move(view);
     m_window.scrMain->setRange(min, max);
     m_window.scrMain->setValue(min);
     s.Repositioning = false;
@@ -198,8 +204,12 @@ void Navigation::UnQuery()
         onRow = false; // no current row: the whole table from its first verse
     }
     s.CurrentRecordset = s.VerseDatabase->openRecordset(QStringLiteral("tblMain"));
-    if (onRow)
-        s.CurrentRecordset->findFirst(QStringLiteral("ID= %1").arg(id));
+    try {
+        if (onRow)
+            s.CurrentRecordset->findFirst(QStringLiteral("ID= %1").arg(id));
+    } catch (const StoreError&) {
+        // a table without IDs: the whole table from its first verse
+    }
     s.QueryActive = false;
     m_window.UpDateBibleText();
 }
