@@ -86,6 +86,8 @@ PageView::PageView(frmMain& window)
 QString PageView::VerseReference()
 {
     AppState& s = appState();
+    if (!s.CurrentRecordset)
+        throw StoreError(QStringLiteral("No current record."));
     Recordset& rs = *s.CurrentRecordset;
     if (rs.bof() || rs.eof()) {
         rs.moveFirst();

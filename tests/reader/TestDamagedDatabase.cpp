@@ -61,6 +61,18 @@ private Q_SLOTS:
         QVERIFY(w->isVisible());
         QVERIFY(appState().CurrentRecordset);
     }
+
+    void captionTipWithoutCursor()
+    {
+        MainWindowFixture fixture;
+        copyKjvDatabase(fixture.folder());
+        frmMain* w = fixture.load();
+        QVERIFY(w);
+        const QString title = w->windowTitle();
+        appState().CurrentRecordset.reset();
+        sendMouse(w->cmdMain[0], QEvent::MouseMove, QPoint(2, 2));
+        QCOMPARE(w->windowTitle(), title); // no verse to name: the caption stays
+    }
 };
 
 QTEST_MAIN(TestDamagedDatabase)
