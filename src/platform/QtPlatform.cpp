@@ -172,14 +172,30 @@ void QtPlatform::exitNow(int status)
     std::_Exit(status);
 }
 
+namespace {
+
+// Pixels of a length in twips, kept within the whole numbers a widget takes (a damaged setting
+// may hold any number).
+int toPixels(double twips, int twipsPerPixel)
+{
+    const double pixels = twips / twipsPerPixel;
+    if (!(pixels > -1e9))
+        return -1000000000;
+    if (pixels > 1e9)
+        return 1000000000;
+    return static_cast<int>(std::lround(pixels));
+}
+
+} // namespace
+
 int twipsToPixelsX(double twips)
 {
-    return static_cast<int>(std::lround(twips / Platform::instance().twipsPerPixelX()));
+    return toPixels(twips, Platform::instance().twipsPerPixelX());
 }
 
 int twipsToPixelsY(double twips)
 {
-    return static_cast<int>(std::lround(twips / Platform::instance().twipsPerPixelY()));
+    return toPixels(twips, Platform::instance().twipsPerPixelY());
 }
 
 double pixelsToTwipsX(int pixels)

@@ -206,8 +206,10 @@ void frmMain::PlaceMainWindow()
     const int screenHeight = twipsToPixelsY(p.screenHeightTwips());
     const int w = std::clamp(twipsToPixelsX(a.WindowWidth), 1, 2 * screenWidth);
     const int h = std::clamp(twipsToPixelsY(a.WindowHeight), 1, 2 * screenHeight);
-    move(x(), std::clamp(twipsToPixelsY(a.WindowTop), -h + 100, screenHeight - 100));
-    move(std::clamp(twipsToPixelsX(a.WindowLeft), -w + 100, screenWidth - 100), y());
+    const int top = twipsToPixelsY(a.WindowTop);
+    const int left = twipsToPixelsX(a.WindowLeft);
+    move(x(), std::clamp(top, std::min(-h + 100, 0), std::max(screenHeight - 100, 0)));
+    move(std::clamp(left, std::min(-w + 100, 0), std::max(screenWidth - 100, 0)), y());
     resize(w, height());
     resize(width(), h);
 }

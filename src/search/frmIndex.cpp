@@ -223,6 +223,10 @@ void frmIndex::GetData()
                     w->pbWorking->setValue(total > 0 ? std::clamp(int(100.0 * id / total), 0, 100) : 0);
                 }
                 Platform::instance().processEvents();
+                // Events may have replaced the shared cursor (a query run meanwhile): the list
+                // stops with what it holds rather than read a cursor that is gone.
+                if (s.CurrentRecordset.get() != rs)
+                    break;
                 rs->moveNext();
             }
         } catch (const StoreError& e) {
