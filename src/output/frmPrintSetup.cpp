@@ -176,7 +176,7 @@ void frmPrintSetup::buildControls()
         b->setAutoDefault(false);
 
     tips = new StatusTips(this, QString());
-    new StayInFront(this, [this] { return m_outputting; });
+    m_stayInFront = std::make_unique<StayInFront>(this, [this] { return m_outputting; });
     help = tips->line();
     help->setGeometry(0, twipsToPixelsY(5025), twipsToPixelsX(DialogWidth), height() - twipsToPixelsY(5025));
     tips->watch(OptMargin[0], QStringLiteral("The printout has the smallest margin"));

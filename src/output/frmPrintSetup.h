@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <memory>
 #include <QtGlobal>
 #include <array>
 
@@ -12,6 +13,7 @@ class QScrollBar;
 class QStatusBar;
 class StatusTips;
 class frmMain;
+class StayInFront;
 
 // The "Text Output" dialog: the user chooses the print font size, the page margin and which
 // verses go out (the current page, all found verses or the first N of them), then prints,
@@ -77,4 +79,5 @@ private:
 
     frmMain& m_main;
     bool m_outputting = false;
+    std::unique_ptr<StayInFront> m_stayInFront; // gone before QDialog hides the window
 };

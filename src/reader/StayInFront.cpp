@@ -9,8 +9,7 @@
 #include <QWidget>
 
 StayInFront::StayInFront(QWidget* dialog, std::function<bool()> paused)
-    : QObject(dialog)
-    , m_dialog(dialog)
+    : m_dialog(dialog)
     , m_paused(std::move(paused))
 {
     dialog->installEventFilter(this);

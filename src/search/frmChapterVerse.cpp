@@ -174,7 +174,7 @@ frmChapterVerse::frmChapterVerse(frmMain& main)
     fitText(lblNote, lblNote->text(), lblNote->size(), 0, true);
 
     tips = new StatusTips(this, QString());
-    new StayInFront(this, [this] { return m_jumping; });
+    m_stayInFront = std::make_unique<StayInFront>(this, [this] { return m_jumping; });
     help = tips->line();
     help->setGeometry(0, twipsToPixelsY(4860), twipsToPixelsX(DialogWidth), height() - twipsToPixelsY(4860));
     tips->watch(txtOldChapter, QStringLiteral("Enter a Chapter number"));

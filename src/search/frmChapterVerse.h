@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <memory>
 #include <QLineEdit>
 #include <QtGlobal>
 #include <array>
@@ -15,6 +16,7 @@ class QScrollBar;
 class QStatusBar;
 class StatusTips;
 class frmMain;
+class StayInFront;
 
 // A chapter or verse box of the locator: it takes digits, ":", ";" and backspace only (any other
 // character beeps and is dropped), and a key typed while the box's number is past its limit
@@ -86,6 +88,7 @@ private:
 
     frmMain& m_main;
     bool m_jumping = false;
+    std::unique_ptr<StayInFront> m_stayInFront; // gone before QDialog hides the window
 };
 
 // The criterion with which the locator finds a verse of book `book` (1 to 66): "ID=" and the
