@@ -1,23 +1,14 @@
 #pragma once
 
+#include "store/StoreError.h"
+
 #include <QString>
-#include <exception>
-#include <string>
 
 // A report file that cannot be used: missing, unreadable, or not a report of this program.
-class ReportFileError : public std::exception
+class ReportFileError : public StoreError
 {
 public:
-    explicit ReportFileError(QString description)
-        : m_description(std::move(description)), m_what(m_description.toStdString())
-    {
-    }
-    const QString& description() const noexcept { return m_description; }
-    const char* what() const noexcept override { return m_what.c_str(); }
-
-private:
-    QString m_description;
-    std::string m_what;
+    using StoreError::StoreError;
 };
 
 // A report file: which table and column the lines come from and how they are set on the page.
