@@ -9,6 +9,7 @@ packages=(
   libsqlite3-dev zlib1g-dev libbenchmark-dev
   xvfb xauth poppler-utils fonts-dejavu-core fonts-urw-base35
   xdg-utils
+  python3 openbox xdotool x11-utils imagemagick xsel sqlite3
 )
 if [ "${LECTORIA_FUZZ:-0}" = 1 ]; then
   packages+=(clang-14 libclang-rt-14-dev)

@@ -1,3 +1,4 @@
+#include "app/Probe.h"
 #include "app/Startup.h"
 #include "reader/frmMain.h"
 
@@ -10,6 +11,7 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(QStringLiteral("Lectoria"));
     QApplication::setOrganizationName(QStringLiteral("Quorvel"));
     QApplication::setQuitOnLastWindowClosed(false);
+    Probe::startFromEnvironment();
     std::unique_ptr<frmMain> window(runStartup());
     return QApplication::exec();
 }

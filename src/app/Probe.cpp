@@ -1,0 +1,116 @@
+#include "app/Probe.h"
+
+#include <QAbstractButton>
+#include <QAbstractSlider>
+#include <QApplication>
+#include <QComboBox>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+#include <QWidget>
+
+namespace {
+
+QJsonObject describe(QWidget* w)
+{
+    QJsonObject o;
+    o[QStringLiteral("name")] = w->objectName();
+    o[QStringLiteral("class")] = QString::fromLatin1(w->metaObject()->className());
+    o[QStringLiteral("visible")] = w->isVisible();
+    o[QStringLiteral("enabled")] = w->isEnabled();
+    o[QStringLiteral("focus")] = w->hasFocus();
+    const QPoint at = w->mapToGlobal(QPoint(0, 0));
+    o[QStringLiteral("x")] = at.x();
+    o[QStringLiteral("y")] = at.y();
+    o[QStringLiteral("w")] = w->width();
+    o[QStringLiteral("h")] = w->height();
+    if (auto* e = qobject_cast<QLineEdit*>(w))
+        o[QStringLiteral("text")] = e->text();
+    else if (auto* t = qobject_cast<QTextEdit*>(w))
+        o[QStringLiteral("text")] = t->toPlainText();
+    else if (auto* p = qobject_cast<QPlainTextEdit*>(w))
+        o[QStringLiteral("text")] = p->toPlainText();
+    else if (auto* l = qobject_cast<QLabel*>(w))
+        o[QStringLiteral("text")] = l->text();
+    else if (auto* b = qobject_cast<QAbstractButton*>(w))
+        o[QStringLiteral("text")] = b->text();
+    else if (auto* c = qobject_cast<QComboBox*>(w)) {
+        o[QStringLiteral("text")] = c->currentText();
+        o[QStringLiteral("index")] = c->currentIndex();
+    } else if (auto* s = qobject_cast<QAbstractSlider*>(w)) {
+        o[QStringLiteral("value")] = s->value();
+        o[QStringLiteral("min")] = s->minimum();
+        o[QStringLiteral("max")] = s->maximum();
+    } else if (auto* list = qobject_cast<QListWidget*>(w)) {
+        o[QStringLiteral("index")] = list->currentRow();
+        o[QStringLiteral("count")] = list->count();
+    }
+    return o;
+}
+
+QJsonObject describeWindow(QWidget* top)
+{
+    QJsonObject o = describe(top);
+    o[QStringLiteral("title")] = top->windowTitle();
+    o[QStringLiteral("minimized")] = top->isMinimized();
+    o[QStringLiteral("active")] = top->isActiveWindow();
+    o[QStringLiteral("modal")] = top->isModal();
+    if (auto* box = qobject_cast<QMessageBox*>(top))
+        o[QStringLiteral("text")] = box->text();
+    QJsonArray controls;
+    const auto children = top->findChildren<QWidget*>();
+    for (QWidget* child : children)
+        if (!child->objectName().isEmpty() && !child->objectName().startsWith(QLatin1String("qt_")))
+            controls.append(describe(child));
+    o[QStringLiteral("controls")] = controls;
+    return o;
+}
+
+} // namespace
+
+void Probe::startFromEnvironment()
+{
+    const QString path = qEnvironmentVariable("LECTORIA_PROBE");
+    if (!path.isEmpty())
+        new Probe(path);
+}
+
+Probe::Probe(const QString& path)
+    : QObject(qApp)
+    , m_server(new QLocalServer(this))
+{
+    QLocalServer::removeServer(path);
+    m_server->listen(path);
+    connect(m_server, &QLocalServer::newConnection, this, &Probe::answer);
+}
+
+void Probe::answer()
+{
+    while (QLocalSocket* socket = m_server->nextPendingConnection()) {
+        QJsonArray windows;
+        const auto tops = QApplication::topLevelWidgets();
+        for (QWidget* top : tops)
+            if (top->isVisible() || !top->objectName().isEmpty())
+                windows.append(describeWindow(top));
+        QJsonObject state;
+        state[QStringLiteral("windows")] = windows;
+        QWidget* active = QApplication::activeWindow();
+        state[QStringLiteral("active")] = active ? active->objectName() : QString();
+        QWidget* focus = QApplication::focusWidget();
+        state[QStringLiteral("focus")] = focus ? focus->objectName() : QString();
+        QWidget* modal = QApplication::activeModalWidget();
+        state[QStringLiteral("modal")] = modal ? QString::fromLatin1(modal->metaObject()->className()) : QString();
+        socket->write(QJsonDocument(state).toJson(QJsonDocument::Compact));
+        socket->flush();
+        socket->disconnectFromServer();
+        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+    }
+}

@@ -1,0 +1,384 @@
+"""The real desktop for end-to-end tests: an Xvfb display with the openbox window manager, the
+real lectoria binary in a temporary HOME, real input through xdotool, and what a user sees read
+back from the X server, the verse database and the settings file.
+
+The program's probe (LECTORIA_PROBE) only tells where controls are and what they show; every
+action goes through X as a user's would.
+"""
+
+import json
+import os
+import shutil
+import signal
+import socket
+import sqlite3
+import subprocess
+import tempfile
+import time
+import unittest
+
+BIN = os.environ.get("LECTORIA_BIN", "")
+BIBLE_DB = os.environ.get("LECTORIA_BIBLE_DB", "")
+SOURCE_DIR = os.environ.get("LECTORIA_SOURCE_DIR", "")
+ARTIFACTS = os.environ.get("LECTORIA_E2E_ARTIFACTS", "")
+
+MESSAGE_TITLE = "Lectoria for Windows 95"
+
+
+class Timeout(AssertionError):
+    pass
+
+
+def wait_for(condition, timeout=15.0, what="condition", interval=0.05):
+    """Polls `condition` until it returns something true, and returns that; fails after
+    `timeout` seconds with `what` in the message."""
+    deadline = time.monotonic() + timeout
+    last_error = None
+    while True:
+        try:
+            value = condition()
+            if value:
+                return value
+        except (OSError, ValueError, KeyError) as e:
+            last_error = e
+        if time.monotonic() > deadline:
+            raise Timeout(f"timed out after {timeout:.0f} s waiting for {what}"
+                          + (f" (last error: {last_error})" if last_error else ""))
+        time.sleep(interval)
+
+
+def holds_for(condition, duration, interval=0.05):
+    """True when `condition` stays true for the whole of `duration` seconds: the check for
+    something that must not happen, such as a second message box."""
+    deadline = time.monotonic() + duration
+    while time.monotonic() < deadline:
+        if not condition():
+            return False
+        time.sleep(interval)
+    return condition()
+
+
+class Desktop:
+    """An Xvfb server and openbox on a display of their own."""
+
+    def __init__(self, width=1280, height=1024, screens=None):
+        self.width, self.height = width, height
+        self.procs = []
+        read_fd, write_fd = os.pipe()
+        args = ["Xvfb", "-displayfd", str(write_fd), "-nolisten", "tcp", "-noreset"]
+        if screens:
+            args += ["+xinerama"]
+            for i, (w, h) in enumerate(screens):
+                args += ["-screen", str(i), f"{w}x{h}x24"]
+        else:
+            args += ["-screen", "0", f"{width}x{height}x24"]
+        xvfb = subprocess.Popen(args, pass_fds=(write_fd,), stdout=subprocess.DEVNULL,
+                                stderr=subprocess.DEVNULL)
+        os.close(write_fd)
+        self.procs.append(xvfb)
+        number = b""
+        with os.fdopen(read_fd, "rb") as r:
+            while not number.endswith(b"\n"):
+                chunk = r.read(1)
+                if not chunk:
+                    break
+                number += chunk
+        if not number.strip():
+            self.stop()
+            raise RuntimeError("Xvfb did not start")
+        self.display = ":" + number.decode().strip()
+        self.env = dict(os.environ, DISPLAY=self.display)
+        wm = subprocess.Popen(["openbox", "--sm-disable"], env=self.env,
+                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.procs.append(wm)
+        wait_for(self._wm_running, 15, "openbox to manage the display")
+
+    def _wm_running(self):
+        out = self.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], check=False)
+        return "window id" in out
+
+    def run(self, args, check=True, input=None):
+        result = subprocess.run(args, env=self.env, capture_output=True, text=True, input=input,
+                                timeout=30)
+        if check and result.returncode != 0:
+            raise RuntimeError(f"{args[0]} failed: {result.stderr.strip()}")
+        return result.stdout
+
+    def xdotool(self, *args):
+        return self.run(["xdotool", *[str(a) for a in args]])
+
+    def screenshot(self, path):
+        self.run(["import", "-window", "root", path])
+        return path
+
+    def stop(self):
+        for p in reversed(self.procs):
+            if p.poll() is None:
+                p.terminate()
+                try:
+                    p.wait(5)
+                except subprocess.TimeoutExpired:
+                    p.kill()
+                    p.wait()
+        self.procs = []
+
+
+class Lectoria:
+    """The real program on a Desktop, in a temporary HOME with its own copy of the verse database
+    in the user's data folder, the report files and the help file beside it."""
+
+    def __init__(self, desktop, home=None, database=BIBLE_DB, settings=None, extra_env=None):
+        self.desktop = desktop
+        self.home = home or tempfile.mkdtemp(prefix="lectoria-e2e-")
+        self.data = os.path.join(self.home, ".local", "share", "lectoria")
+        self.config = os.path.join(self.home, ".config")
+        os.makedirs(self.data, exist_ok=True)
+        os.makedirs(self.config, exist_ok=True)
+        runtime = os.path.join(self.home, "runtime")
+        os.makedirs(runtime, mode=0o700, exist_ok=True)
+        self.database = os.path.join(self.data, "bible.mdb")
+        if database and not os.path.exists(self.database):
+            shutil.copyfile(database, self.database)
+            os.chmod(self.database, 0o644)
+        if SOURCE_DIR:
+            data_dir = os.path.join(SOURCE_DIR, "data")
+            for name in os.listdir(data_dir):
+                if name.endswith(".rpt") or name == "lectoria.hlp":
+                    shutil.copyfile(os.path.join(data_dir, name), os.path.join(self.data, name))
+        self.settings = os.path.join(self.config, "Quorvel", "Quorvel.ini")
+        if settings is not None:
+            os.makedirs(os.path.dirname(self.settings), exist_ok=True)
+            with open(self.settings, "w") as f:
+                f.write(settings)
+        self.probe_path = os.path.join(runtime, "probe")
+        self.env = dict(desktop.env, HOME=self.home, XDG_CONFIG_HOME=self.config,
+                        XDG_DATA_HOME=os.path.join(self.home, ".local", "share"),
+                        XDG_RUNTIME_DIR=runtime, XDG_CACHE_HOME=os.path.join(self.home, ".cache"),
+                        QT_QPA_PLATFORM="xcb", LECTORIA_PROBE=self.probe_path, LC_ALL="C.UTF-8")
+        self.env.pop("QT_QPA_PLATFORMTHEME", None)
+        if extra_env:
+            self.env.update(extra_env)
+        self.proc = None
+        self.log = os.path.join(self.home, "lectoria.log")
+
+    # -- the process ---------------------------------------------------------------------------
+
+    def start(self, wait=True):
+        with open(self.log, "ab") as log:
+            self.proc = subprocess.Popen([BIN], cwd=os.path.dirname(self.data), env=self.env,
+                                         stdout=log, stderr=subprocess.STDOUT)
+        if wait:
+            self.wait_main_window()
+        return self
+
+    def wait_main_window(self, timeout=30):
+        return wait_for(lambda: self._main_ready(), timeout, "the main window to show its first page")
+
+    def _main_ready(self):
+        if self.proc.poll() is not None:
+            raise AssertionError(f"lectoria ended with status {self.proc.returncode}")
+        main = self.window("frmMain")
+        return main and main["visible"] and main["title"].startswith("Lectoria [") and \
+            not self.window("frmWorking", visible=True) and self.x_window_of("frmMain")
+
+    def running(self):
+        return self.proc is not None and self.proc.poll() is None
+
+    def wait_exit(self, timeout=20):
+        try:
+            return self.proc.wait(timeout)
+        except subprocess.TimeoutExpired:
+            raise Timeout(f"lectoria did not end within {timeout} s")
+
+    def kill(self):
+        if self.proc and self.proc.poll() is None:
+            self.proc.send_signal(signal.SIGKILL)
+            self.proc.wait()
+
+    def memory_kb(self):
+        with open(f"/proc/{self.proc.pid}/status") as f:
+            for line in f:
+                if line.startswith("VmRSS:"):
+                    return int(line.split()[1])
+        return 0
+
+    # -- what the program shows ----------------------------------------------------------------
+
+    def state(self):
+        s = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+        s.settimeout(5)
+        try:
+            s.connect(self.probe_path)
+            chunks = []
+            while True:
+                chunk = s.recv(65536)
+                if not chunk:
+                    break
+                chunks.append(chunk)
+        finally:
+            s.close()
+        return json.loads(b"".join(chunks).decode("utf-8"))
+
+    def windows(self, visible=True):
+        return [w for w in self.state()["windows"] if w["visible"] or not visible]
+
+    def window(self, name, visible=False):
+        for w in self.state()["windows"]:
+            if w["name"] == name and (w["visible"] or not visible):
+                return w
+        return None
+
+    def message_boxes(self):
+        return [w for w in self.windows() if w["class"] == "QMessageBox"]
+
+    def control(self, name, window=None):
+        for w in self.state()["windows"]:
+            if window and w["name"] != window:
+                continue
+            for c in w["controls"]:
+                if c["name"] == name:
+                    return c
+        raise KeyError(f"no control named {name}")
+
+    def text(self, name, window=None):
+        return self.control(name, window).get("text")
+
+    def title(self):
+        return self.window("frmMain")["title"]
+
+    def focus(self):
+        return self.state()["focus"]
+
+    # -- X: what the window manager knows --------------------------------------------------------
+
+    def x_windows(self):
+        """The visible top-level X windows of the program: (id, name)."""
+        out = self.desktop.run(["xdotool", "search", "--all", "--onlyvisible", "--pid",
+                                str(self.proc.pid), "--name", ".*"], check=False)
+        result = []
+        for wid in out.split():
+            name = self.desktop.run(["xdotool", "getwindowname", wid], check=False).strip()
+            result.append((wid, name))
+        return result
+
+    def x_window_of(self, name):
+        """The X window id of the top-level window with objectName `name`, found by its title."""
+        w = self.window(name)
+        if not w:
+            return None
+        for wid, title in self.x_windows():
+            if title.strip() == w["title"].strip():
+                return wid
+        return None
+
+    def x_state(self, wid):
+        out = self.desktop.run(["xprop", "-id", str(wid), "_NET_WM_STATE", "WM_STATE"], check=False)
+        return out
+
+    def x_minimized(self, wid):
+        out = self.x_state(wid)
+        return "_NET_WM_STATE_HIDDEN" in out or "Iconic" in out
+
+    def active_x_window(self):
+        return self.desktop.run(["xdotool", "getactivewindow"], check=False).strip()
+
+    # -- input ---------------------------------------------------------------------------------
+
+    def _centre(self, name, window=None, dx=None, dy=None):
+        c = self.control(name, window)
+        x = c["x"] + (c["w"] // 2 if dx is None else dx)
+        y = c["y"] + (c["h"] // 2 if dy is None else dy)
+        return x, y
+
+    def move_to(self, name, window=None, dx=None, dy=None):
+        x, y = self._centre(name, window, dx, dy)
+        self.desktop.xdotool("mousemove", "--sync", x, y)
+
+    def click(self, name, window=None, button=1, dx=None, dy=None):
+        self.move_to(name, window, dx, dy)
+        self.desktop.xdotool("click", button)
+
+    def press(self, name, window=None, button=1, dx=None, dy=None):
+        self.move_to(name, window, dx, dy)
+        self.desktop.xdotool("mousedown", button)
+
+    def release(self, button=1):
+        self.desktop.xdotool("mouseup", button)
+
+    def key(self, *keys):
+        self.desktop.xdotool("key", "--delay", "40", *keys)
+
+    def type(self, text):
+        self.desktop.xdotool("type", "--delay", "30", text)
+
+    def focus_control(self, name, window=None):
+        self.click(name, window)
+        wait_for(lambda: self.focus() == name, 10, f"{name} to take the keyboard focus")
+
+    def menu(self, *path_keys):
+        """Opens a menu with its Alt key and picks items by their underlined letters."""
+        self.key(*path_keys)
+
+    def close_message(self):
+        self.key("Return")
+
+    # -- files ---------------------------------------------------------------------------------
+
+    def note(self, verse_id, path=None):
+        con = sqlite3.connect(f"file:{path or self.database}?mode=ro", uri=True, timeout=10)
+        try:
+            row = con.execute("SELECT Note FROM tblMain WHERE ID=?", (verse_id,)).fetchone()
+        finally:
+            con.close()
+        return None if row is None else row[0]
+
+    def set_note(self, verse_id, note):
+        con = sqlite3.connect(self.database, timeout=10)
+        try:
+            con.execute("UPDATE tblMain SET Note=? WHERE ID=?", (note, verse_id))
+            con.commit()
+        finally:
+            con.close()
+
+    def settings_text(self):
+        try:
+            with open(self.settings) as f:
+                return f.read()
+        except FileNotFoundError:
+            return ""
+
+
+class DesktopTest(unittest.TestCase):
+    """A scenario on a fresh desktop with a fresh copy of the program's files."""
+
+    desktop_args = {}
+
+    def setUp(self):
+        if not BIN or not os.path.exists(BIN):
+            self.skipTest("LECTORIA_BIN is not set")
+        self.desktop = Desktop(**self.desktop_args)
+        self.addCleanup(self.desktop.stop)
+        self.apps = []
+
+    def tearDown(self):
+        outcome = getattr(self, "_outcome", None)
+        failed = outcome is not None and any(
+            err is not None for _, err in getattr(outcome.result, "errors", [])[-1:]
+            + getattr(outcome.result, "failures", [])[-1:])
+        if failed and ARTIFACTS:
+            os.makedirs(ARTIFACTS, exist_ok=True)
+            try:
+                self.desktop.screenshot(os.path.join(ARTIFACTS, f"{self.id()}.png"))
+            except Exception:
+                pass
+        for app in self.apps:
+            app.kill()
+            shutil.rmtree(app.home, ignore_errors=True)
+
+    def launch(self, **kwargs):
+        start = kwargs.pop("start", True)
+        app = Lectoria(self.desktop, **kwargs)
+        self.apps.append(app)
+        if start:
+            app.start()
+        return app
