@@ -28,6 +28,8 @@
 #include <QVector>
 
 #include "OsisEntry.h"
+#include "TextUpdate.h"
+#include "VerseLine.h"
 
 #include <sqlite3.h>
 #include <zlib.h>
@@ -43,15 +45,6 @@ namespace {
 
 constexpr int BookCount = 66;
 constexpr int KjvVerseCount = 31102;
-constexpr int FirstId = 2;
-
-struct VerseLine
-{
-    int book = 0;
-    int chapter = 0;
-    int verse = 0;
-    QString body;
-};
 
 [[noreturn]] void fail(const QString& message)
 {
@@ -457,10 +450,12 @@ int main(int argc, char* argv[])
 
     QCommandLineParser parser;
     parser.setApplicationDescription(
-        QStringLiteral("Converts the King James text to TSV, or TSV to the verse database."));
+        QStringLiteral("Converts the King James text to TSV, or TSV to the verse database, or "
+                       "brings the text of an existing verse database up to the TSV's."));
     parser.addHelpOption();
     const QCommandLineOption fromImp(QStringLiteral("from-imp"),
-                                     QStringLiteral("Read the mod2imp export <file>, write TSV."),
+                                     QStringLiteral("Read the mod2imp export <file> (with its "
+                                                    "markup), write TSV."),
                                      QStringLiteral("file"));
     const QCommandLineOption tsv(QStringLiteral("tsv"),
                                  QStringLiteral("Read TSV (optionally gzip-compressed) <file>, "
@@ -468,16 +463,39 @@ int main(int argc, char* argv[])
                                  QStringLiteral("file"));
     const QCommandLineOption out(QStringLiteral("out"), QStringLiteral("Output <file>."),
                                  QStringLiteral("file"));
-    parser.addOptions({fromImp, tsv, out});
+    const QCommandLineOption updateTextOption(
+        QStringLiteral("update-text"),
+        QStringLiteral("Bring the text of the verse database <file>, which may hold notes, up to "
+                       "the --tsv text: a backup first, then only the Body of verses that lack "
+                       "their title; notes are left alone. Close Lectoria first."),
+        QStringLiteral("file"));
+    parser.addOptions({fromImp, tsv, out, updateTextOption});
     parser.process(app);
 
-    if (parser.isSet(fromImp) == parser.isSet(tsv) || !parser.isSet(out)
-        || !parser.positionalArguments().isEmpty()) {
+    const bool importing = parser.isSet(fromImp) && !parser.isSet(tsv);
+    const bool building = parser.isSet(tsv) && !parser.isSet(fromImp);
+    const bool updating = parser.isSet(updateTextOption);
+    const bool valid = parser.positionalArguments().isEmpty()
+                       && (updating ? building && !parser.isSet(out)
+                                    : (importing || building) && parser.isSet(out));
+    if (!valid) {
         std::fprintf(stderr, "%s\n", qPrintable(parser.helpText()));
         return 2;
     }
     try {
-        if (parser.isSet(fromImp)) {
+        if (updating) {
+            const QString database = parser.value(updateTextOption);
+            const TextUpdateResult result =
+                updateText(database, parseTsv(readMaybeCompressed(parser.value(tsv))));
+            if (result.updated == 0) {
+                std::printf("%s already holds this text; nothing was changed\n",
+                            qPrintable(database));
+            } else {
+                std::printf("updated the text of %d verses in %s; its former content is kept in "
+                            "%s\n",
+                            result.updated, qPrintable(database), qPrintable(result.backup));
+            }
+        } else if (importing) {
             const QVector<VerseLine> verses = parseImp(readFile(parser.value(fromImp)));
             checkCanonical(verses);
             writeTsv(verses, parser.value(out));
