@@ -100,7 +100,11 @@ OsisEntry readOsisEntry(QStringView markup)
     OsisEntry entry;
     int noteDepth = 0;
     int titleDepth = 0;
-    bool capitals = false;  // the text follows a divineName start tag directly
+    // Divine names are printed in small capitals: text that stands directly after a divineName
+    // start tag is given in capitals ("<divineName>Lord</divineName>" gives "LORD"), while a name
+    // inside nested word markup keeps its spelling there ("LORD's"), as SWORD's plain
+    // rendering has it.
+    bool capitals = false;
     bool titleKept = false;  // the open outermost title is canonical and outside notes
     QString title;
 

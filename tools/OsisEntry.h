@@ -12,7 +12,8 @@
 #include <QStringView>
 
 // The text of one entry: tags removed, notes and non-canonical titles left out, character
-// references (&amp;, &#8217;...) decoded. White space is kept as the markup has it.
+// references (&amp;, &#8217;...) decoded, the text of a divineName element in capitals. White
+// space is kept as the markup has it.
 struct OsisEntry
 {
     QStringList titles;          // canonical titles before any text of the entry, in order
