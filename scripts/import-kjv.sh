@@ -22,7 +22,8 @@ fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-mod2imp engKJV2006eb -s >"$work/kjv.imp"
+# With its markup: the plain export (-s) drops the canonical Psalm titles.
+mod2imp engKJV2006eb >"$work/kjv.imp"
 "$build/tools/lectoria-import" --from-imp "$work/kjv.imp" --out "$work/kjv.tsv"
 gzip -9 -n -c "$work/kjv.tsv" >"$work/kjv.tsv.gz"
 mv "$work/kjv.tsv.gz" "$root/data/kjv.tsv.gz"

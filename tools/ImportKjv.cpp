@@ -1,8 +1,10 @@
 // lectoria-import: turns the King James text into the verse database.
 //
 //   lectoria-import --from-imp <mod2imp output> --out <kjv.tsv>
-//       Reads the plain-text export of the SWORD module (header lines "$$$Genesis 1:1" followed by
-//       the verse text), cleans every verse to printable ASCII and writes one verse per line:
+//       Reads the export of the SWORD module with its OSIS markup (mod2imp without -s: header
+//       lines "$$$Genesis 1:1" followed by the entry), keeps the text of every verse with the
+//       canonical titles that precede it (the Psalm titles), leaves out notes, Strong's numbers
+//       and the editors' headings, cleans it to printable ASCII and writes one verse per line:
 //       book<TAB>chapter<TAB>verse<TAB>text. The result must hold the 31,102 verses of the
 //       King James Version in canonical order, or nothing is written.
 //
@@ -10,6 +12,10 @@
 //       Writes the SQLite verse database: table tblMain, one row per TSV line, IDs from 2 up,
 //       Note Null. The file is built under a temporary name and renamed into place at the end, so
 //       a failed run never leaves a half-made database behind.
+//
+//   lectoria-import --update-text <bible.mdb> --tsv <kjv.tsv or kjv.tsv.gz>
+//       Brings the text of an existing verse database, one that holds a user's notes, up to the
+//       TSV's: see TextUpdate.h.
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -20,6 +26,10 @@
 #include <QString>
 #include <QStringList>
 #include <QVector>
+
+#include "OsisEntry.h"
+#include "TextUpdate.h"
+#include "VerseLine.h"
 
 #include <sqlite3.h>
 #include <zlib.h>
@@ -35,15 +45,6 @@ namespace {
 
 constexpr int BookCount = 66;
 constexpr int KjvVerseCount = 31102;
-constexpr int FirstId = 2;
-
-struct VerseLine
-{
-    int book = 0;
-    int chapter = 0;
-    int verse = 0;
-    QString body;
-};
 
 [[noreturn]] void fail(const QString& message)
 {
@@ -166,19 +167,37 @@ QByteArray readMaybeCompressed(const QString& path)
     return content;
 }
 
-// Verses of the SWORD plain-text export, in file order. Headings (module, testament, book and
-// chapter introductions: verse 0) are skipped.
+// Verses of the SWORD export with its markup (mod2imp without -s), in file order. The module
+// and testament headings are skipped; the entries of book and chapter introductions (verse 0)
+// are read for the canonical titles that precede the next verse only.
 QVector<VerseLine> parseImp(const QByteArray& content)
 {
     static const QRegularExpression header(QStringLiteral(R"(^(.+) (\d+):(\d+)$)"));
+    enum class Entry { Skipped, Introduction, Verse };
     QVector<VerseLine> verses;
+    VerseTitles titles;
+    VerseLine key;
+    Entry current = Entry::Skipped;
+    bool markupSeen = false;
     QStringList pending;
-    bool inVerse = false;
-    auto finishVerse = [&] {
-        if (inVerse) {
-            verses.last().body = plainText(pending.join(QLatin1Char(' ')), verses.last());
-        }
+    auto finishEntry = [&] {
+        const QString markup = pending.join(QLatin1Char(' '));
         pending.clear();
+        if (current == Entry::Skipped) {
+            return;
+        }
+        markupSeen = markupSeen || markup.contains(QLatin1Char('<'));
+        OsisEntry entry;
+        try {
+            entry = readOsisEntry(markup);
+        } catch (const std::runtime_error& error) {
+            fail(QStringLiteral("%1: %2").arg(reference(key), QString::fromUtf8(error.what())));
+        }
+        if (current == Entry::Verse) {
+            verses.last().body = plainText(titles.verseText(entry), verses.last());
+        } else {
+            titles.skipEntry(entry);
+        }
     };
     const QList<QByteArray> lines = content.split('\n');
     for (const QByteArray& rawLine : lines) {
@@ -187,30 +206,39 @@ QVector<VerseLine> parseImp(const QByteArray& content)
             pending.append(line);
             continue;
         }
-        finishVerse();
-        const QString key = line.mid(3).trimmed();
-        inVerse = false;
-        if (key.startsWith(QLatin1Char('['))) {
+        finishEntry();
+        const QString name = line.mid(3).trimmed();
+        current = Entry::Skipped;
+        if (name.startsWith(QLatin1Char('['))) {
             continue;
         }
-        const QRegularExpressionMatch match = header.match(key);
+        const QRegularExpressionMatch match = header.match(name);
         if (!match.hasMatch()) {
             fail(QStringLiteral("unexpected header line: %1").arg(line));
         }
-        VerseLine verse;
-        verse.book = bookNumber(match.captured(1));
-        verse.chapter = match.captured(2).toInt();
-        verse.verse = match.captured(3).toInt();
-        if (verse.book == 0) {
+        key = VerseLine();
+        key.book = bookNumber(match.captured(1));
+        key.chapter = match.captured(2).toInt();
+        key.verse = match.captured(3).toInt();
+        if (key.book == 0) {
             fail(QStringLiteral("unknown book name: %1").arg(match.captured(1)));
         }
-        if (verse.chapter == 0 || verse.verse == 0) {
+        if (key.chapter == 0 || key.verse == 0) {
+            current = Entry::Introduction;
             continue;
         }
-        verses.append(verse);
-        inVerse = true;
+        verses.append(key);
+        current = Entry::Verse;
     }
-    finishVerse();
+    finishEntry();
+    if (!titles.waiting().isEmpty()) {
+        fail(QStringLiteral("a canonical title follows the last verse: %1")
+                 .arg(titles.waiting().constFirst()));
+    }
+    if (!verses.isEmpty() && !markupSeen) {
+        fail(QStringLiteral("the export holds no markup, so the canonical titles cannot be found "
+                            "(export the module with mod2imp without -s)"));
+    }
     return verses;
 }
 
@@ -422,10 +450,12 @@ int main(int argc, char* argv[])
 
     QCommandLineParser parser;
     parser.setApplicationDescription(
-        QStringLiteral("Converts the King James text to TSV, or TSV to the verse database."));
+        QStringLiteral("Converts the King James text to TSV, or TSV to the verse database, or "
+                       "brings the text of an existing verse database up to the TSV's."));
     parser.addHelpOption();
     const QCommandLineOption fromImp(QStringLiteral("from-imp"),
-                                     QStringLiteral("Read the mod2imp export <file>, write TSV."),
+                                     QStringLiteral("Read the mod2imp export <file> (with its "
+                                                    "markup), write TSV."),
                                      QStringLiteral("file"));
     const QCommandLineOption tsv(QStringLiteral("tsv"),
                                  QStringLiteral("Read TSV (optionally gzip-compressed) <file>, "
@@ -433,16 +463,39 @@ int main(int argc, char* argv[])
                                  QStringLiteral("file"));
     const QCommandLineOption out(QStringLiteral("out"), QStringLiteral("Output <file>."),
                                  QStringLiteral("file"));
-    parser.addOptions({fromImp, tsv, out});
+    const QCommandLineOption updateTextOption(
+        QStringLiteral("update-text"),
+        QStringLiteral("Bring the text of the verse database <file>, which may hold notes, up to "
+                       "the --tsv text: a backup first, then only the Body of verses that lack "
+                       "their title; notes are left alone. Close Lectoria first."),
+        QStringLiteral("file"));
+    parser.addOptions({fromImp, tsv, out, updateTextOption});
     parser.process(app);
 
-    if (parser.isSet(fromImp) == parser.isSet(tsv) || !parser.isSet(out)
-        || !parser.positionalArguments().isEmpty()) {
+    const bool importing = parser.isSet(fromImp) && !parser.isSet(tsv);
+    const bool building = parser.isSet(tsv) && !parser.isSet(fromImp);
+    const bool updating = parser.isSet(updateTextOption);
+    const bool valid = parser.positionalArguments().isEmpty()
+                       && (updating ? building && !parser.isSet(out)
+                                    : (importing || building) && parser.isSet(out));
+    if (!valid) {
         std::fprintf(stderr, "%s\n", qPrintable(parser.helpText()));
         return 2;
     }
     try {
-        if (parser.isSet(fromImp)) {
+        if (updating) {
+            const QString database = parser.value(updateTextOption);
+            const TextUpdateResult result =
+                updateText(database, parseTsv(readMaybeCompressed(parser.value(tsv))));
+            if (result.updated == 0) {
+                std::printf("%s already holds this text; nothing was changed\n",
+                            qPrintable(database));
+            } else {
+                std::printf("updated the text of %d verses in %s; its former content is kept in "
+                            "%s\n",
+                            result.updated, qPrintable(database), qPrintable(result.backup));
+            }
+        } else if (importing) {
             const QVector<VerseLine> verses = parseImp(readFile(parser.value(fromImp)));
             checkCanonical(verses);
             writeTsv(verses, parser.value(out));

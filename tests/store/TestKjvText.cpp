@@ -1,9 +1,15 @@
-// The pristine verse database built from the committed King James text: its rows, its numbering
-// and the plain-text form of every verse.
+// The pristine verse database built from the committed King James text: its rows, its numbering,
+// the plain-text form of every verse and the canonical Psalm titles that begin verses.
 
+#include "Fixtures.h"
+#include "store/Database.h"
+#include "store/Recordset.h"
+
+#include <QCryptographicHash>
 #include <QMap>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <sqlite3.h>
@@ -50,6 +56,12 @@ constexpr std::array<PublishedBook, 66> PublishedBooks = {{
 // clang-format on
 
 constexpr int KjvVerseCount = 31102;
+constexpr int PsalmTitleCount = 116;
+
+// SHA-256 of the text in TSV form as the plain export of the module gave it, without the
+// canonical Psalm titles: every verse apart from its title is still that text.
+constexpr char UntitledTextSha256[] =
+    "1f929a90a3f3b0694da02403b7d985a30c585166a70f3f8aae768385bc304a3f";
 
 // The content of a file, decompressed when it is gzip-compressed; empty on any error.
 QByteArray readCompressed(const char* path)
@@ -87,6 +99,10 @@ private Q_SLOTS:
     void rowCounts_data();
     void rowCounts();
     void bodiesArePlainAscii();
+    void psalmTitlesBeginFirstVerses();
+    void textBesideTheTitlesIsUnchanged();
+    void finds_data();
+    void finds();
 
 private:
     qint64 scalar(const char* sql, int bookParameter = 0);
@@ -225,6 +241,25 @@ void TestKjvText::verseText_data()
         << 23895 << "40 22:21"
         << "They say unto him, Caesar's. Then saith he unto them, Render therefore unto Caesar the "
            "things which are Caesar's; and unto God the things that are God's.";
+    QTest::newRow("Psalm title") << 13960 << "19 3:1"
+                                 << "A Psalm of David, when he fled from Absalom his son. LORD, how "
+                                    "are they increased that trouble me! many are they that rise "
+                                    "up against me.";
+    QTest::newRow("divine name in a title")
+        << 13998 << "19 7:1"
+        << "Shiggaion of David, which he sang unto the LORD, concerning the words of Cush the "
+           "Benjamite. O LORD my God, in thee do I put my trust: save me from all them that "
+           "persecute me, and deliver me:";
+    QTest::newRow("apostrophe in a title")
+        << 16323 << "19 145:1"
+        << "David's Psalm of praise. I will extol thee, my God, O king; and I will bless thy name "
+           "for ever and ever.";
+    QTest::newRow("acrostic heading left out")
+        << 15901 << "19 119:1"
+        << "Blessed are the undefiled in the way, who walk in the law of the LORD.";
+    QTest::newRow("Psalm without a title") << 16397 << "19 150:1"
+                                           << "Praise ye the LORD. Praise God in his sanctuary: "
+                                              "praise him in the firmament of his power.";
     QTest::newRow("last verse") << KjvVerseCount + 1 << "66 22:21"
                                 << "The grace of our Lord Jesus Christ be with you all. Amen.";
 }
@@ -296,6 +331,90 @@ void TestKjvText::bodiesArePlainAscii()
     }
     sqlite3_finalize(statement);
     QCOMPARE(badId, 0);
+}
+
+void TestKjvText::psalmTitlesBeginFirstVerses()
+{
+    const QMap<int, QString> titles = kjvPsalmTitles();
+    QCOMPARE(titles.size(), PsalmTitleCount);
+    sqlite3_stmt* statement = nullptr;
+    QCOMPARE(sqlite3_prepare_v2(m_db,
+                                "SELECT Chapter, Verse, Body FROM tblMain WHERE Book = 19 "
+                                "ORDER BY ID",
+                                -1, &statement, nullptr),
+             SQLITE_OK);
+    int titled = 0;
+    QStringList wrong;
+    while (sqlite3_step(statement) == SQLITE_ROW) {
+        const int chapter = sqlite3_column_int(statement, 0);
+        const int verse = sqlite3_column_int(statement, 1);
+        const QString body =
+            QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, 2)));
+        const bool hasTitle = titles.contains(chapter)
+                              && body.startsWith(titles.value(chapter) + QLatin1Char(' '))
+                              && body.size() > titles.value(chapter).size() + 1;
+        if (hasTitle && verse == 1) {
+            ++titled;
+        } else if (verse == 1 && titles.contains(chapter)) {
+            wrong << QStringLiteral("Psalm %1 lacks its title").arg(chapter);
+        } else if (hasTitle) {
+            wrong << QStringLiteral("Psalm %1:%2 begins with the title").arg(chapter).arg(verse);
+        }
+    }
+    sqlite3_finalize(statement);
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QStringLiteral("; "))));
+    QCOMPARE(titled, PsalmTitleCount);
+}
+
+void TestKjvText::textBesideTheTitlesIsUnchanged()
+{
+    const QMap<int, QString> titles = kjvPsalmTitles();
+    sqlite3_stmt* statement = nullptr;
+    QCOMPARE(sqlite3_prepare_v2(m_db, "SELECT Book, Chapter, Verse, Body FROM tblMain ORDER BY ID",
+                                -1, &statement, nullptr),
+             SQLITE_OK);
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    int stripped = 0;
+    while (sqlite3_step(statement) == SQLITE_ROW) {
+        const int book = sqlite3_column_int(statement, 0);
+        const int chapter = sqlite3_column_int(statement, 1);
+        const int verse = sqlite3_column_int(statement, 2);
+        QByteArray body = reinterpret_cast<const char*>(sqlite3_column_text(statement, 3));
+        const QByteArray title = titles.value(chapter).toUtf8() + ' ';
+        if (book == 19 && verse == 1 && titles.contains(chapter) && body.startsWith(title)) {
+            body.remove(0, title.size());
+            ++stripped;
+        }
+        hash.addData(QByteArray::number(book) + '\t' + QByteArray::number(chapter) + '\t'
+                     + QByteArray::number(verse) + '\t' + body + '\n');
+    }
+    sqlite3_finalize(statement);
+    QCOMPARE(stripped, PsalmTitleCount);
+    QCOMPARE(hash.result().toHex(), QByteArray(UntitledTextSha256));
+}
+
+// Finds with the program's own Like matcher. "love" is also in the title of Psalm 45 ("A Song
+// of loves"): 547 verses, as the module's own search tool counts them.
+void TestKjvText::finds_data()
+{
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<int>("verses");
+
+    QTest::newRow("love") << "love" << 547;
+    QTest::newRow("Maschil") << "Maschil" << 13;
+    QTest::newRow("chief Musician") << "chief Musician" << 55;
+}
+
+void TestKjvText::finds()
+{
+    QFETCH(QString, word);
+    QFETCH(int, verses);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const std::unique_ptr<Database> db = Database::open(copyKjvDatabase(folder.path()));
+    const std::unique_ptr<Recordset> found = db->openRecordset(
+        QStringLiteral("SELECT * FROM tblMain WHERE Body like '*%1*'").arg(word));
+    QCOMPARE(found->recordCount(), verses);
 }
 
 QTEST_GUILESS_MAIN(TestKjvText)

@@ -100,3 +100,17 @@ QString makeSmallDatabase(const QString& path, const QStringList& rows)
     }
     return path;
 }
+
+QMap<int, QString> kjvPsalmTitles()
+{
+    QFile file(QStringLiteral(LECTORIA_SOURCE_DIR "/tests/data/kjv-psalm-titles.tsv"));
+    if (!file.open(QIODevice::ReadOnly))
+        throw std::runtime_error("cannot read the list of Psalm titles");
+    QMap<int, QString> titles;
+    for (const QByteArray& line : file.readAll().split('\n')) {
+        const qsizetype tab = line.indexOf('\t');
+        if (tab > 0)
+            titles.insert(line.left(tab).toInt(), QString::fromUtf8(line.mid(tab + 1)));
+    }
+    return titles;
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMap>
 #include <QString>
 
 // Test databases. Every test works on copies in its own temporary folder, never on the build's
@@ -16,3 +17,7 @@ QString makePublishedLayoutDatabase(const QString& path);
 
 // Makes a small verse database from lines "book|chapter|verse|body[|note]", IDs from 2.
 QString makeSmallDatabase(const QString& path, const QStringList& rows);
+
+// The canonical titles of the Psalms in the King James Version, by chapter (116 of them), as
+// tests/data/kjv-psalm-titles.tsv lists them. Throws when the list cannot be read.
+QMap<int, QString> kjvPsalmTitles();

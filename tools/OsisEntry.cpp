@@ -1,0 +1,202 @@
+#include "OsisEntry.h"
+
+#include <QRegularExpression>
+
+#include <stdexcept>
+
+namespace {
+
+[[noreturn]] void fail(const QString& message)
+{
+    throw std::runtime_error(message.toStdString());
+}
+
+// One tag of the markup, between '<' and '>'.
+struct Tag
+{
+    QStringView name;
+    bool end = false;          // </name>
+    bool selfClosing = false;  // <name ... />
+    QStringView attributes;
+
+    bool has(const QRegularExpression& attribute) const
+    {
+        return attribute.match(attributes).hasMatch();
+    }
+};
+
+Tag parseTag(QStringView inside)
+{
+    Tag tag;
+    QStringView rest = inside.trimmed();
+    if (rest.startsWith(QLatin1Char('/'))) {
+        tag.end = true;
+        rest = rest.mid(1);
+    }
+    if (rest.endsWith(QLatin1Char('/'))) {
+        tag.selfClosing = true;
+        rest.chop(1);
+    }
+    qsizetype length = 0;
+    while (length < rest.size() && !rest.at(length).isSpace()) {
+        ++length;
+    }
+    tag.name = rest.left(length);
+    tag.attributes = rest.mid(length);
+    return tag;
+}
+
+// The text between tags with its character references decoded.
+QString decoded(QStringView text)
+{
+    QString result;
+    result.reserve(text.size());
+    qsizetype i = 0;
+    while (i < text.size()) {
+        const qsizetype amp = text.indexOf(QLatin1Char('&'), i);
+        if (amp < 0) {
+            result += text.mid(i);
+            break;
+        }
+        result += text.mid(i, amp - i);
+        const qsizetype semicolon = text.indexOf(QLatin1Char(';'), amp);
+        const QStringView name =
+            semicolon < 0 ? QStringView() : text.mid(amp + 1, semicolon - amp - 1);
+        bool ok = false;
+        char32_t code = 0;
+        if (name == u"amp") {
+            code = '&';
+        } else if (name == u"lt") {
+            code = '<';
+        } else if (name == u"gt") {
+            code = '>';
+        } else if (name == u"quot") {
+            code = '"';
+        } else if (name == u"apos") {
+            code = '\'';
+        } else if (name.startsWith(u"#x") || name.startsWith(u"#X")) {
+            code = name.mid(2).toUInt(&ok, 16);
+        } else if (name.startsWith(u"#")) {
+            code = name.mid(1).toUInt(&ok, 10);
+        }
+        if (code == 0 || (name.startsWith(u"#") && !ok) || code > 0x10FFFF) {
+            fail(QStringLiteral("unknown character reference in \"%1\"")
+                     .arg(text.mid(amp, semicolon < 0 ? 12 : semicolon - amp + 1)));
+        }
+        result += QString::fromUcs4(&code, 1);
+        i = semicolon + 1;
+    }
+    return result;
+}
+
+}  // namespace
+
+OsisEntry readOsisEntry(QStringView markup)
+{
+    static const QRegularExpression canonical(QStringLiteral(R"(\bcanonical\s*=\s*(["'])true\1)"));
+    static const QRegularExpression startId(QStringLiteral(R"(\bsID\s*=)"));
+    static const QRegularExpression endId(QStringLiteral(R"(\beID\s*=)"));
+
+    OsisEntry entry;
+    int noteDepth = 0;
+    int titleDepth = 0;
+    // Divine names are printed in small capitals: text that stands directly after a divineName
+    // start tag is given in capitals ("<divineName>Lord</divineName>" gives "LORD"), while a name
+    // inside nested word markup keeps its spelling there ("LORD's"), as SWORD's plain
+    // rendering has it.
+    bool capitals = false;
+    bool titleKept = false;  // the open outermost title is canonical and outside notes
+    QString title;
+
+    auto openTitle = [&](const Tag& tag) {
+        if (titleDepth++ == 0) {
+            titleKept = noteDepth == 0 && tag.has(canonical);
+            title.clear();
+        }
+    };
+    auto closeTitle = [&] {
+        if (titleDepth == 0) {
+            fail(QStringLiteral("a title is closed that was not opened"));
+        }
+        if (--titleDepth > 0 || !titleKept) {
+            return;
+        }
+        if (title.trimmed().isEmpty()) {
+            return;
+        }
+        if (entry.text.trimmed().isEmpty()) {
+            entry.titles.append(title);
+        } else {
+            entry.trailingTitles.append(title);
+        }
+    };
+    auto addText = [&](QStringView text) {
+        if (text.isEmpty() || noteDepth > 0 || (titleDepth > 0 && !titleKept)) {
+            return;
+        }
+        const QString plain = capitals ? decoded(text).toUpper() : decoded(text);
+        (titleDepth > 0 ? title : entry.text) += plain;
+    };
+
+    qsizetype i = 0;
+    while (i < markup.size()) {
+        const qsizetype open = markup.indexOf(QLatin1Char('<'), i);
+        if (open < 0) {
+            addText(markup.mid(i));
+            break;
+        }
+        addText(markup.mid(i, open - i));
+        const qsizetype close = markup.indexOf(QLatin1Char('>'), open);
+        if (close < 0) {
+            fail(QStringLiteral("a tag has no closing '>': %1").arg(markup.mid(open, 40)));
+        }
+        const Tag tag = parseTag(markup.mid(open + 1, close - open - 1));
+        i = close + 1;
+        capitals = tag.name == u"divineName" && !tag.end && !tag.selfClosing;
+        if (tag.name == u"note") {
+            if (tag.end) {
+                if (noteDepth == 0) {
+                    fail(QStringLiteral("a note is closed that was not opened"));
+                }
+                --noteDepth;
+            } else if (!tag.selfClosing) {
+                ++noteDepth;
+            }
+        } else if (tag.name == u"title") {
+            // A title is an element, or a pair of milestones <title sID=.../> ... <title eID=.../>.
+            if (tag.end || (tag.selfClosing && tag.has(endId))) {
+                closeTitle();
+            } else if (!tag.selfClosing || tag.has(startId)) {
+                openTitle(tag);
+            }
+        }
+    }
+    if (noteDepth > 0 || titleDepth > 0) {
+        fail(QStringLiteral("a %1 is still open at the end of the entry")
+                 .arg(QLatin1String(noteDepth > 0 ? "note" : "title")));
+    }
+    return entry;
+}
+
+QString VerseTitles::verseText(const OsisEntry& entry)
+{
+    QString text;
+    for (const QString& title : std::as_const(m_waiting) + entry.titles) {
+        text += title.trimmed() + QLatin1Char(' ');
+    }
+    m_waiting = entry.trailingTitles;
+    if (text.isEmpty()) {
+        return entry.text;
+    }
+    qsizetype start = 0;
+    while (start < entry.text.size() && entry.text.at(start).isSpace()) {
+        ++start;
+    }
+    return text + entry.text.mid(start);
+}
+
+void VerseTitles::skipEntry(const OsisEntry& entry)
+{
+    m_waiting += entry.titles;
+    m_waiting += entry.trailingTitles;
+}

@@ -1,0 +1,47 @@
+// Reading the text of a Bible module whose entries are in OSIS markup, as SWORD's mod2imp exports
+// them: one entry per verse, with the headings and notes that belong to it.
+//
+// The rule for titles: a title the source marks as canonical (canonical="true", such as the
+// Psalm titles of the King James Version) is part of the text as printed, and begins the verse it
+// precedes, followed by one blank. Every other title is an editor's heading (book titles, the
+// acrostic letters of Psalm 119, section headings) and is left out, as are notes.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+// The text of one entry: tags removed, notes and non-canonical titles left out, character
+// references (&amp;, &#8217;...) decoded, the text of a divineName element in capitals. White
+// space is kept as the markup has it.
+struct OsisEntry
+{
+    QStringList titles;          // canonical titles before any text of the entry, in order
+    QString text;                // the text outside titles and notes
+    QStringList trailingTitles;  // canonical titles after text: they precede the next entry
+};
+
+// Throws std::runtime_error with a description when the markup is malformed: a tag without its
+// closing '>', an unknown character reference, a title or note that is closed without being
+// opened or is still open at the end of the entry.
+OsisEntry readOsisEntry(QStringView markup);
+
+// Places canonical titles on the verses they precede. Entries are given in text order; a title
+// of an entry that holds no verse (a book or chapter introduction), or one that follows the text
+// of a verse, waits for the next verse.
+class VerseTitles
+{
+public:
+    // The text of a verse entry led by the titles that precede it, each followed by one blank:
+    // first those that were waiting, then the entry's own.
+    QString verseText(const OsisEntry& entry);
+
+    // An entry that holds no verse: its text is not verse text, its canonical titles wait.
+    void skipEntry(const OsisEntry& entry);
+
+    // Titles that wait for a verse; after the last entry, titles that precede no verse.
+    const QStringList& waiting() const { return m_waiting; }
+
+private:
+    QStringList m_waiting;
+};
