@@ -3,6 +3,7 @@
 #include "app/AppState.h"
 #include "app/frmWorking.h"
 #include "options/CommonDialog.h"
+#include "platform/PasteGuard.h"
 #include "platform/Platform.h"
 #include "reader/StatusTips.h"
 #include "reader/frmMain.h"
@@ -163,12 +164,12 @@ frmOptions::frmOptions(frmMain& main)
     tabOptions->addTab(buildGeneralTab(), QStringLiteral("General"));
 
     famExample = placed(new QGroupBox(QStringLiteral("Preview"), this), QStringLiteral("famExample"), 4560, 105, 3675, 4905);
-    txtPreview = placed(new QTextEdit(famExample), QStringLiteral("txtPreview"), 120, 285, 3435, 3975);
+    txtPreview = placed(new PasteGuard<QTextEdit>(famExample), QStringLiteral("txtPreview"), 120, 285, 3435, 3975);
     txtPreview->setReadOnly(true);
     txtPreview->setTextInteractionFlags(Qt::TextSelectableByMouse);
     txtPreview->setPlainText(PreviewText);
     txtPreview->viewport()->installEventFilter(this);
-    txtNote = placed(new QPlainTextEdit(famExample), QStringLiteral("txtNote"), 120, 4320, 3435, 495);
+    txtNote = placed(new PasteGuard<QPlainTextEdit>(famExample), QStringLiteral("txtNote"), 120, 4320, 3435, 495);
     txtNote->setPlainText(QStringLiteral("This is your study note\n"));
     txtNote->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 

@@ -1,7 +1,9 @@
 #include "reader/Controls.h"
 
-#include <QKeyEvent>
+#include <QApplication>
+#include <QLabel>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -30,11 +32,66 @@ SpinButton::SpinButton(QWidget* parent)
     connect(downArrow, &QToolButton::clicked, this, &SpinButton::stepForward);
 }
 
-void NoteBox::keyReleaseEvent(QKeyEvent* event)
+NoteBox::NoteBox(QWidget* parent)
+    : PasteGuard<QPlainTextEdit>(parent)
+    , m_notice(new QLabel(this))
 {
-    QPlainTextEdit::keyReleaseEvent(event);
-    if (!event->isAutoRepeat())
-        Q_EMIT keyReleased();
+    m_notice->setObjectName(QStringLiteral("lblNoteWarning"));
+    m_notice->setFont(QApplication::font()); // not the note's font, whatever its size
+    m_notice->setAutoFillBackground(true);
+    m_notice->setContentsMargins(4, 1, 4, 1);
+    m_notice->setFocusPolicy(Qt::NoFocus);
+    m_notice->hide();
+    connect(this, &QPlainTextEdit::textChanged, this, [this] {
+        if (!m_filling)
+            Q_EMIT edited();
+    });
+}
+
+void NoteBox::fill(const QString& text)
+{
+    m_filling = true;
+    setPlainText(text); // also clears the undo history
+    m_filling = false;
+}
+
+void NoteBox::setNotice(const QString& text, bool warning)
+{
+    if (text.isEmpty()) {
+        m_notice->hide();
+        m_notice->clear();
+        setViewportMargins(0, 0, 0, 0);
+        return;
+    }
+    QPalette palette = m_notice->palette();
+    palette.setColor(QPalette::Window, warning ? QColor(255, 236, 140) : QColor(200, 240, 200));
+    palette.setColor(QPalette::WindowText, warning ? QColor(128, 0, 0) : QColor(0, 80, 0));
+    m_notice->setPalette(palette);
+    m_notice->setText(text);
+    m_notice->setToolTip(text);
+    m_notice->show();
+    placeNotice();
+}
+
+QString NoteBox::notice() const
+{
+    return m_notice->isVisible() ? m_notice->text() : QString();
+}
+
+void NoteBox::resizeEvent(QResizeEvent* event)
+{
+    PasteGuard<QPlainTextEdit>::resizeEvent(event);
+    if (m_notice->isVisible())
+        placeNotice();
+}
+
+void NoteBox::placeNotice()
+{
+    // One line across the top of the box, above its text; the text area gives it the room.
+    const QRect inside = contentsRect();
+    const int height = m_notice->sizeHint().height();
+    m_notice->setGeometry(inside.left(), inside.top(), inside.width() - verticalScrollBar()->sizeHint().width(), height);
+    setViewportMargins(0, height, 0, 0);
 }
 
 SplitterBar::SplitterBar(QWidget* parent)

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "platform/PasteGuard.h"
+
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QWidget>
 
+class QLabel;
 class QToolButton;
 
 // The two-arrow spin button beside the page: the upper arrow steps back, the lower forward.
@@ -19,17 +22,34 @@ Q_SIGNALS:
     void stepForward();
 };
 
-// The note box: a plain multi-line box that reports every key release.
-class NoteBox : public QPlainTextEdit
+// The note box: a plain multi-line box that reports every change the user makes to its text
+// (typing, pasting with keys, menu or mouse, dropping, cutting, deleting, undoing), and none that
+// code makes through fill(). A notice line above the text tells of notes not yet saved.
+class NoteBox : public PasteGuard<QPlainTextEdit>
 {
     Q_OBJECT
 public:
-    using QPlainTextEdit::QPlainTextEdit;
+    explicit NoteBox(QWidget* parent = nullptr);
+
+    // Replaces the text from code: edited() is not emitted, and the undo history starts afresh,
+    // so that Undo never brings back text that was in the box before.
+    void fill(const QString& text);
+    // Shows `text` in the notice line (in warning colours when `warning`); an empty text hides it.
+    // The box keeps the keyboard focus and its text.
+    void setNotice(const QString& text, bool warning);
+    QString notice() const;
+
 Q_SIGNALS:
-    void keyReleased();
+    void edited();
 
 protected:
-    void keyReleaseEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void placeNotice();
+
+    QLabel* m_notice;
+    bool m_filling = false;
 };
 
 // The thin bar between the page text and the note area, dragged with the left button.

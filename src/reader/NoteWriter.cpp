@@ -3,37 +3,169 @@
 #include "app/AppState.h"
 #include "platform/Platform.h"
 #include "reader/Controls.h"
+#include "reader/PageView.h"
 #include "reader/frmMain.h"
 #include "store/StoreError.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <vector>
+
+namespace {
+
+const QString VerseTable = QStringLiteral("tblMain");
+constexpr int NoteField = 5;
+constexpr int RetryMs = 2000;
+constexpr int SavedNoticeMs = 6000;
+
+} // namespace
 
 NoteWriter::NoteWriter(frmMain& window)
     : m_window(window)
 {
+    m_retry.setInterval(RetryMs);
+    m_retry.callOnTimeout([this] { storeUnsaved(); });
+    m_noticeEnd.setSingleShot(true);
+    m_noticeEnd.setInterval(SavedNoticeMs);
+    m_noticeEnd.callOnTimeout([this] { m_window.txtNote->setNotice({}, false); });
+}
+
+NoteWriter::~NoteWriter() = default;
+
+void NoteWriter::showNote(qint64 id, const QString& reference, const jet::Value& held)
+{
+    QString text;
+    const auto kept = m_unsaved.find(id);
+    if (kept != m_unsaved.end()) {
+        text = kept->second.text;
+        kept->second.reference = reference;
+    } else {
+        jet::Value note = held;
+        try {
+            if (AppState& s = appState(); s.VerseDatabase)
+                note = s.VerseDatabase->readCell(VerseTable, id, NoteField);
+        } catch (const StoreError&) {
+            // the file cannot be read now: the note as it was last read
+        }
+        text = noteBoxText(note.toString(), note.isNull());
+    }
+    m_id = id;
+    m_reference = reference;
+    m_text = text;
+    m_window.txtNote->setReadOnly(false);
+    m_window.txtNote->fill(text);
 }
 
 bool NoteWriter::WriteNote()
 {
-    AppState& s = appState();
-    try {
-        if (!s.CurrentRecordset)
-            throw StoreError(QStringLiteral("No verse database is open."));
-        Recordset& rs = *s.CurrentRecordset;
-        rs.edit();
-        rs.setField(5, jet::Value::fromText(m_window.txtNote->toPlainText() + QLatin1Char(' ')));
-        rs.update();
-        m_failing = false;
-        return true;
-    } catch (const StoreError& e) {
-        if (s.CurrentRecordset)
-            s.CurrentRecordset->cancelUpdate();
-        if (!m_failing) {
-            m_failing = true;
-            Platform::instance().message(
-                QStringLiteral("Your note could not be saved. It stays in the note box and is saved with your next "
-                               "key stroke once the problem is solved.\n\n")
-                    + e.description(),
-                Platform::Icon::Exclamation);
+    if (m_id) {
+        const QString text = m_window.txtNote->toPlainText();
+        if (text != m_text) {
+            m_text = text;
+            m_unsaved[*m_id] = {m_reference, text};
         }
-        return false;
     }
+    return storeUnsaved();
+}
+
+bool NoteWriter::storeUnsaved()
+{
+    if (m_unsaved.empty())
+        return true;
+    // The note of the verse shown first. When the file refuses it, the others wait too; once one
+    // is stored, each of the others is tried, and one that fails alone stays kept.
+    std::vector<qint64> order;
+    if (m_id && m_unsaved.count(*m_id))
+        order.push_back(*m_id);
+    for (const auto& [id, note] : m_unsaved)
+        if (!m_id || id != *m_id)
+            order.push_back(id);
+    AppState& s = appState();
+    QString failure;
+    int stored = 0;
+    for (const qint64 id : order) {
+        try {
+            if (!s.VerseDatabase)
+                throw StoreError(QStringLiteral("No verse database is open."));
+            s.VerseDatabase->writeCell(VerseTable, id, NoteField, jet::Value::fromText(m_unsaved[id].text + QLatin1Char(' ')));
+            m_unsaved.erase(id);
+            ++stored;
+        } catch (const StoreError& e) {
+            failure = e.description();
+            if (stored == 0)
+                break;
+        }
+    }
+
+    NoteBox* box = m_window.txtNote;
+    if (m_unsaved.empty()) {
+        m_retry.stop();
+        if (m_failing) {
+            m_failing = false;
+            box->setNotice(stored == 1 && order.size() == 1 ? QStringLiteral("Your note is saved now.")
+                                                             : QStringLiteral("Your notes are saved now."),
+                           false);
+            m_noticeEnd.start();
+        }
+        return true;
+    }
+    m_failing = true;
+    m_noticeEnd.stop();
+    if (!m_retry.isActive())
+        m_retry.start();
+    const int count = int(m_unsaved.size());
+    const QString lead = count == 1
+        ? QStringLiteral("Your note could not be saved. It is kept and saved as soon as the problem is solved. ")
+        : QStringLiteral("%1 notes could not be saved. They are kept and saved as soon as the problem is solved. ").arg(count);
+    QString cause = failure;
+    cause.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    box->setNotice(lead + cause, true);
+    return false;
+}
+
+void NoteWriter::rescueUnsaved()
+{
+    storeUnsaved();
+    m_retry.stop();
+    m_noticeEnd.stop();
+    if (m_unsaved.empty())
+        return;
+    AppState& s = appState();
+    const QString database = s.VerseDatabase ? s.VerseDatabase->path() : QString();
+    QString text = QStringLiteral("Notes that could not be saved in %1, %2:\n\n")
+                       .arg(database, QDateTime::currentDateTime().toString(Qt::ISODate));
+    for (const auto& [id, note] : m_unsaved)
+        text += note.reference + QLatin1Char('\n') + note.text + QStringLiteral("\n\n");
+
+    // The data folder first; the database's own folder and the home folder when it refuses.
+    QStringList folders;
+    if (!s.Settings.DataPath.isEmpty())
+        folders << s.Settings.DataPath;
+    if (!database.isEmpty())
+        folders << QFileInfo(database).absolutePath() + QLatin1Char('/');
+    folders << QDir::homePath() + QLatin1Char('/');
+    for (const QString& folder : folders) {
+        QFile file(folder + rescueFileName());
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
+            continue;
+        const QByteArray bytes = text.toUtf8();
+        if (file.write(bytes) != bytes.size() || !file.flush()) {
+            file.close();
+            continue;
+        }
+        file.close();
+        m_unsaved.clear();
+        Platform::instance().message(
+            QStringLiteral("Some of your notes could not be saved in the verse database. They are kept in the file\n%1")
+                .arg(QFileInfo(file.fileName()).absoluteFilePath()),
+            Platform::Icon::Exclamation);
+        return;
+    }
+    m_unsaved.clear();
+    Platform::instance().message(QStringLiteral("Some of your notes could not be saved, neither in the verse database nor "
+                                                "in a file. Here they are, to copy before the program ends:\n\n")
+                                     + text,
+                                 Platform::Icon::Exclamation);
 }

@@ -3,6 +3,7 @@
 #include "app/AppState.h"
 #include "platform/Platform.h"
 #include "reader/Controls.h"
+#include "reader/NoteWriter.h"
 #include "reader/frmMain.h"
 #include "store/StoreError.h"
 #include "store/VerseText.h"
@@ -11,6 +12,7 @@
 #include <QLineEdit>
 #include <QTextCursor>
 #include <QTextEdit>
+#include <optional>
 
 QString buildPageText(Recordset& rs, const BookTable& books, int verses, int* lines)
 {
@@ -40,9 +42,9 @@ QString buildPageText(Recordset& rs, const BookTable& books, int verses, int* li
 QString noteBoxText(const QString& note, bool isNull)
 {
     if (isNull)
-        return QStringLiteral(" ");
-    if (note.size() < 2)
-        return note + QLatin1Char(' ');
+        return {};
+    if (note.endsWith(QLatin1Char(' ')))
+        return note.chopped(1);
     return note;
 }
 
@@ -104,12 +106,18 @@ void PageView::UpDateBibleText()
     if (!s.CurrentRecordset)
         return;
     Recordset& rs = *s.CurrentRecordset;
+    // The verse that the note label names: the note box is bound to it, and to no other.
+    std::optional<qint64> named;
+    QString reference;
     try {
         m_window.setWindowTitle(QStringLiteral("Lectoria [") + VerseReference() + QStringLiteral("] "));
-        m_window.lblCurrentNote->setText(QStringLiteral("Your note for: ") + VerseReference());
+        reference = VerseReference();
+        m_window.lblCurrentNote->setText(QStringLiteral("Your note for: ") + reference);
         m_window.lblCurrentNote->adjustSize();
+        named = rs.field(0).integer;
     } catch (const StoreError&) {
-        // an empty recordset or a row that names no book: the caption stays as it was
+        // an empty recordset or a row that names no book: the caption and the label stay as they
+        // were, and so does the note box with the verse it is bound to
     }
 
     const QString text = buildPageText(rs, s.Books, s.VersesPerPage + 1);
@@ -120,8 +128,9 @@ void PageView::UpDateBibleText()
     m_window.txtMain->setPlainText(text);
     ColorText();
     try {
-        const jet::Value note = rs.field(5);
-        m_window.txtNote->setPlainText(noteBoxText(note.toString(), note.isNull()));
+        const qint64 id = rs.field(0).integer;
+        if (named && id == *named)
+            m_window.notes().showNote(id, reference, rs.field(5));
     } catch (const StoreError&) {
         // no current row: the note box keeps its text
     }

@@ -31,8 +31,9 @@ private:
 // an empty line. `lines` receives the number of lines.
 QString buildPageText(Recordset& rs, const BookTable& books, int verses, int* lines = nullptr);
 
-// What the note box shows for a Note field: one blank for Null, the note and a blank when it has
-// fewer than two characters, otherwise the note as stored.
+// What the note box shows for a Note field: nothing for Null, else the note less the one blank
+// that every write puts after the box's text (a note without it, as another program may store
+// it, is shown as it is).
 QString noteBoxText(const QString& note, bool isNull);
 
 // Query style i (0 to 6) of the display settings: font, size, colour, bold, italic, underline

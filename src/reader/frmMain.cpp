@@ -76,7 +76,7 @@ void frmMain::buildControls()
     cmbTestament->addItems({QStringLiteral("Entire Bible"), QStringLiteral("Only Old Test."), QStringLiteral("Only New Test.")});
     placeTwips(cmbTestament, 6930, 25, 1695, 315);
 
-    txtMain = named(new QTextEdit(surface), "txtMain");
+    txtMain = named(new PasteGuard<QTextEdit>(surface), "txtMain");
     txtMain->setReadOnly(true);
     txtMain->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     txtMain->setAcceptRichText(false);
@@ -121,7 +121,8 @@ void frmMain::buildControls()
     connect(SpinQuery, &SpinButton::stepForward, this, [this] { m_navigation->stepForward(); });
     connect(SpinQuery, &SpinButton::stepBack, this, [this] { m_navigation->stepBack(); });
     connect(cmbTestament, &QComboBox::activated, this, &frmMain::ChooseTestament);
-    connect(txtNote, &NoteBox::keyReleased, this, &frmMain::WriteNote);
+    txtNote->setReadOnly(true); // until the first page binds it to a verse
+    connect(txtNote, &NoteBox::edited, this, &frmMain::WriteNote);
     connect(cmdSplitterBar, &SplitterBar::dragged, this, [this](int y, Qt::MouseButtons b) { m_layout->splitterDragged(y, b); });
     connect(cmdSplitterBar, &SplitterBar::released, this, [this] { m_layout->splitterReleased(); });
 }
@@ -145,7 +146,6 @@ void frmMain::Load()
 void frmMain::UpDateBibleText()
 {
     m_page->UpDateBibleText();
-    m_notes->pageShown();
 }
 
 bool frmMain::WriteNote()
@@ -290,6 +290,7 @@ void frmMain::resizeEvent(QResizeEvent* event)
 
 void frmMain::closeEvent(QCloseEvent* event)
 {
+    m_notes->rescueUnsaved();
     runShutdown(*this);
     event->accept();
 }

@@ -74,6 +74,7 @@ public:
     Navigation& navigation() { return *m_navigation; }
     MainLayout& layout() { return *m_layout; }
     MainCommands& commands() { return *m_commands; }
+    NoteWriter& notes() { return *m_notes; }
 
     QWidget* pnlMain;
     std::array<QToolButton*, 11> cmdMain{};

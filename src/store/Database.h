@@ -39,6 +39,16 @@ public:
     // the first row (before-first and after-last when empty). Throws for a malformed statement.
     std::unique_ptr<Recordset> openRecordset(const QString& source);
 
+    // One cell of the row whose key (its INTEGER PRIMARY KEY, or rowid) is `key`, as the file
+    // holds it now, which may differ from the rows in memory when another program changed the
+    // file: the row in memory takes the value read. Throws StoreError when the table or the row
+    // does not exist or the file cannot be read; memory is then left as it was.
+    jet::Value readCell(const QString& table, qint64 key, int column);
+    // Writes one cell of the row whose key is `key`: to the file in one transaction, then to the
+    // row in memory, whichever recordsets hold the row or stand elsewhere. Throws StoreError when
+    // the row does not exist or the write fails; nothing changes then.
+    void writeCell(const QString& table, qint64 key, int column, const jet::Value& value);
+
     // Groups many writes (rows added) into one transaction. Nested calls are not supported.
     // A failure in between leaves the rows added in memory but not in the file: the caller throws
     // such a database away (closing it rolls the file back).

@@ -107,6 +107,28 @@ class Desktop:
     def xdotool(self, *args):
         return self.run(["xdotool", *[str(a) for a in args]])
 
+    def set_selection(self, text, selection="clipboard"):
+        """Makes `text` the X selection ("clipboard" or "primary"), owned by xsel as a copying
+        program would own it; None clears the selection (no owner, nothing to paste)."""
+        if text is None:
+            self.run(["xsel", f"--{selection}", "--clear"])
+            return
+        # xsel stays in the background to serve the selection: it must not hold our pipes.
+        subprocess.run(["xsel", f"--{selection}", "--input"], env=self.env, input=text.encode(),
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=30, check=True)
+
+    def own_selection(self, text, selection="clipboard"):
+        """Makes `text` the X selection, owned by an xsel that stays in the foreground: the
+        returned process is the copying program, and ending it leaves the selection ownerless."""
+        proc = subprocess.Popen(["xsel", f"--{selection}", "--input", "--nodetach"], env=self.env,
+                                stdin=subprocess.PIPE, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        proc.stdin.write(text.encode())
+        proc.stdin.close()
+        self.procs.append(proc)
+        wait_for(lambda: self.run(["xsel", f"--{selection}", "--output"], check=False) == text, 10,
+                 f"the {selection} selection to hold the text")
+        return proc
+
     def screenshot(self, path):
         self.run(["import", "-window", "root", path])
         return path
@@ -292,6 +314,11 @@ class Lectoria:
 
     def move_to(self, name, window=None, dx=None, dy=None):
         x, y = self._centre(name, window, dx, dy)
+        # "mousemove --sync" waits some 15 s for a motion that never comes when the pointer is
+        # there already.
+        here = self.desktop.run(["xdotool", "getmouselocation", "--shell"], check=False)
+        if f"X={x}\nY={y}\n" in here:
+            return
         self.desktop.xdotool("mousemove", "--sync", x, y)
 
     def click(self, name, window=None, button=1, dx=None, dy=None):

@@ -29,7 +29,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("outcome"); // found, none, error
-        QTest::newRow("empty") << "" << "found";
+        QTest::newRow("empty: no note is written") << "" << "none";
         QTest::newRow("single quote") << "the LORD's" << "found";
         QTest::newRow("double quote") << "he said \"come\"" << "found";
         QTest::newRow("lone single quote") << "'" << "found";
@@ -58,14 +58,16 @@ private Q_SLOTS:
         appState().CurrentRecordset->findFirst(QStringLiteral("ID=%1").arg(Verse));
         w->UpDateBibleText();
 
-        // Paste into the emptied note box; the key release writes it.
+        // Paste into the empty note box; the paste writes it.
         w->txtNote->selectAll();
         w->txtNote->textCursor().removeSelectedText();
         QApplication::clipboard()->setText(text);
         w->txtNote->setFocus();
         QTest::keyClick(w->txtNote, Qt::Key_V, Qt::ControlModifier);
         QCOMPARE(w->txtNote->toPlainText(), text);
-        QCOMPARE(storedNote(fixture.databasePath(), Verse), text + QLatin1Char(' '));
+        // Pasting nothing changes nothing: the note stays Null.
+        const QString stored = text.isEmpty() ? QStringLiteral("<null>") : text + QLatin1Char(' ');
+        QCOMPARE(storedNote(fixture.databasePath(), Verse), stored);
 
         // The same text in the note search, from the first verse.
         appState().CurrentRecordset->moveFirst();
@@ -97,7 +99,7 @@ private Q_SLOTS:
         QVERIFY(w->windowTitle().startsWith(QStringLiteral("Lectoria [")));
 
         // The note is still there, and closing keeps every setting.
-        QCOMPARE(storedNote(fixture.databasePath(), Verse), text + QLatin1Char(' '));
+        QCOMPARE(storedNote(fixture.databasePath(), Verse), stored);
         w->close();
         QSettings settings(fixture.settingsPath(), QSettings::IniFormat);
         QCOMPARE(settings.value(QStringLiteral("Lectoria/VersesPerPage")).toString(), QStringLiteral("5"));

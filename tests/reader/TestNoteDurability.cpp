@@ -58,11 +58,13 @@ int runChild(const QString& folder, quint32 seed, bool fullDisk)
             w->scrMain->setValue(poolVerse(int(random.bounded(VersePool))));
         QString expected = w->txtNote->toPlainText();
         const int caret = w->txtNote->textCursor().position();
-        const bool backspace = random.bounded(8) == 0;
+        // Every key changes the note (a key that changes nothing writes nothing): Backspace only
+        // where there is a letter before the caret.
+        const bool backspace = random.bounded(8) == 0 && caret > 0;
         const QChar letter = letters.at(random.bounded(int(letters.size())));
-        if (backspace && caret > 0)
+        if (backspace)
             expected.remove(caret - 1, 1);
-        else if (!backspace)
+        else
             expected.insert(caret, letter);
         std::printf("begin %d %s\n", currentId(), hex(expected + QLatin1Char(' ')).constData());
         std::fflush(stdout);
@@ -144,6 +146,9 @@ void TestNoteDurability::notesSurviveAKill()
     QVERIFY(dir.isValid());
     const QString path = copyKjvDatabase(dir.path());
     QMap<int, QString> reported; // the last note reported for each verse
+    // A note that a full disk refused is kept by the program and written with a later key, to
+    // any verse: until a later write of its verse is reported, the verse may hold either.
+    QMap<int, QString> kept;
     int totalWrites = 0;
     int refused = 0;
 
@@ -188,12 +193,14 @@ void TestNoteDurability::notesSurviveAKill()
                 inFlightNote = note;
             } else if (parts.at(0) == "failed") {
                 QCOMPARE(id, inFlight);
-                inFlight = 0; // refused: the verse keeps the note it had
+                kept[id] = inFlightNote; // refused: kept for a later write
+                inFlight = 0;
                 ++refused;
             } else if (parts.at(0) == "written") {
                 QCOMPARE(id, inFlight);
                 QCOMPARE(note, inFlightNote);
                 reported[id] = note;
+                kept.remove(id);
                 inFlight = 0;
                 ++writes;
             }
@@ -201,7 +208,7 @@ void TestNoteDurability::notesSurviveAKill()
         if (inFlight) {
             const QString stored = storedNote(path, inFlight);
             const QString before = reported.value(inFlight, QStringLiteral("<null>"));
-            QVERIFY2(stored == before || stored == inFlightNote,
+            QVERIFY2(stored == before || stored == inFlightNote || stored == kept.value(inFlight),
                      qPrintable(QStringLiteral("round %1, verse %2 being written: stored \"%3\", expected \"%4\" or \"%5\"")
                                     .arg(round)
                                     .arg(inFlight)
@@ -213,6 +220,17 @@ void TestNoteDurability::notesSurviveAKill()
         totalWrites += writes;
 
         QCOMPARE(integrityCheck(path), QStringLiteral("ok"));
+        // The child's kept notes die with it: what the file holds now is what counts.
+        for (auto it = kept.cbegin(); it != kept.cend(); ++it) {
+            const QString stored = storedNote(path, it.key());
+            QVERIFY2(stored == reported.value(it.key(), QStringLiteral("<null>")) || stored == it.value(),
+                     qPrintable(QStringLiteral("round %1, verse %2: stored \"%3\", neither reported nor kept")
+                                    .arg(round)
+                                    .arg(it.key())
+                                    .arg(stored)));
+            reported[it.key()] = stored;
+        }
+        kept.clear();
         for (auto it = reported.cbegin(); it != reported.cend(); ++it)
             QVERIFY2(storedNote(path, it.key()) == it.value(),
                      qPrintable(QStringLiteral("round %1, verse %2: stored \"%3\", reported \"%4\"")

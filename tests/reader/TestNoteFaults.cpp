@@ -36,8 +36,8 @@ int holdLock(const char* path)
 } // namespace
 
 // A note that cannot be written (the file read only, an I/O error, a full disk, the file locked by
-// another program): the user is told once and why, the note box keeps the text, the program goes
-// on, and once the fault is gone the next key stores everything typed.
+// another program): the line above the note box tells why, the box keeps the text and the keys,
+// the program goes on, and once the fault is gone the next key stores everything typed.
 class TestNoteFaults : public QObject
 {
     Q_OBJECT
@@ -81,11 +81,12 @@ private Q_SLOTS:
         w->txtNote->moveCursor(QTextCursor::End);
         QTest::keyClick(w->txtNote, Qt::Key_A);
         QTest::keyClick(w->txtNote, Qt::Key_B);
+        // Told in the line above the note, which keeps the keyboard: no message box.
         const QList<ScriptedPlatform::Message>& messages = fixture.platform().messages;
-        QCOMPARE(messages.size(), 1);
-        QCOMPARE(messages.first().icon, Platform::Icon::Exclamation);
-        QVERIFY2(messages.first().text.contains(cause, Qt::CaseInsensitive), qPrintable(messages.first().text));
-        QVERIFY(messages.first().text.contains(fixture.databasePath()));
+        QVERIFY(messages.isEmpty());
+        const QString notice = w->txtNote->notice();
+        QVERIFY2(notice.contains(cause, Qt::CaseInsensitive), qPrintable(notice));
+        QVERIFY(notice.contains(fixture.databasePath()));
         QCOMPARE(w->txtNote->toPlainText(), typed + QStringLiteral("ab"));
         QCOMPARE(storedNote(fixture.databasePath(), 2), QStringLiteral("<null>"));
         QVERIFY(w->isVisible());
@@ -99,7 +100,8 @@ private Q_SLOTS:
         }
         QTest::keyClick(w->txtNote, Qt::Key_C);
         QCOMPARE(storedNote(fixture.databasePath(), 2), typed + QStringLiteral("abc "));
-        QCOMPARE(messages.size(), 1);
+        QVERIFY(messages.isEmpty());
+        QVERIFY2(w->txtNote->notice().contains(QStringLiteral("saved now")), qPrintable(w->txtNote->notice()));
     }
 };
 

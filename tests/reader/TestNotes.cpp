@@ -4,9 +4,15 @@
 #include "app/AppState.h"
 #include "reader/Controls.h"
 #include "reader/Navigation.h"
+#include "reader/NoteWriter.h"
+#include "reader/PageView.h"
 #include "reader/frmMain.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QFile>
+#include <QLabel>
+#include <QMimeData>
 #include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
@@ -14,9 +20,10 @@
 #include <memory>
 #include <sqlite3.h>
 
-// The study note of the verse at the top of the page, written to its row of the verse database
-// at every key release in the note box, in the real main window on a copy of the King James
-// database. What is stored is read back through a connection of its own.
+// The study note of the verse that the note label names, in the real main window on a copy of
+// the King James database: every change the user makes to the note box is written to that
+// verse's row, and nothing else writes a note. What is stored is read back through a connection
+// of its own.
 class TestNotes : public QObject
 {
     Q_OBJECT
@@ -25,23 +32,39 @@ private Q_SLOTS:
     void init();
     void cleanup();
 
-    void keyReleaseWritesTheBox_data();
-    void keyReleaseWritesTheBox();
+    void everyChangeIsStored_data();
+    void everyChangeIsStored();
+    void visitsKeepTheStoredForm();
     void noteInQueryModeReachesTheTable();
-    void changeWithoutKeyReleaseIsNotStored();
-    void failedWrite_data();
-    void failedWrite();
+    void changesWithoutKeysAreStored_data();
+    void changesWithoutKeysAreStored();
+    void fillingTheBoxWritesNothing();
+    void writeGoesToTheVerseTheLabelNames_data();
+    void writeGoesToTheVerseTheLabelNames();
+    void noteChangedByAnotherProgramIsShown();
+    void pasteWithNothingToPasteChangesNothing_data();
+    void pasteWithNothingToPasteChangesNothing();
+    void failedWriteKeepsTheNoteUntilItIsStored();
+    void notesNeverStoredAreRescuedAtClose();
 
 private:
+    // Stores `note` for `id` ("<null>" for none) through a connection of its own.
+    void storeElsewhere(int id, const QString& note);
     // Loads the window with `note` stored for verse 100 ("<null>" for none) and shows its page.
     void loadAt100(const QString& note);
-    // Types `token` into the note box: one character, or <bs>, <left>, <right>, <enter>, <shift>.
+    // Types `token` into the note box: one character, or <bs>, <left>, <right>, <end>, <enter>,
+    // <shift>.
     void type(const QString& token);
+    void stepForward() { w->SpinQuery->downArrow->click(); }
+    void stepBack() { w->SpinQuery->upArrow->click(); }
+    // Holds the verse database locked for writing, as another program can; nullptr to release.
+    void lock(bool on);
     QString stored(int id) const { return storedNote(m_fixture->databasePath(), id); }
     QList<ScriptedPlatform::Message>& messages() { return m_fixture->platform().messages; }
 
     std::unique_ptr<MainWindowFixture> m_fixture;
     frmMain* w = nullptr;
+    sqlite3* m_lock = nullptr;
 };
 
 void TestNotes::init()
@@ -52,23 +75,29 @@ void TestNotes::init()
 
 void TestNotes::cleanup()
 {
+    lock(false);
     w = nullptr;
     m_fixture.reset();
 }
 
+void TestNotes::storeElsewhere(int id, const QString& note)
+{
+    sqlite3* db = nullptr;
+    QCOMPARE(sqlite3_open(QFile::encodeName(m_fixture->databasePath()).constData(), &db), SQLITE_OK);
+    sqlite3_stmt* update = nullptr;
+    sqlite3_prepare_v2(db, "UPDATE tblMain SET Note = ?1 WHERE ID = ?2", -1, &update, nullptr);
+    const QByteArray text = note.toUtf8();
+    if (note != QLatin1String("<null>"))
+        sqlite3_bind_text(update, 1, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_int(update, 2, id);
+    QCOMPARE(sqlite3_step(update), SQLITE_DONE);
+    sqlite3_finalize(update);
+    sqlite3_close(db);
+}
+
 void TestNotes::loadAt100(const QString& note)
 {
-    if (note != QLatin1String("<null>")) {
-        sqlite3* db = nullptr;
-        QCOMPARE(sqlite3_open(QFile::encodeName(m_fixture->databasePath()).constData(), &db), SQLITE_OK);
-        sqlite3_stmt* update = nullptr;
-        sqlite3_prepare_v2(db, "UPDATE tblMain SET Note = ? WHERE ID = 100", -1, &update, nullptr);
-        const QByteArray text = note.toUtf8();
-        sqlite3_bind_text(update, 1, text.constData(), int(text.size()), SQLITE_TRANSIENT);
-        QCOMPARE(sqlite3_step(update), SQLITE_DONE);
-        sqlite3_finalize(update);
-        sqlite3_close(db);
-    }
+    storeElsewhere(100, note);
     w = m_fixture->load();
     QVERIFY(w);
     w->scrMain->setValue(100);
@@ -79,149 +108,319 @@ void TestNotes::loadAt100(const QString& note)
 
 void TestNotes::type(const QString& token)
 {
-    static const QHash<QString, Qt::Key> named{{"<bs>", Qt::Key_Backspace},
-                                               {"<left>", Qt::Key_Left},
-                                               {"<right>", Qt::Key_Right},
-                                               {"<enter>", Qt::Key_Return},
-                                               {"<shift>", Qt::Key_Shift}};
+    static const QHash<QString, Qt::Key> named{{"<bs>", Qt::Key_Backspace}, {"<left>", Qt::Key_Left},
+                                               {"<right>", Qt::Key_Right},  {"<end>", Qt::Key_End},
+                                               {"<enter>", Qt::Key_Return}, {"<shift>", Qt::Key_Shift}};
     if (named.contains(token))
         QTest::keyClick(w->txtNote, named.value(token));
     else
         QTest::keyClick(w->txtNote, token.at(0).toLatin1());
 }
 
-void TestNotes::keyReleaseWritesTheBox_data()
+void TestNotes::lock(bool on)
+{
+    if (on) {
+        QCOMPARE(sqlite3_open(QFile::encodeName(m_fixture->databasePath()).constData(), &m_lock), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(m_lock, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    } else if (m_lock) {
+        sqlite3_exec(m_lock, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(m_lock);
+        m_lock = nullptr;
+    }
+}
+
+void TestNotes::everyChangeIsStored_data()
 {
     QTest::addColumn<QString>("note");       // stored before, "<null>" for none
-    QTest::addColumn<bool>("emptied");       // the box emptied from code before typing
+    QTest::addColumn<QString>("shown");      // what the box shows of it
     QTest::addColumn<QStringList>("keys");   // typed one after the other
     QTest::addColumn<QStringList>("stored"); // the Note after each key
 
     QTest::newRow("letters into an empty box")
-        << "<null>" << true << QStringList{"a", "b", "c"} << QStringList{"a ", "ab ", "abc "};
+        << "<null>" << "" << QStringList{"a", "b", "c"} << QStringList{"a ", "ab ", "abc "};
     QTest::newRow("backspace to an empty box")
-        << "<null>" << true << QStringList{"a", "b", "<bs>", "<bs>"} << QStringList{"a ", "ab ", "a ", " "};
-    QTest::newRow("arrow key alone adds a blank to a note")
-        << "old note " << false << QStringList{"<left>", "<right>"} << QStringList{"old note  ", "old note  "};
-    QTest::newRow("arrow key alone on a verse without a note")
-        << "<null>" << false << QStringList{"<right>"} << QStringList{"  "};
-    QTest::newRow("shift alone") << "xy" << false << QStringList{"<shift>"} << QStringList{"xy "};
+        << "<null>" << "" << QStringList{"a", "b", "<bs>", "<bs>"} << QStringList{"a ", "ab ", "a ", " "};
+    QTest::newRow("keys that change nothing leave a note")
+        << "old note " << "old note" << QStringList{"<left>", "<right>", "<shift>", "<end>"}
+        << QStringList{"old note ", "old note ", "old note ", "old note "};
+    QTest::newRow("keys that change nothing leave no note")
+        << "<null>" << "" << QStringList{"<right>", "<shift>", "<left>", "<bs>"}
+        << QStringList{"<null>", "<null>", "<null>", "<null>"};
+    QTest::newRow("note stored without the blank")
+        << "xy" << "xy" << QStringList{"<shift>", "<end>", "z"} << QStringList{"xy", "xy", "xyz "};
+    QTest::newRow("a letter added to a note") << "hello " << "hello" << QStringList{"<end>", "!"}
+                                              << QStringList{"hello ", "hello! "};
     QTest::newRow("enter starts a new line")
-        << "<null>" << true << QStringList{"a", "<enter>", "b"} << QStringList{"a ", "a\n ", "a\nb "};
+        << "<null>" << "" << QStringList{"a", "<enter>", "b"} << QStringList{"a ", "a\n ", "a\nb "};
 }
 
-void TestNotes::keyReleaseWritesTheBox()
+void TestNotes::everyChangeIsStored()
 {
     QFETCH(QString, note);
-    QFETCH(bool, emptied);
+    QFETCH(QString, shown);
     QFETCH(QStringList, keys);
     QFETCH(QStringList, stored);
     loadAt100(note);
-    if (emptied) {
-        w->txtNote->clear();
-        QCOMPARE(this->stored(100), note);
-    }
+    QCOMPARE(w->txtNote->toPlainText(), shown);
     for (int i = 0; i < keys.size(); ++i) {
         type(keys.at(i));
         QCOMPARE(this->stored(100), stored.at(i));
-        QCOMPARE(w->txtNote->toPlainText() + QLatin1Char(' '), stored.at(i)); // the box is not changed
     }
+    QCOMPARE(w->txtNote->toPlainText(), noteBoxText(stored.last(), stored.last() == QLatin1String("<null>")));
     QCOMPARE(this->stored(99), QStringLiteral("<null>"));
     QCOMPARE(this->stored(101), QStringLiteral("<null>"));
     QVERIFY(messages().isEmpty());
+    QVERIFY(w->txtNote->notice().isEmpty());
+}
+
+void TestNotes::visitsKeepTheStoredForm()
+{
+    loadAt100(QStringLiteral("<null>"));
+    for (const char* key : {"h", "i"})
+        type(QString::fromLatin1(key));
+    QCOMPARE(stored(100), QStringLiteral("hi "));
+    for (int visit = 0; visit < 3; ++visit) {
+        stepForward();
+        stepBack();
+        QCOMPARE(w->txtNote->toPlainText(), QStringLiteral("hi"));
+        type(QStringLiteral("<end>"));
+        type(QStringLiteral("<left>"));
+        QCOMPARE(stored(100), QStringLiteral("hi "));
+    }
 }
 
 void TestNotes::noteInQueryModeReachesTheTable()
 {
     loadAt100(QStringLiteral("<null>"));
     AppState& s = appState();
-    s.CurrentRecordset = s.VerseDatabase->openRecordset(
-        QStringLiteral("Select * from tblMain where Chapter = 1 and Verse = 1"));
+    s.CurrentRecordset = s.VerseDatabase->openRecordset(QStringLiteral("Select * from tblMain where Chapter = 1 and Verse = 1"));
     s.QueryActive = true;
     w->navigation().setScrollGuarded(2, s.Books.highestId(), 2);
     w->UpDateBibleText();
-    w->SpinQuery->downArrow->click();
-    w->SpinQuery->downArrow->click();
+    stepForward();
+    stepForward();
     const int leviticus = s.Books.BookFirstId[3];
     QCOMPARE(currentId(), leviticus);
 
-    w->txtNote->clear();
+    QCOMPARE(w->txtNote->toPlainText(), QString());
     type(QStringLiteral("q"));
     QCOMPARE(stored(leviticus), QStringLiteral("q "));
 
     w->cmdMain[6]->click();
     QVERIFY(!s.QueryActive);
     QCOMPARE(currentId(), leviticus);
-    QCOMPARE(w->txtNote->toPlainText(), QStringLiteral("q "));
-    w->SpinQuery->downArrow->click();
-    QCOMPARE(w->txtNote->toPlainText(), QStringLiteral(" "));
-    w->SpinQuery->upArrow->click();
-    QCOMPARE(w->txtNote->toPlainText(), QStringLiteral("q "));
+    QCOMPARE(w->txtNote->toPlainText(), QStringLiteral("q"));
+    stepForward();
+    QCOMPARE(w->txtNote->toPlainText(), QString());
+    stepBack();
+    QCOMPARE(w->txtNote->toPlainText(), QStringLiteral("q"));
     QVERIFY(messages().isEmpty());
 }
 
-void TestNotes::changeWithoutKeyReleaseIsNotStored()
+void TestNotes::changesWithoutKeysAreStored_data()
 {
-    loadAt100(QStringLiteral("kept"));
-    QCOMPARE(w->txtNote->toPlainText(), QStringLiteral("kept"));
-    w->txtNote->insertPlainText(QStringLiteral("pasted "));
-    w->SpinQuery->downArrow->click();
+    QTest::addColumn<QString>("note");     // stored before
+    QTest::addColumn<int>("from");         // the selection, -1 for none (the caret at the end)
+    QTest::addColumn<int>("length");
+    QTest::addColumn<QString>("action");   // what the user does with the mouse or the pop-up menu
+    QTest::addColumn<QString>("expected"); // stored afterwards, and after paging on and back
+
+    QTest::newRow("paste from the menu") << "kept " << -1 << 0 << "paste" << "kept pasted ";
+    QTest::newRow("paste over a selection") << "kept " << 0 << 2 << "paste" << "pastedpt ";
+    QTest::newRow("cut from the menu") << "kept note " << 4 << 5 << "cut" << "kept ";
+    QTest::newRow("delete from the menu") << "kept note " << 0 << 5 << "delete" << "note ";
+    QTest::newRow("undo from the menu") << "kept " << -1 << 0 << "undo" << "kept ";
+    QTest::newRow("dropped text") << "kept " << -1 << 0 << "drop" << "keptdropped ";
+}
+
+void TestNotes::changesWithoutKeysAreStored()
+{
+    QFETCH(QString, note);
+    QFETCH(int, from);
+    QFETCH(int, length);
+    QFETCH(QString, action);
+    QFETCH(QString, expected);
+    loadAt100(note);
+    NoteBox* box = w->txtNote;
+    QTextCursor cursor = box->textCursor();
+    cursor.movePosition(QTextCursor::End);
+    if (from >= 0) {
+        cursor.setPosition(from);
+        cursor.setPosition(from + length, QTextCursor::KeepAnchor);
+    }
+    box->setTextCursor(cursor);
+
+    QApplication::clipboard()->setText(QStringLiteral(" pasted"));
+    if (action == QLatin1String("paste")) {
+        if (from >= 0)
+            QApplication::clipboard()->setText(QStringLiteral("pasted"));
+        box->paste();
+    } else if (action == QLatin1String("cut")) {
+        box->cut();
+    } else if (action == QLatin1String("delete")) {
+        box->textCursor().removeSelectedText(); // what the menu's Delete does
+    } else if (action == QLatin1String("undo")) {
+        type(QStringLiteral("x"));
+        QCOMPARE(stored(100), QStringLiteral("keptx "));
+        box->undo();
+    } else if (action == QLatin1String("drop")) {
+        QMimeData data;
+        data.setText(QStringLiteral("dropped"));
+        const QPoint at = box->cursorRect(cursor).center();
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(box->viewport(), &enter);
+        QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(box->viewport(), &move);
+        QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(box->viewport(), &drop);
+    }
+    QCOMPARE(stored(100), expected);
+    stepForward();
     QCOMPARE(currentId(), 101);
-    QCOMPARE(stored(100), QStringLiteral("kept"));
-    QCOMPARE(w->txtNote->toPlainText(), QStringLiteral(" "));
-    w->SpinQuery->upArrow->click();
-    QCOMPARE(w->txtNote->toPlainText(), QStringLiteral("kept"));
+    stepBack();
+    QCOMPARE(box->toPlainText() + QLatin1Char(' '), expected);
     QCOMPARE(stored(101), QStringLiteral("<null>"));
 }
 
-void TestNotes::failedWrite_data()
+void TestNotes::fillingTheBoxWritesNothing()
 {
-    QTest::addColumn<bool>("locked"); // else the cursor stands on no row
-    QTest::addColumn<QString>("cause");
-
-    QTest::newRow("database locked by another program") << true << "locked";
-    QTest::newRow("no current row") << false << "No current record";
+    loadAt100(QStringLiteral("kept"));
+    stepForward();
+    stepForward();
+    // The undo history starts with each page: Undo never brings another verse's note back.
+    w->txtNote->undo();
+    QCOMPARE(w->txtNote->toPlainText(), QString());
+    w->txtNote->fill(QStringLiteral("filled from code"));
+    w->UpDateBibleText();
+    QCOMPARE(stored(100), QStringLiteral("kept"));
+    QCOMPARE(stored(101), QStringLiteral("<null>"));
+    QCOMPARE(stored(102), QStringLiteral("<null>"));
 }
 
-void TestNotes::failedWrite()
+void TestNotes::writeGoesToTheVerseTheLabelNames_data()
 {
-    QFETCH(bool, locked);
-    QFETCH(QString, cause);
+    QTest::addColumn<QString>("cursor"); // what happens to the shared cursor without a new page
+
+    // Tools, Make Index builds its list from the first row and its Exit shows the main window
+    // again without showing the page.
+    QTest::newRow("moved to the first row") << "first";
+    QTest::newRow("replaced by a query") << "query";
+    QTest::newRow("on no row") << "none";
+}
+
+void TestNotes::writeGoesToTheVerseTheLabelNames()
+{
+    QFETCH(QString, cursor);
+    loadAt100(QStringLiteral("mine "));
+    AppState& s = appState();
+    if (cursor == QLatin1String("first")) {
+        s.CurrentRecordset->moveFirst();
+    } else if (cursor == QLatin1String("query")) {
+        s.CurrentRecordset = s.VerseDatabase->openRecordset(QStringLiteral("Select * from tblMain where Chapter = 2"));
+        s.QueryActive = true;
+    } else {
+        s.CurrentRecordset->moveLast();
+        s.CurrentRecordset->moveNext();
+    }
+    QCOMPARE(w->lblCurrentNote->text(), QStringLiteral("Your note for: ") + referenceOfId(100));
+    type(QStringLiteral("<end>"));
+    type(QStringLiteral("!"));
+    QCOMPARE(stored(100), QStringLiteral("mine! "));
+    QCOMPARE(stored(2), QStringLiteral("<null>"));
+    QCOMPARE(stored(s.Books.BookFirstId[1] + 31), QStringLiteral("<null>")); // Genesis 2:1
+    QVERIFY(messages().isEmpty());
+}
+
+void TestNotes::noteChangedByAnotherProgramIsShown()
+{
+    loadAt100(QStringLiteral("mine "));
+    storeElsewhere(100, QStringLiteral("theirs "));
+    stepForward();
+    stepBack();
+    QCOMPARE(w->txtNote->toPlainText(), QStringLiteral("theirs"));
+    type(QStringLiteral("<end>"));
+    type(QStringLiteral("!"));
+    QCOMPARE(stored(100), QStringLiteral("theirs! "));
+}
+
+void TestNotes::pasteWithNothingToPasteChangesNothing_data()
+{
+    QTest::addColumn<bool>("keys"); // Ctrl+V, else the pop-up menu's Paste
+    QTest::newRow("ctrl+v") << true;
+    QTest::newRow("menu paste") << false;
+}
+
+void TestNotes::pasteWithNothingToPasteChangesNothing()
+{
+    QFETCH(bool, keys);
+    loadAt100(QStringLiteral("kept "));
+    QApplication::clipboard()->clear();
+    if (keys)
+        QTest::keyClick(w->txtNote, Qt::Key_V, Qt::ControlModifier);
+    else
+        w->txtNote->paste();
+    QCOMPARE(w->txtNote->toPlainText(), QStringLiteral("kept"));
+    QCOMPARE(stored(100), QStringLiteral("kept "));
+}
+
+void TestNotes::failedWriteKeepsTheNoteUntilItIsStored()
+{
     loadAt100(QStringLiteral("<null>"));
-    w->txtNote->clear();
     type(QStringLiteral("a"));
     QCOMPARE(stored(100), QStringLiteral("a "));
 
-    sqlite3* other = nullptr;
-    if (locked) {
-        QCOMPARE(sqlite3_open(QFile::encodeName(m_fixture->databasePath()).constData(), &other), SQLITE_OK);
-        QCOMPARE(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
-    } else {
-        appState().CurrentRecordset->moveLast();
-        appState().CurrentRecordset->moveNext();
-    }
-
+    lock(true);
     type(QStringLiteral("b"));
-    QCOMPARE(messages().size(), 1);
-    QCOMPARE(messages().first().icon, Platform::Icon::Exclamation);
-    QVERIFY2(messages().first().text.contains(cause), qPrintable(messages().first().text));
-    QCOMPARE(w->txtNote->toPlainText(), QStringLiteral("ab"));
+    // Told in the line above the note; no message box takes the keys that follow.
+    QVERIFY2(w->txtNote->notice().contains(QStringLiteral("locked")), qPrintable(w->txtNote->notice()));
+    QVERIFY(w->txtNote->notice().contains(m_fixture->databasePath()));
     type(QStringLiteral("c"));
     type(QStringLiteral("<left>"));
-    QCOMPARE(messages().size(), 1);
+    QVERIFY(messages().isEmpty());
     QCOMPARE(w->txtNote->toPlainText(), QStringLiteral("abc"));
     QCOMPARE(stored(100), QStringLiteral("a "));
+
+    // Paging on and back brings the kept note back, not the stored one.
+    stepForward();
+    QCOMPARE(w->txtNote->toPlainText(), QString());
+    stepBack();
+    QCOMPARE(w->txtNote->toPlainText(), QStringLiteral("abc"));
+    QCOMPARE(w->notes().unsavedCount(), 1);
     QVERIFY(w->isVisible());
 
-    if (!locked)
-        return;
-    QCOMPARE(sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
-    sqlite3_close(other);
-    type(QStringLiteral("<right>"));
-    QCOMPARE(stored(100), QStringLiteral("abc "));
-    QCOMPARE(messages().size(), 1);
+    // Once the file takes writes again the note is stored without another key.
+    lock(false);
+    QTRY_COMPARE_WITH_TIMEOUT(stored(100), QStringLiteral("abc "), 10000);
+    QVERIFY2(w->txtNote->notice().contains(QStringLiteral("saved now")), qPrintable(w->txtNote->notice()));
+    QCOMPARE(w->notes().unsavedCount(), 0);
+    type(QStringLiteral("<end>"));
     type(QStringLiteral("d"));
     QCOMPARE(stored(100), QStringLiteral("abcd "));
+    QVERIFY(messages().isEmpty());
+}
+
+void TestNotes::notesNeverStoredAreRescuedAtClose()
+{
+    loadAt100(QStringLiteral("<null>"));
+    appState().Settings.DataPath = m_fixture->folder();
+    lock(true);
+    type(QStringLiteral("a"));
+    stepForward();
+    type(QStringLiteral("b"));
+    QCOMPARE(w->notes().unsavedCount(), 2);
+    QVERIFY(messages().isEmpty());
+
+    w->close();
+    const QString rescue = m_fixture->folder() + NoteWriter::rescueFileName();
+    QCOMPARE(messages().size(), 1);
+    QVERIFY2(messages().first().text.contains(rescue), qPrintable(messages().first().text));
+    QFile file(rescue);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(file.readAll());
+    QVERIFY2(text.contains(referenceOfId(100) + QStringLiteral("\na\n")), qPrintable(text));
+    QVERIFY2(text.contains(referenceOfId(101) + QStringLiteral("\nb\n")), qPrintable(text));
+    lock(false);
+    QCOMPARE(stored(100), QStringLiteral("<null>"));
 }
 
 QTEST_MAIN(TestNotes)

@@ -6,6 +6,8 @@
 #include "app/frmWorking.h"
 #include "platform/ScriptedPlatform.h"
 #include "reader/Controls.h"
+#include "reader/NoteWriter.h"
+#include "reader/PageView.h"
 #include "reader/frmMain.h"
 #include "store/Recordset.h"
 
@@ -42,6 +44,9 @@ private Q_SLOTS:
     void cursorPastTheEndShowsFirstPage();
     void noteBox_data();
     void noteBox();
+    void noteBoxStaysWithItsLabel();
+    void noteBoxText_data();
+    void noteBoxText();
     void queryWords_data();
     void queryWords();
     void highlightFind_data();
@@ -271,9 +276,9 @@ void TestPageView::noteBox_data()
     QTest::addColumn<QString>("start");
     QTest::addColumn<QString>("shown");
 
-    QTest::newRow("Null note") << "ID=2" << " ";
-    QTest::newRow("one character") << "ID=3" << "x ";
-    QTest::newRow("empty note") << "ID=5" << " ";
+    QTest::newRow("Null note") << "ID=2" << "";
+    QTest::newRow("one character") << "ID=3" << "x";
+    QTest::newRow("empty note") << "ID=5" << "";
     QTest::newRow("two characters") << "ID=7" << "ab";
     QTest::newRow("longer note") << "ID=4" << "A longer note.";
 }
@@ -286,6 +291,44 @@ void TestPageView::noteBox()
     open(QStringLiteral("small"));
     showFrom(start);
     QCOMPARE(m_window->txtNote->toPlainText(), shown);
+}
+
+void TestPageView::noteBoxStaysWithItsLabel()
+{
+    // A page whose first row names no book keeps the caption and the note label it had; the
+    // note box keeps the note of the verse that the label names, and writes only there.
+    open(QStringLiteral("small"));
+    showFrom(QStringLiteral("ID=4"));
+    showFrom(QStringLiteral("ID=6"));
+    QCOMPARE(m_window->lblCurrentNote->text(), QStringLiteral("Your note for: Genesis 1:3"));
+    QCOMPARE(m_window->txtNote->toPlainText(), QStringLiteral("A longer note."));
+    QCOMPARE(m_window->notes().boundId(), std::optional<qint64>(4));
+}
+
+void TestPageView::noteBoxText_data()
+{
+    QTest::addColumn<QString>("note"); // "<null>" for Null
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("Null") << "<null>" << "";
+    QTest::newRow("empty") << "" << "";
+    QTest::newRow("an emptied box") << " " << "";
+    QTest::newRow("one character as written") << "x " << "x";
+    QTest::newRow("a note as written") << "hello " << "hello";
+    QTest::newRow("a note ending in a blank of its own") << "hello  " << "hello ";
+    QTest::newRow("lines") << "a\nb\n " << "a\nb\n";
+    QTest::newRow("without the blank (another program)") << "hello" << "hello";
+}
+
+void TestPageView::noteBoxText()
+{
+    QFETCH(QString, note);
+    QFETCH(QString, shown);
+    const bool isNull = note == QLatin1String("<null>");
+    QCOMPARE(::noteBoxText(isNull ? QString() : note, isNull), shown);
+    // What the box shows is written back as it was stored.
+    if (!isNull && note.endsWith(QLatin1Char(' ')))
+        QCOMPARE(shown + QLatin1Char(' '), note);
 }
 
 void TestPageView::queryWords_data()

@@ -1,0 +1,80 @@
+#include "store/Database.h"
+
+#include "store/DatabaseData.h"
+#include "store/StoreError.h"
+
+#include <algorithm>
+#include <sqlite3.h>
+
+// Single cells addressed by the row's key rather than by a cursor: what the note box reads and
+// writes for the verse it names.
+
+namespace {
+
+struct CellAddress
+{
+    TableData* table;
+    int rowIndex;
+};
+
+CellAddress address(DatabaseData& data, const QString& name, qint64 key, int column)
+{
+    TableData* table = data.table(name);
+    if (!table)
+        throw StoreError(QStringLiteral("The table '%1' does not exist.").arg(name));
+    if (column < 0 || column >= int(table->schema.columns.size()))
+        throw StoreError(QStringLiteral("Item not found in this collection (field %1).").arg(column));
+    const auto at = std::lower_bound(table->rowids.begin(), table->rowids.end(), key);
+    if (at == table->rowids.end() || *at != key)
+        throw StoreError(QStringLiteral("There is no row %1 in the table '%2'.").arg(key).arg(name));
+    return {table, int(at - table->rowids.begin())};
+}
+
+} // namespace
+
+jet::Value Database::readCell(const QString& table, qint64 key, int column)
+{
+    const CellAddress cell = address(*m_data, table, key, column);
+    const QString doing = QStringLiteral("Cannot read the database");
+    QString quotedColumn = cell.table->schema.columns[column];
+    quotedColumn.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    QString quotedTable = cell.table->name;
+    quotedTable.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    const QByteArray sql = QStringLiteral("SELECT \"%1\" FROM \"%2\" WHERE rowid=?1").arg(quotedColumn, quotedTable).toUtf8();
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(m_data->handle, sql.constData(), int(sql.size()), &stmt, nullptr) != SQLITE_OK)
+        m_data->fail(doing);
+    sqlite3_bind_int64(stmt, 1, key);
+    const int rc = sqlite3_step(stmt);
+    jet::Value value;
+    if (rc == SQLITE_ROW) {
+        switch (sqlite3_column_type(stmt, 0)) {
+        case SQLITE_NULL:
+            value = jet::Value::null();
+            break;
+        case SQLITE_INTEGER:
+            value = jet::Value::fromInteger(sqlite3_column_int64(stmt, 0));
+            break;
+        default:
+            value = jet::Value::fromText(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)),
+                                                           sqlite3_column_bytes(stmt, 0)));
+        }
+    }
+    sqlite3_finalize(stmt);
+    if (rc == SQLITE_DONE)
+        throw StoreError(QStringLiteral("The row %1 is no longer in the database %2.").arg(key).arg(m_data->path));
+    if (rc != SQLITE_ROW)
+        m_data->fail(doing);
+    jet::Cell& held = cell.table->rows[cell.rowIndex][column];
+    if (!(held.value == value)) {
+        held = jet::Cell::make(value);
+        cell.table->valueIndexes.erase(column);
+    }
+    return value;
+}
+
+void Database::writeCell(const QString& table, qint64 key, int column, const jet::Value& value)
+{
+    const CellAddress cell = address(*m_data, table, key, column);
+    m_data->writeCell(*cell.table, cell.rowIndex, column, value);
+}

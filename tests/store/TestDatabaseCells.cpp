@@ -1,0 +1,132 @@
+#include "FaultyVfs.h"
+#include "Fixtures.h"
+#include "store/Database.h"
+#include "store/Recordset.h"
+#include "store/StoreError.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <sqlite3.h>
+
+// One cell of a row addressed by the row's key: read as the file holds it now (another program
+// may have changed it), and written without any cursor, so recordsets stay where they stand.
+class TestDatabaseCells : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    QString m_path;
+    std::unique_ptr<Database> m_db;
+
+    // Sets the Note of row `id` through a connection of its own, as another program would.
+    void setNoteElsewhere(int id, const char* note)
+    {
+        sqlite3* db = nullptr;
+        QCOMPARE(sqlite3_open(QFile::encodeName(m_path).constData(), &db), SQLITE_OK);
+        sqlite3_stmt* update = nullptr;
+        sqlite3_prepare_v2(db, "UPDATE tblMain SET Note = ?1 WHERE ID = ?2", -1, &update, nullptr);
+        if (note)
+            sqlite3_bind_text(update, 1, note, -1, SQLITE_TRANSIENT);
+        sqlite3_bind_int(update, 2, id);
+        QCOMPARE(sqlite3_step(update), SQLITE_DONE);
+        sqlite3_finalize(update);
+        sqlite3_close(db);
+    }
+
+private Q_SLOTS:
+    void initTestCase() { faults::install(); }
+
+    void init()
+    {
+        faults::reset();
+        m_db.reset();
+        m_path = makeSmallDatabase(m_dir.filePath(QStringLiteral("bible.mdb")),
+                                   {"1|1|1|In the beginning.", "1|1|2|And the earth.|a note", "1|1|3|And God said."});
+        m_db = Database::open(m_path);
+    }
+
+    void cleanup() { faults::reset(); }
+
+    void readTakesWhatAnotherProgramStored_data()
+    {
+        QTest::addColumn<int>("id");
+        QTest::addColumn<QString>("elsewhere"); // "<null>" for Null
+        QTest::newRow("a note where there was none") << 2 << "written elsewhere ";
+        QTest::newRow("a note changed") << 3 << "changed ";
+        QTest::newRow("a note removed") << 3 << "<null>";
+    }
+    void readTakesWhatAnotherProgramStored()
+    {
+        QFETCH(int, id);
+        QFETCH(QString, elsewhere);
+        auto rs = m_db->openRecordset(QStringLiteral("tblMain"));
+        rs->findFirst(QStringLiteral("ID=%1").arg(id));
+        const bool isNull = elsewhere == QLatin1String("<null>");
+        setNoteElsewhere(id, isNull ? nullptr : elsewhere.toUtf8().constData());
+        QVERIFY(rs->field(5) != (isNull ? jet::Value::null() : jet::Value::fromText(elsewhere))); // not yet seen
+
+        const jet::Value read = m_db->readCell(QStringLiteral("tblMain"), id, 5);
+        QCOMPARE(read.isNull(), isNull);
+        if (!isNull)
+            QCOMPARE(read.text, elsewhere);
+        QVERIFY(rs->field(5) == read); // the row in memory follows
+        QCOMPARE(rs->field(0).integer, id);
+    }
+
+    void writeGoesToTheKeyedRowWhereverCursorsStand()
+    {
+        auto rs = m_db->openRecordset(QStringLiteral("tblMain"));
+        auto query = m_db->openRecordset(QStringLiteral("SELECT * FROM tblMain WHERE Verse = 3"));
+        m_db->writeCell(QStringLiteral("tblMain"), 4, 5, jet::Value::fromText(QStringLiteral("by key ")));
+        QCOMPARE(rs->field(0).integer, 2); // the cursors stay
+        QVERIFY(rs->field(5).isNull());
+        QCOMPARE(query->field(5).text, QStringLiteral("by key "));
+        QCOMPARE(Database::open(m_path)->readCell(QStringLiteral("tblMain"), 4, 5).text, QStringLiteral("by key "));
+    }
+
+    void addressThatNamesNoCellThrows_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("column");
+        QTest::newRow("no such row") << "tblMain" << 1 << 5;
+        QTest::newRow("row after the last") << "tblMain" << 5 << 5;
+        QTest::newRow("no such table") << "tblOther" << 2 << 5;
+        QTest::newRow("no such column") << "tblMain" << 2 << 6;
+    }
+    void addressThatNamesNoCellThrows()
+    {
+        QFETCH(QString, table);
+        QFETCH(int, key);
+        QFETCH(int, column);
+        QVERIFY_THROWS_EXCEPTION(StoreError, m_db->readCell(table, key, column));
+        QVERIFY_THROWS_EXCEPTION(StoreError, m_db->writeCell(table, key, column, jet::Value::fromText(QStringLiteral("x"))));
+    }
+
+    void rowGoneFromTheFileThrowsOnRead()
+    {
+        sqlite3* db = nullptr;
+        QCOMPARE(sqlite3_open(QFile::encodeName(m_path).constData(), &db), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(db, "DELETE FROM tblMain WHERE ID = 3", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+        QVERIFY_THROWS_EXCEPTION(StoreError, m_db->readCell(QStringLiteral("tblMain"), 3, 5));
+        auto rs = m_db->openRecordset(QStringLiteral("tblMain"));
+        rs->findFirst(QStringLiteral("ID=3"));
+        QCOMPARE(rs->field(5).text, QStringLiteral("a note")); // memory as it was
+    }
+
+    void failedWriteChangesNothing()
+    {
+        faults::failWrites(true);
+        QVERIFY_THROWS_EXCEPTION(StoreError, m_db->writeCell(QStringLiteral("tblMain"), 3, 5, jet::Value::fromText(QStringLiteral("lost"))));
+        faults::reset();
+        QCOMPARE(m_db->readCell(QStringLiteral("tblMain"), 3, 5).text, QStringLiteral("a note"));
+        auto rs = m_db->openRecordset(QStringLiteral("tblMain"));
+        rs->findFirst(QStringLiteral("ID=3"));
+        QCOMPARE(rs->field(5).text, QStringLiteral("a note"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDatabaseCells)
+#include "TestDatabaseCells.moc"
