@@ -4,6 +4,7 @@
 #include <QColorDialog>
 #include <QDesktopServices>
 #include <QFontDialog>
+#include <QFontInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QUrl>
@@ -78,7 +79,7 @@ QString QtPlatform::saveFileName(const QString& title, const QString& filter)
     return QFileDialog::getSaveFileName(QApplication::activeWindow(), title, QString(), filter);
 }
 
-std::optional<FontChoice> QtPlatform::chooseFont(const FontChoice& initial)
+QFont fontChooserStart(const FontChoice& initial)
 {
     QFont font(initial.name);
     if (initial.size > 0)
@@ -87,21 +88,45 @@ std::optional<FontChoice> QtPlatform::chooseFont(const FontChoice& initial)
     font.setItalic(initial.italic);
     font.setUnderline(initial.underline);
     font.setStrikeOut(initial.strikeOut);
-    bool ok = false;
-    const QFont chosen = QFontDialog::getFont(&ok, font, QApplication::activeWindow());
-    if (!ok)
+    const QFontInfo face(font);
+    if (!face.family().isEmpty()) {
+        font.setFamilies({face.family()});
+        font.setStyleName(face.styleName());
+    }
+    return font;
+}
+
+FontChoice fontChooserResult(const FontChoice& initial, const QFont& shown, const QFont& chosen)
+{
+    FontChoice result = initial;
+    if (chosen.family() != shown.family())
+        result.name = chosen.family();
+    if (chosen.pointSizeF() != shown.pointSizeF())
+        result.size = chosen.pointSizeF();
+    if (chosen.bold() != shown.bold())
+        result.bold = chosen.bold();
+    if (chosen.italic() != shown.italic())
+        result.italic = chosen.italic();
+    if (chosen.underline() != shown.underline())
+        result.underline = chosen.underline();
+    if (chosen.strikeOut() != shown.strikeOut())
+        result.strikeOut = chosen.strikeOut();
+    return result;
+}
+
+std::optional<FontChoice> QtPlatform::chooseFont(const FontChoice& initial)
+{
+    QFontDialog dialog(QApplication::activeWindow());
+    dialog.setCurrentFont(fontChooserStart(initial));
+    const QFont shown = dialog.currentFont();
+    if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
+    FontChoice result = fontChooserResult(initial, shown, dialog.selectedFont());
     // Qt's font dialog has no colour of its own; the colour chooser follows it.
     const QColor color = QColorDialog::getColor(colorFromValue(initial.color), QApplication::activeWindow(),
                                                 QStringLiteral("Font colour"));
-    FontChoice result;
-    result.name = chosen.family();
-    result.size = chosen.pointSizeF();
-    result.bold = chosen.bold();
-    result.italic = chosen.italic();
-    result.underline = chosen.underline();
-    result.strikeOut = chosen.strikeOut();
-    result.color = color.isValid() ? valueFromColor(color) : initial.color;
+    if (color.isValid())
+        result.color = valueFromColor(color);
     return result;
 }
 

@@ -22,3 +22,15 @@ public:
     CandidateFolders candidateFolders() const override;
     [[noreturn]] void exitNow(int status) override;
 };
+
+// The font that the font chooser opens on for `initial`. The chooser lists installed faces only,
+// so a name that stands for another face (a stand-in such as Nimbus Sans for "MS Sans Serif", or
+// the system's nearest match) opens on the face that the name is drawn in, in that face's style
+// for the weight and slant of `initial`, with its size and effects.
+QFont fontChooserStart(const FontChoice& initial);
+
+// What the font chooser gives back after OK: `initial`, with each property that the user changed
+// from `shown` (the font the chooser opened on) taken from `chosen`. OK without a change gives
+// `initial` back unchanged: its name, though the chooser showed a stand-in, and its size, though
+// the chooser showed it in whole points. The colour is left as it is in `initial`.
+FontChoice fontChooserResult(const FontChoice& initial, const QFont& shown, const QFont& chosen);
