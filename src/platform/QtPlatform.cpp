@@ -13,6 +13,7 @@
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QScreen>
+#include <QTimer>
 #include <QStandardPaths>
 #include <QDir>
 #include <cmath>
@@ -138,19 +139,65 @@ std::optional<qint64> QtPlatform::chooseColor(qint64 initial)
     return valueFromColor(color);
 }
 
-bool QtPlatform::composeMail(const QString& subject, const QString& body)
+QString mailFailureReason(int exitStatus)
 {
-    // xdg-email hands the message to the user's mail program; a mailto: link is the fallback.
+    switch (exitStatus) {
+    case 3: return QStringLiteral("No mail program is set up on this computer.");
+    case 4: return QStringLiteral("The mail program could not take the message.");
+    default: return QStringLiteral("The mail program could not be started (status %1).").arg(exitStatus);
+    }
+}
+
+QProcess* handOverMail(const QString& program, const QStringList& arguments,
+                       std::function<void(const QString& why)> failed)
+{
+    // Without a parent: the launcher may still run when the program ends, and must not be killed.
+    auto* process = new QProcess;
+    process->setProgram(program);
+    process->setArguments(arguments);
+    process->setStandardInputFile(QProcess::nullDevice());
+    process->setStandardOutputFile(QProcess::nullDevice());
+    process->setStandardErrorFile(QProcess::nullDevice());
+    QObject::connect(process, &QProcess::finished, process, [process, failed](int code, QProcess::ExitStatus status) {
+        process->deleteLater();
+        if (status == QProcess::CrashExit)
+            failed(QStringLiteral("The mail program stopped unexpectedly."));
+        else if (code != 0)
+            failed(mailFailureReason(code));
+    });
+    QObject::connect(process, &QProcess::errorOccurred, process, [process, failed](QProcess::ProcessError error) {
+        if (error != QProcess::FailedToStart)
+            return;
+        process->deleteLater();
+        failed(QStringLiteral("The mail program could not be started: %1").arg(process->errorString()));
+    });
+    process->start();
+    return process;
+}
+
+void QtPlatform::composeMail(const QString& subject, const QString& body,
+                             std::function<void(const QString& why)> failed)
+{
+    // xdg-email hands the message to the user's mail program; where it is missing, xdg-open or
+    // the desktop opens a mailto: link. Both launchers end at once, with a status that says
+    // whether a mail program took the message.
     const QString xdgEmail = QStandardPaths::findExecutable(QStringLiteral("xdg-email"));
-    if (!xdgEmail.isEmpty()
-        && QProcess::startDetached(xdgEmail, {QStringLiteral("--subject"), subject, QStringLiteral("--body"), body}))
-        return true;
+    if (!xdgEmail.isEmpty()) {
+        handOverMail(xdgEmail, {QStringLiteral("--subject"), subject, QStringLiteral("--body"), body}, failed);
+        return;
+    }
     QUrl url(QStringLiteral("mailto:"));
     QUrlQuery query;
     query.addQueryItem(QStringLiteral("subject"), QString::fromUtf8(QUrl::toPercentEncoding(subject)));
     query.addQueryItem(QStringLiteral("body"), QString::fromUtf8(QUrl::toPercentEncoding(body)));
     url.setQuery(query);
-    return QDesktopServices::openUrl(url);
+    const QString xdgOpen = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (!xdgOpen.isEmpty()) {
+        handOverMail(xdgOpen, {url.toString(QUrl::FullyEncoded)}, failed);
+        return;
+    }
+    if (!QDesktopServices::openUrl(url))
+        QTimer::singleShot(0, qApp, [failed] { failed(QStringLiteral("No mail program could be started.")); });
 }
 
 bool QtPlatform::openExternal(const QUrl& url)

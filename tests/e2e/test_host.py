@@ -1,8 +1,11 @@
-"""Host services on the real desktop: the real font chooser."""
+"""Host services on the real desktop: the real font chooser, the real mail launcher."""
 
+import os
+import shutil
+import tempfile
 import unittest
 
-from desktop import DesktopTest, wait_for
+from desktop import DesktopTest, holds_for, wait_for
 
 
 def settings_values(app):
@@ -41,6 +44,16 @@ def wait_settled(app, name, timeout=10):
         return still
 
     wait_for(settled, timeout, f"{name} to settle", interval=0.15)
+
+
+def path_without(*programs):
+    """A folder that holds every program of /usr/bin except `programs`: a PATH for a system
+    without them."""
+    folder = tempfile.mkdtemp(prefix="lectoria-path-")
+    for name in os.listdir("/usr/bin"):
+        if name not in programs:
+            os.symlink(os.path.join("/usr/bin", name), os.path.join(folder, name))
+    return folder
 
 
 class FontChooserTest(DesktopTest):
@@ -84,6 +97,40 @@ class FontChooserTest(DesktopTest):
         for key, value in {"MainBold": -1, "MainFontSize": 9.75, "MainItalic": 0, "MainUnderline": 0,
                            "MainColor": 8388608}.items():
             self.assertEqual(float(values.get(key, "nan")), value, key)
+
+
+class MailTest(DesktopTest):
+    def mail_from_preview(self, app):
+        app.click("cmdMain0")  # the toolbar's Print button
+        wait_settled(app, "frmPrintSetup")
+        app.click("cmdPrint", "frmPrintSetup")
+        wait_settled(app, "ReportPreview", 30)
+        app.click("cmdMail", "ReportPreview")
+
+    def assert_failure_told(self, app):
+        # The launcher gives up after trying every program it knows: that takes a few seconds.
+        box = wait_for(lambda: app.message_boxes(), 60, "a message that the mail failed")[0]
+        self.assertTrue(box["text"].startswith("Error in Output Attempt: \n\n"), box["text"])
+        self.assertIn("small brown suitcase", box["text"])
+        app.close_message()
+        self.assertTrue(holds_for(lambda: not app.message_boxes(), 1.0))
+        self.assertTrue(app.window("ReportPreview", visible=True))
+
+    def test_no_mail_program_is_told(self):
+        # The desktop has xdg-email but no mail program.
+        app = self.launch()
+        self.mail_from_preview(app)
+        self.assert_failure_told(app)
+
+    def test_no_mail_program_is_told_without_xdg_email(self):
+        for missing in (("xdg-email",), ("xdg-email", "xdg-open")):
+            with self.subTest(missing=missing):
+                folder = path_without(*missing)
+                self.addCleanup(shutil.rmtree, folder, True)
+                app = self.launch(extra_env={"PATH": folder})
+                self.mail_from_preview(app)
+                self.assert_failure_told(app)
+                app.kill()
 
 
 if __name__ == "__main__":

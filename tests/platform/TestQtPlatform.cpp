@@ -1,9 +1,12 @@
-// The logic of the real host services: what the font chooser opens on and gives back.
+// The logic of the real host services: what the font chooser opens on and gives back, and how a
+// mail hand-over that fails is told.
 
 #include "app/AppState.h"
 #include "platform/QtPlatform.h"
 
 #include <QFontDialog>
+#include <QPointer>
+#include <QProcess>
 #include <QTest>
 
 namespace {
@@ -37,6 +40,9 @@ private Q_SLOTS:
     void okWithoutAChange();
     void okAfterAChange_data();
     void okAfterAChange();
+    void mailHandOver_data();
+    void mailHandOver();
+    void mailHandOverDoesNotWait();
 };
 
 void TestQtPlatform::initTestCase()
@@ -145,6 +151,52 @@ void TestQtPlatform::okAfterAChange()
     }
     dialog.setCurrentFont(chosen);
     QCOMPARE(fontChooserResult(initial, shown, dialog.currentFont()), expected);
+}
+
+void TestQtPlatform::mailHandOver_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<QString>("why"); // empty: no failure is told
+
+    QTest::newRow("the mail program takes the message") << "/bin/sh" << "exit 0" << "";
+    QTest::newRow("no mail program is set up")
+        << "/bin/sh" << "exit 3" << "No mail program is set up on this computer.";
+    QTest::newRow("the mail program refuses") << "/bin/sh" << "exit 4" << "The mail program could not take the message.";
+    QTest::newRow("another status") << "/bin/sh" << "exit 1" << "The mail program could not be started (status 1).";
+    QTest::newRow("the launcher crashes") << "/bin/sh" << "kill -SEGV $$" << "The mail program stopped unexpectedly.";
+    QTest::newRow("the launcher cannot be started")
+        << "/nonexistent/xdg-email" << "" << "The mail program could not be started: ";
+}
+
+void TestQtPlatform::mailHandOver()
+{
+    QFETCH(QString, program);
+    QFETCH(QString, script);
+    QFETCH(QString, why);
+
+    QStringList told;
+    QPointer<QProcess> process =
+        handOverMail(program, {QStringLiteral("-c"), script}, [&told](const QString& reason) { told.append(reason); });
+    QTRY_VERIFY_WITH_TIMEOUT(!process, 10000);
+    if (why.isEmpty()) {
+        QVERIFY(told.isEmpty());
+        return;
+    }
+    QCOMPARE(told.size(), 1);
+    QVERIFY2(told[0].startsWith(why), qPrintable(told[0]));
+}
+
+void TestQtPlatform::mailHandOverDoesNotWait()
+{
+    // The launcher that is still looking for a mail program does not hold the caller; its
+    // failure is told when it ends.
+    QStringList told;
+    QPointer<QProcess> process = handOverMail(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("sleep 1; exit 3")},
+                                              [&told](const QString& reason) { told.append(reason); });
+    QVERIFY(process);
+    QVERIFY(told.isEmpty());
+    QTRY_COMPARE_WITH_TIMEOUT(told, QStringList{mailFailureReason(3)}, 10000);
 }
 
 QTEST_MAIN(TestQtPlatform)
