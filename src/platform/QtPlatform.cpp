@@ -13,7 +13,6 @@
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QScreen>
-#include <QTimer>
 #include <QStandardPaths>
 #include <QDir>
 #include <cmath>
@@ -179,8 +178,8 @@ void QtPlatform::composeMail(const QString& subject, const QString& body,
                              std::function<void(const QString& why)> failed)
 {
     // xdg-email hands the message to the user's mail program; where it is missing, xdg-open or
-    // the desktop opens a mailto: link. Both launchers end at once, with a status that says
-    // whether a mail program took the message.
+    // the desktop opens a mailto: link. Both launchers end with a status that says whether a mail
+    // program took the message, and it is awaited without holding the window.
     const QString xdgEmail = QStandardPaths::findExecutable(QStringLiteral("xdg-email"));
     if (!xdgEmail.isEmpty()) {
         handOverMail(xdgEmail, {QStringLiteral("--subject"), subject, QStringLiteral("--body"), body}, failed);
@@ -197,7 +196,7 @@ void QtPlatform::composeMail(const QString& subject, const QString& body,
         return;
     }
     if (!QDesktopServices::openUrl(url))
-        QTimer::singleShot(0, qApp, [failed] { failed(QStringLiteral("No mail program could be started.")); });
+        failed(QStringLiteral("No mail program could be started."));
 }
 
 bool QtPlatform::openExternal(const QUrl& url)

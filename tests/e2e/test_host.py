@@ -112,8 +112,10 @@ class MailTest(DesktopTest):
         box = wait_for(lambda: app.message_boxes(), 60, "a message that the mail failed")[0]
         self.assertTrue(box["text"].startswith("Error in Output Attempt: \n\n"), box["text"])
         self.assertIn("small brown suitcase", box["text"])
+        wait_for(lambda: app.message_boxes()[0]["active"], 10, "the message to take the focus")
         app.close_message()
-        self.assertTrue(holds_for(lambda: not app.message_boxes(), 1.0))
+        wait_for(lambda: not app.message_boxes(), 10, "the message to close")
+        self.assertTrue(holds_for(lambda: not app.message_boxes(), 1.0))  # and no second one
         self.assertTrue(app.window("ReportPreview", visible=True))
 
     def test_no_mail_program_is_told(self):
