@@ -4,6 +4,8 @@
 #include <QAbstractSlider>
 #include <QApplication>
 #include <QComboBox>
+#include <QFontDatabase>
+#include <QFontDialog>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -65,6 +67,13 @@ QJsonObject describeWindow(QWidget* top)
     o[QStringLiteral("modal")] = top->isModal();
     if (auto* box = qobject_cast<QMessageBox*>(top))
         o[QStringLiteral("text")] = box->text();
+    if (auto* chooser = qobject_cast<QFontDialog*>(top)) {
+        const QFont font = chooser->currentFont();
+        o[QStringLiteral("font")] = QJsonObject{{QStringLiteral("family"), font.family()},
+                                                {QStringLiteral("style"), QFontDatabase::styleString(font)},
+                                                {QStringLiteral("size"), font.pointSizeF()},
+                                                {QStringLiteral("bold"), font.bold()}};
+    }
     QJsonArray controls;
     const auto children = top->findChildren<QWidget*>();
     for (QWidget* child : children)

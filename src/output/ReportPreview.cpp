@@ -183,8 +183,13 @@ void ReportPreview::mailText()
             Platform::Icon::Information);
         return;
     }
-    if (!Platform::instance().composeMail(mailSubject(), body))
-        Platform::instance().message(OutputErrorPrefix + QStringLiteral("No mail program could be started."));
+    // The mail program may refuse the message after this window has closed: the failure is told
+    // without it.
+    Platform::instance().composeMail(mailSubject(), body, [](const QString& why) {
+        Platform::instance().message(OutputErrorPrefix + why
+                                     + QStringLiteral(" Export the verses to a text file with the small brown suitcase, "
+                                                      "and send the file with your message instead."));
+    });
 }
 
 void ReportPreview::printReportNow()

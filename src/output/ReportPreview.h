@@ -40,7 +40,8 @@ public:
 
     // Suitcase: asks for a file name and writes the lines to it, one verse a line (UTF-8).
     void exportText();
-    // Envelope: opens the mail program with the lines as the message body.
+    // Envelope: opens the mail program with the lines as the message body. When the mail program
+    // cannot take it, the user is told why and pointed to the export.
     void mailText();
     // Print: opens the print dialog; accepting it prints the report on the chosen printer.
     void printReportNow();

@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QFont>
 #include <QString>
+#include <functional>
 #include <optional>
 
 class QUrl;
@@ -53,9 +54,12 @@ public:
     // The colour chooser; nothing when the user cancelled.
     virtual std::optional<qint64> chooseColor(qint64 initial) = 0;
 
-    // Opens the user's mail program with a new message; false when no mail program could be
-    // started.
-    virtual bool composeMail(const QString& subject, const QString& body) = 0;
+    // Hands a new message to the user's mail program and returns without waiting for it. When
+    // the hand-over fails (no mail program could be started, or the desktop's mail launcher ended
+    // in an error, as it does where no mail program is set up), `failed` runs once on the
+    // user-interface thread with a sentence that says why; it may run after this call returns.
+    virtual void composeMail(const QString& subject, const QString& body,
+                             std::function<void(const QString& why)> failed) = 0;
     // Opens a link with the desktop's program for it (a web page, a mail address).
     virtual bool openExternal(const QUrl& url) = 0;
 

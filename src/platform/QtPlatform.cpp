@@ -4,6 +4,7 @@
 #include <QColorDialog>
 #include <QDesktopServices>
 #include <QFontDialog>
+#include <QFontInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QUrl>
@@ -78,7 +79,7 @@ QString QtPlatform::saveFileName(const QString& title, const QString& filter)
     return QFileDialog::getSaveFileName(QApplication::activeWindow(), title, QString(), filter);
 }
 
-std::optional<FontChoice> QtPlatform::chooseFont(const FontChoice& initial)
+QFont fontChooserStart(const FontChoice& initial)
 {
     QFont font(initial.name);
     if (initial.size > 0)
@@ -87,21 +88,45 @@ std::optional<FontChoice> QtPlatform::chooseFont(const FontChoice& initial)
     font.setItalic(initial.italic);
     font.setUnderline(initial.underline);
     font.setStrikeOut(initial.strikeOut);
-    bool ok = false;
-    const QFont chosen = QFontDialog::getFont(&ok, font, QApplication::activeWindow());
-    if (!ok)
+    const QFontInfo face(font);
+    if (!face.family().isEmpty()) {
+        font.setFamilies({face.family()});
+        font.setStyleName(face.styleName());
+    }
+    return font;
+}
+
+FontChoice fontChooserResult(const FontChoice& initial, const QFont& shown, const QFont& chosen)
+{
+    FontChoice result = initial;
+    if (chosen.family() != shown.family())
+        result.name = chosen.family();
+    if (chosen.pointSizeF() != shown.pointSizeF())
+        result.size = chosen.pointSizeF();
+    if (chosen.bold() != shown.bold())
+        result.bold = chosen.bold();
+    if (chosen.italic() != shown.italic())
+        result.italic = chosen.italic();
+    if (chosen.underline() != shown.underline())
+        result.underline = chosen.underline();
+    if (chosen.strikeOut() != shown.strikeOut())
+        result.strikeOut = chosen.strikeOut();
+    return result;
+}
+
+std::optional<FontChoice> QtPlatform::chooseFont(const FontChoice& initial)
+{
+    QFontDialog dialog(QApplication::activeWindow());
+    dialog.setCurrentFont(fontChooserStart(initial));
+    const QFont shown = dialog.currentFont();
+    if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
+    FontChoice result = fontChooserResult(initial, shown, dialog.selectedFont());
     // Qt's font dialog has no colour of its own; the colour chooser follows it.
     const QColor color = QColorDialog::getColor(colorFromValue(initial.color), QApplication::activeWindow(),
                                                 QStringLiteral("Font colour"));
-    FontChoice result;
-    result.name = chosen.family();
-    result.size = chosen.pointSizeF();
-    result.bold = chosen.bold();
-    result.italic = chosen.italic();
-    result.underline = chosen.underline();
-    result.strikeOut = chosen.strikeOut();
-    result.color = color.isValid() ? valueFromColor(color) : initial.color;
+    if (color.isValid())
+        result.color = valueFromColor(color);
     return result;
 }
 
@@ -113,19 +138,65 @@ std::optional<qint64> QtPlatform::chooseColor(qint64 initial)
     return valueFromColor(color);
 }
 
-bool QtPlatform::composeMail(const QString& subject, const QString& body)
+QString mailFailureReason(int exitStatus)
 {
-    // xdg-email hands the message to the user's mail program; a mailto: link is the fallback.
+    switch (exitStatus) {
+    case 3: return QStringLiteral("No mail program is set up on this computer.");
+    case 4: return QStringLiteral("The mail program could not take the message.");
+    default: return QStringLiteral("The mail program could not be started (status %1).").arg(exitStatus);
+    }
+}
+
+QProcess* handOverMail(const QString& program, const QStringList& arguments,
+                       std::function<void(const QString& why)> failed)
+{
+    // Without a parent: the launcher may still run when the program ends, and must not be killed.
+    auto* process = new QProcess;
+    process->setProgram(program);
+    process->setArguments(arguments);
+    process->setStandardInputFile(QProcess::nullDevice());
+    process->setStandardOutputFile(QProcess::nullDevice());
+    process->setStandardErrorFile(QProcess::nullDevice());
+    QObject::connect(process, &QProcess::finished, process, [process, failed](int code, QProcess::ExitStatus status) {
+        process->deleteLater();
+        if (status == QProcess::CrashExit)
+            failed(QStringLiteral("The mail program stopped unexpectedly."));
+        else if (code != 0)
+            failed(mailFailureReason(code));
+    });
+    QObject::connect(process, &QProcess::errorOccurred, process, [process, failed](QProcess::ProcessError error) {
+        if (error != QProcess::FailedToStart)
+            return;
+        process->deleteLater();
+        failed(QStringLiteral("The mail program could not be started: %1").arg(process->errorString()));
+    });
+    process->start();
+    return process;
+}
+
+void QtPlatform::composeMail(const QString& subject, const QString& body,
+                             std::function<void(const QString& why)> failed)
+{
+    // xdg-email hands the message to the user's mail program; where it is missing, xdg-open or
+    // the desktop opens a mailto: link. Both launchers end with a status that says whether a mail
+    // program took the message, and it is awaited without holding the window.
     const QString xdgEmail = QStandardPaths::findExecutable(QStringLiteral("xdg-email"));
-    if (!xdgEmail.isEmpty()
-        && QProcess::startDetached(xdgEmail, {QStringLiteral("--subject"), subject, QStringLiteral("--body"), body}))
-        return true;
+    if (!xdgEmail.isEmpty()) {
+        handOverMail(xdgEmail, {QStringLiteral("--subject"), subject, QStringLiteral("--body"), body}, failed);
+        return;
+    }
     QUrl url(QStringLiteral("mailto:"));
     QUrlQuery query;
     query.addQueryItem(QStringLiteral("subject"), QString::fromUtf8(QUrl::toPercentEncoding(subject)));
     query.addQueryItem(QStringLiteral("body"), QString::fromUtf8(QUrl::toPercentEncoding(body)));
     url.setQuery(query);
-    return QDesktopServices::openUrl(url);
+    const QString xdgOpen = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (!xdgOpen.isEmpty()) {
+        handOverMail(xdgOpen, {url.toString(QUrl::FullyEncoded)}, failed);
+        return;
+    }
+    if (!QDesktopServices::openUrl(url))
+        failed(QStringLiteral("No mail program could be started."));
 }
 
 bool QtPlatform::openExternal(const QUrl& url)

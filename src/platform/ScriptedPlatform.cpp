@@ -58,10 +58,12 @@ std::optional<qint64> ScriptedPlatform::chooseColor(qint64 initial)
     return colorAnswers.isEmpty() ? std::nullopt : colorAnswers.takeFirst();
 }
 
-bool ScriptedPlatform::composeMail(const QString& subject, const QString& body)
+void ScriptedPlatform::composeMail(const QString& subject, const QString& body,
+                                   std::function<void(const QString& why)> failed)
 {
     mails.append({subject, body});
-    return mailWorks;
+    if (!mailFailure.isEmpty() && failed)
+        failed(mailFailure);
 }
 
 bool ScriptedPlatform::openExternal(const QUrl& url)

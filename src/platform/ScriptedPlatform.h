@@ -30,7 +30,8 @@ public:
     QString saveFileName(const QString& title, const QString& filter) override;
     std::optional<FontChoice> chooseFont(const FontChoice& initial) override;
     std::optional<qint64> chooseColor(qint64 initial) override;
-    bool composeMail(const QString& subject, const QString& body) override;
+    void composeMail(const QString& subject, const QString& body,
+                     std::function<void(const QString& why)> failed) override;
     bool openExternal(const QUrl& url) override;
     int screenWidthTwips() const override { return screenWidthPixels * 15; }
     int screenHeightTwips() const override { return screenHeightPixels * 15; }
@@ -56,7 +57,7 @@ public:
         QString body;
     };
     QList<Mail> mails;
-    bool mailWorks = true;
+    QString mailFailure;  // empty: the mail program takes every message; else why it fails, told at once
     QList<QUrl> externalLinks;
     int screenWidthPixels = 1280;
     int screenHeightPixels = 1024;

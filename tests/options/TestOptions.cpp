@@ -9,8 +9,10 @@
 #include "reader/MainCommands.h"
 #include "reader/frmMain.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QAction>
 #include <QApplication>
+#include <QGlyphRun>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -22,6 +24,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextEdit>
+#include <QTextLayout>
 #include <QToolButton>
 
 #include <memory>
@@ -127,6 +130,7 @@ private Q_SLOTS:
     void sharedColour_data();
     void sharedColour();
     void queryStyleFont();
+    void previewQueryWordFace();
     void fontButtons_data();
     void fontButtons();
     void closing_data();
@@ -462,6 +466,29 @@ void TestOptions::queryStyleFont()
     QCOMPARE(two.fontFamilies().toStringList(), QStringList{QStringLiteral("MS Sans Serif")});
     QCOMPARE(two.foreground().color(), colorFromValue(16711680));
     QVERIFY(two.fontUnderline());
+}
+
+void TestOptions::previewQueryWordFace()
+{
+    // The face drawn: over a bold main font the bold sample words of the stand-in of
+    // "MS Sans Serif" are drawn bold, and the regular one regular.
+    load();
+    appState().Display.MainBold = -1;
+    appState().Display.QueryBold[1] = QStringLiteral("0");
+    QVERIFY(openOptions());
+    QTextDocument* document = dialog->txtPreview->document();
+    document->documentLayout()->documentSize(); // lays the preview out
+    const auto weightsDrawn = [document](const QString& word) {
+        const int at = int(document->toPlainText().indexOf(word, 1));
+        const QTextBlock block = document->findBlock(at);
+        QList<int> weights;
+        for (const QGlyphRun& run : block.layout()->glyphRuns(at - block.position(), int(word.size())))
+            weights.append(run.rawFont().weight());
+        return weights;
+    };
+    QCOMPARE(weightsDrawn(QStringLiteral("one")), QList<int>{QFont::Bold});
+    QCOMPARE(weightsDrawn(QStringLiteral("two")), QList<int>{QFont::Normal});
+    QCOMPARE(weightsDrawn(QStringLiteral("preview")), QList<int>{QFont::Bold});
 }
 
 void TestOptions::fontButtons_data()

@@ -472,26 +472,28 @@ void TestReport::exportButton()
 void TestReport::mailButton_data()
 {
     QTest::addColumn<int>("count");
-    QTest::addColumn<bool>("mailWorks");
+    QTest::addColumn<QString>("mailFailure");
     QTest::addColumn<bool>("sent");
     QTest::addColumn<QString>("message");
 
-    QTest::newRow("a page") << 6 << true << true << "";
-    QTest::newRow("no mail program") << 6 << false << true
-                                     << "Error in Output Attempt: \n\nNo mail program could be started.";
-    QTest::newRow("too many verses") << 2000 << true << false << "These verses are too many for one e-mail message.";
+    QTest::newRow("a page") << 6 << "" << true << "";
+    QTest::newRow("no mail program")
+        << 6 << "No mail program is set up on this computer." << true
+        << "Error in Output Attempt: \n\nNo mail program is set up on this computer. Export the verses to a text "
+           "file with the small brown suitcase, and send the file with your message instead.";
+    QTest::newRow("too many verses") << 2000 << "" << false << "These verses are too many for one e-mail message.";
 }
 
 void TestReport::mailButton()
 {
     QFETCH(int, count);
-    QFETCH(bool, mailWorks);
+    QFETCH(QString, mailFailure);
     QFETCH(bool, sent);
     QFETCH(QString, message);
     const QStringList lines = verses(count, 5);
     ReportPreview preview(twelvePoint(), lines);
     preview.setAttribute(Qt::WA_DeleteOnClose, false);
-    m_platform->mailWorks = mailWorks;
+    m_platform->mailFailure = mailFailure;
 
     preview.cmdMail->click();
     QCOMPARE(m_platform->mails.size(), sent ? 1 : 0);

@@ -11,7 +11,9 @@
 #include "reader/frmMain.h"
 #include "store/Recordset.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QDir>
+#include <QGlyphRun>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -19,6 +21,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextEdit>
+#include <QTextLayout>
 
 #include <memory>
 
@@ -53,6 +56,8 @@ private Q_SLOTS:
     void highlightFind();
     void formatText();
     void newPageStartsInMainStyle();
+    void queryWordFace_data();
+    void queryWordFace();
 
 private:
     QString folder(const QString& name) const { return m_dir.path() + QLatin1Char('/') + name + QLatin1Char('/'); }
@@ -537,6 +542,43 @@ void TestPageView::newPageStartsInMainStyle()
     m_window->UpDateBibleText();
     for (int i = 0; i < m_window->txtMain->toPlainText().size(); ++i)
         QVERIFY2(queryStyleAt(i) == -1, qPrintable(QStringLiteral("character %1 styled").arg(i)));
+}
+
+void TestPageView::queryWordFace_data()
+{
+    QTest::addColumn<QString>("mainBold");
+    QTest::addColumn<QString>("queryBold");
+
+    QTest::newRow("bold over bold") << "-1" << "-1";
+    QTest::newRow("bold over regular") << "0" << "-1";
+    QTest::newRow("regular over bold") << "-1" << "0";
+}
+
+void TestPageView::queryWordFace()
+{
+    // The face drawn, not only the character style: with the stand-ins of "MS Sans Serif" a query
+    // word is drawn in a bold face exactly when its style is bold, whatever the main font's weight.
+    QFETCH(QString, mainBold);
+    QFETCH(QString, queryBold);
+    open(QStringLiteral("small"), {{QStringLiteral("MainBold"), mainBold}, {QStringLiteral("QueryBold0"), queryBold}});
+    AppState& s = appState();
+    s.QueryActive = true;
+    s.HighlightWords[0] = QStringLiteral("LORD");
+    showFrom(QStringLiteral("ID=5"));
+
+    QTextDocument* document = m_window->txtMain->document();
+    document->documentLayout()->documentSize(); // lays the page out
+    const auto weightsDrawn = [document](int at, int length) {
+        const QTextBlock block = document->findBlock(at);
+        QList<int> weights;
+        for (const QGlyphRun& run : block.layout()->glyphRuns(at - block.position(), length))
+            weights.append(run.rawFont().weight());
+        return weights;
+    };
+    const int at = int(m_window->txtMain->toPlainText().indexOf(QStringLiteral("LORD")));
+    QVERIFY(at > 0);
+    QCOMPARE(weightsDrawn(at, 4), QList<int>{queryBold == QLatin1String("-1") ? QFont::Bold : QFont::Normal});
+    QCOMPARE(weightsDrawn(at - 4, 3), QList<int>{mainBold == QLatin1String("-1") ? QFont::Bold : QFont::Normal});
 }
 
 QTEST_MAIN(TestPageView)
