@@ -45,6 +45,8 @@ class NotesTest(DesktopTest):
 
     def popup(self, app, *keys):
         """Picks an item of the note box's pop-up menu by its underlined letter."""
+        # The pointer comes to the box afresh each time, as a hand on the mouse brings it.
+        app.move_to("lblCurrentNote", "frmMain")
         app.click("txtNote", "frmMain", button=3)
         wait_for(lambda: any(w["class"] == "QMenu" for w in app.windows()), 10, "the pop-up menu")
         app.key(*keys)
@@ -201,7 +203,7 @@ class NotesTest(DesktopTest):
         wid = app.x_window_of("frmMain")
         app.desktop.xdotool("windowactivate", "--sync", wid)
         app.key("alt+F4")
-        box = wait_for(lambda: app.message_boxes(), 15, "word of the rescued notes")[0]
+        box = wait_for(lambda: [b for b in app.message_boxes() if b["active"]], 15, "word of the rescued notes")[0]
         rescue = os.path.join(app.data, "unsaved notes.txt")
         self.assertIn(rescue, box["text"])
         with open(rescue, encoding="utf-8") as f:

@@ -41,8 +41,8 @@ QByteArray hex(const QString& text)
 // The child: the real main window on the database in `folder`, notes typed into the note box key
 // by key. Before each key it prints "begin <ID> <note as the key will leave it, in hex>", after
 // the write has returned "written <ID> <stored note in hex>". With `fullDisk` the disk fills up
-// and frees again at random: a write that the full disk refused prints "failed <ID> -" instead,
-// and the note box keeps the text for the next key to write.
+// and frees again at random: a write that the full disk refused prints "failed <ID> -" instead;
+// the program keeps that note and writes it with a later key, in whatever verse that key falls.
 int runChild(const QString& folder, quint32 seed, bool fullDisk)
 {
     if (fullDisk)
@@ -137,7 +137,7 @@ void TestNoteDurability::notesSurviveAKill()
 {
     QFETCH(bool, fullDisk);
     const quint32 seed = qEnvironmentVariableIsSet("LECTORIA_DURABILITY_SEED")
-        ? quint32(qEnvironmentVariableIntValue("LECTORIA_DURABILITY_SEED"))
+        ? qEnvironmentVariable("LECTORIA_DURABILITY_SEED").toUInt() // seeds run past the int range
         : QRandomGenerator::global()->generate();
     qInfo("seed %u (set LECTORIA_DURABILITY_SEED to repeat)", seed);
     QRandomGenerator random(seed);
@@ -147,8 +147,8 @@ void TestNoteDurability::notesSurviveAKill()
     const QString path = copyKjvDatabase(dir.path());
     QMap<int, QString> reported; // the last note reported for each verse
     // A note that a full disk refused is kept by the program and written with a later key, to
-    // any verse: until a later write of its verse is reported, the verse may hold either.
-    QMap<int, QString> kept;
+    // any verse: until a later write of its verse is reported, the verse may hold any of them.
+    QMap<int, QStringList> kept;
     int totalWrites = 0;
     int refused = 0;
 
@@ -193,7 +193,7 @@ void TestNoteDurability::notesSurviveAKill()
                 inFlightNote = note;
             } else if (parts.at(0) == "failed") {
                 QCOMPARE(id, inFlight);
-                kept[id] = inFlightNote; // refused: kept for a later write
+                kept[id] << inFlightNote; // refused: kept for a later write
                 inFlight = 0;
                 ++refused;
             } else if (parts.at(0) == "written") {
@@ -208,7 +208,7 @@ void TestNoteDurability::notesSurviveAKill()
         if (inFlight) {
             const QString stored = storedNote(path, inFlight);
             const QString before = reported.value(inFlight, QStringLiteral("<null>"));
-            QVERIFY2(stored == before || stored == inFlightNote || stored == kept.value(inFlight),
+            QVERIFY2(stored == before || stored == inFlightNote || kept.value(inFlight).contains(stored),
                      qPrintable(QStringLiteral("round %1, verse %2 being written: stored \"%3\", expected \"%4\" or \"%5\"")
                                     .arg(round)
                                     .arg(inFlight)
@@ -223,12 +223,13 @@ void TestNoteDurability::notesSurviveAKill()
         // The child's kept notes die with it: what the file holds now is what counts.
         for (auto it = kept.cbegin(); it != kept.cend(); ++it) {
             const QString stored = storedNote(path, it.key());
-            QVERIFY2(stored == reported.value(it.key(), QStringLiteral("<null>")) || stored == it.value(),
+            QVERIFY2(stored == reported.value(it.key(), QStringLiteral("<null>")) || it.value().contains(stored),
                      qPrintable(QStringLiteral("round %1, verse %2: stored \"%3\", neither reported nor kept")
                                     .arg(round)
                                     .arg(it.key())
                                     .arg(stored)));
-            reported[it.key()] = stored;
+            if (stored != QLatin1String("<null>"))
+                reported[it.key()] = stored;
         }
         kept.clear();
         for (auto it = reported.cbegin(); it != reported.cend(); ++it)
