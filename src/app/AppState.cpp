@@ -1,6 +1,5 @@
 #include "app/AppState.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QFont>
 
@@ -52,8 +51,9 @@ void InitGlobals()
 
 bool FileExists(const QString& path)
 {
-    if (path.isEmpty() || QFileInfo(path).isDir())
+    if (path.isEmpty())
         return false;
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly);
+    // Looked at, never opened: opening a named pipe or a device can wait for ever.
+    const QFileInfo info(path);
+    return info.isFile() && info.isReadable();
 }

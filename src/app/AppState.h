@@ -51,5 +51,6 @@ void installFontSubstitutes();
 // The dialogs' face, "MS Sans Serif" (its stand-in where it is missing), at `points`.
 QFont dialogFont(double points, bool bold);
 
-// True when the path can be opened for reading as a file; false for folders and empty paths.
+// True when the path names a regular file (or a link to one) that may be read; false for folders,
+// named pipes, devices and empty paths. The file is not opened.
 bool FileExists(const QString& path);

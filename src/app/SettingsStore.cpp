@@ -1,5 +1,6 @@
 #include "app/SettingsStore.h"
 
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QStringList>
 #include <QVariant>
@@ -34,15 +35,31 @@ SettingsStore::SettingsStore()
 }
 
 SettingsStore::SettingsStore(const QString& fileName)
-    : m_settings(fileName, QSettings::IniFormat)
+    : m_fileName(fileName)
 {
+    // Looked at before QSettings opens it: reading a named pipe or a device waits for ever or
+    // never ends.
+    const QFileInfo info(fileName);
+    if (info.exists() && !info.isFile()) {
+        m_refusal = QStringLiteral("The settings file %1 is not a regular file (it is a folder, a named pipe or a "
+                                   "device). Lectoria starts with its default settings and does not save them when "
+                                   "it closes.")
+                        .arg(fileName);
+        return;
+    }
+    m_settings.emplace(fileName, QSettings::IniFormat);
 }
 
 SettingsStore::~SettingsStore() = default;
 
 QString SettingsStore::fileName() const
 {
-    return m_settings.fileName();
+    return m_settings ? m_settings->fileName() : m_fileName;
+}
+
+QString SettingsStore::refusal() const
+{
+    return m_refusal;
 }
 
 QString SettingsStore::fullKey(const QString& key) const
@@ -52,37 +69,43 @@ QString SettingsStore::fullKey(const QString& key) const
 
 QString SettingsStore::read(const QString& key, const QString& defaultText) const
 {
+    if (!m_settings)
+        return defaultText;
     const QString wanted = fullKey(key);
-    if (m_settings.contains(wanted))
-        return valueText(m_settings.value(wanted));
-    const QStringList keys = m_settings.allKeys();
+    if (m_settings->contains(wanted))
+        return valueText(m_settings->value(wanted));
+    const QStringList keys = m_settings->allKeys();
     for (const QString& stored : keys) {
         if (stored.compare(wanted, Qt::CaseInsensitive) == 0)
-            return valueText(m_settings.value(stored));
+            return valueText(m_settings->value(stored));
     }
     return defaultText;
 }
 
 void SettingsStore::write(const QString& key, const QString& text)
 {
-    if (!m_settings.isWritable())
+    if (!m_settings)
+        throw SettingsError(m_refusal);
+    if (!m_settings->isWritable())
         throw SettingsError(
             QStringLiteral("The settings file %1 cannot be written.").arg(fileName()));
     const QString wanted = fullKey(key);
-    const QStringList keys = m_settings.allKeys();
+    const QStringList keys = m_settings->allKeys();
     for (const QString& stored : keys) {
         if (stored != wanted && stored.compare(wanted, Qt::CaseInsensitive) == 0)
-            m_settings.remove(stored);
+            m_settings->remove(stored);
     }
-    m_settings.setValue(wanted, text);
+    m_settings->setValue(wanted, text);
 }
 
 void SettingsStore::sync()
 {
-    m_settings.sync();
+    if (!m_settings)
+        throw SettingsError(m_refusal);
+    m_settings->sync();
     // A FormatError only says that the earlier file held lines that could not be parsed; the
     // new content has been written all the same.
-    if (m_settings.status() == QSettings::AccessError)
+    if (m_settings->status() == QSettings::AccessError)
         throw SettingsError(
             QStringLiteral("The settings file %1 could not be written.").arg(fileName()));
 }

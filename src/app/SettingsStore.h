@@ -4,6 +4,7 @@
 
 #include <QSettings>
 #include <QString>
+#include <optional>
 
 // A settings write that did not reach the settings file. Handlers that catch the store's errors
 // catch this one too.
@@ -28,7 +29,9 @@ public:
 
     // The store in the user's settings file.
     SettingsStore();
-    // The store in `fileName`; the file and its folders are made on the first sync.
+    // The store in `fileName`; the file and its folders are made on the first sync. Something
+    // other than a regular file at `fileName` (a folder, a named pipe, a device; links followed)
+    // is never opened: the store then reads only the defaults and writes nothing (see refusal()).
     explicit SettingsStore(const QString& fileName);
     // Writes what is still pending, without reporting a failure.
     virtual ~SettingsStore();
@@ -38,6 +41,9 @@ public:
 
     QString fileName() const;
 
+    // Why the settings file is not used, as a sentence for the user; empty when it is used.
+    QString refusal() const;
+
     // The text stored under `key`, or `defaultText` when the key is absent. Never fails: a stored
     // value in one of Qt's own forms reads as its text where it has one (a comma-separated list
     // as its items joined by ", ", a byte array as its bytes) and as empty text otherwise.
@@ -45,7 +51,7 @@ public:
 
     // Stores `text` exactly under `key`, in that spelling; a key differing only in case is
     // removed. The value reaches the file on sync() or when the store is destroyed. Throws
-    // SettingsError, storing nothing, when the settings file cannot be written.
+    // SettingsError, storing nothing, when the settings file cannot be written or is refused.
     virtual void write(const QString& key, const QString& text);
 
     // Writes every pending value to the file now. Throws SettingsError when the file cannot be
@@ -55,5 +61,7 @@ public:
 private:
     QString fullKey(const QString& key) const;
 
-    QSettings m_settings;
+    QString m_fileName;
+    QString m_refusal;
+    std::optional<QSettings> m_settings; // none when the file is refused
 };

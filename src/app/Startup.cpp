@@ -2,7 +2,9 @@
 
 #include "app/AppState.h"
 #include "app/SettingsStore.h"
+#include "app/VerseDatabaseFile.h"
 #include "app/Wiring.h"
+#include "output/StagingTable.h"
 #include "platform/Platform.h"
 #include "reader/frmMain.h"
 #include "store/StoreError.h"
@@ -66,6 +68,8 @@ void LoadAllSettings()
 {
     AppState& s = appState();
     const Platform& p = Platform::instance();
+    if (!settingsStore().refusal().isEmpty())
+        Platform::instance().message(settingsStore().refusal(), Platform::Icon::Exclamation);
     LoadSettings(settingsStore(), s.Settings, s.VersesPerPage, s.Display, p.screenWidthTwips(), p.screenHeightTwips());
     LocateDataPath();
 }
@@ -105,9 +109,11 @@ void runShutdown(frmMain& window)
         window.runCommand(frmMain::CommandCloseHelpViewer);
     } catch (...) {
     }
-    const QString staging = s.Settings.DataPath + stagingFileName();
-    if (FileExists(staging))
-        QFile::remove(staging);
+    try {
+        // The staging database with any journal that a failed output left beside it.
+        deleteStagingDatabase(s.Settings.DataPath + stagingFileName());
+    } catch (const StoreError&) {
+    }
     try {
         const QPoint place = window.pos();
         const QSize size = window.size();
@@ -115,6 +121,11 @@ void runShutdown(frmMain& window)
                      pixelsToTwipsX(size.width()), pixelsToTwipsX(place.x()), pixelsToTwipsY(size.height()));
     } catch (...) {
         // the keys not yet written keep their stored values
+    }
+    try {
+        closeVerseDatabase();
+    } catch (const StoreError&) {
+        // the log stays beside the file and is applied at the next start
     }
     QCoreApplication::exit(0);
 }

@@ -13,6 +13,25 @@ namespace {
 
 const QString ViewerName = QStringLiteral("helpViewer");
 
+// The most of a help file that is read: the shipped one is a few dozen kilobytes, and a file far
+// larger than this is not a help file (a link to a device, a disk image under the wrong name).
+constexpr qint64 HelpFileCap = 4 * 1024 * 1024;
+
+// Why `file` cannot be shown, as the end of a sentence; empty when it can.
+QString helpFileProblem(const QString& file)
+{
+    const QFileInfo info(file);
+    if (!info.exists())
+        return QStringLiteral("cannot be found");
+    if (!info.isFile())
+        return QStringLiteral("is not a regular file (it is a folder, a named pipe or a device)");
+    if (info.size() > HelpFileCap)
+        return QStringLiteral("is larger than %1 MB, far too large for a help file").arg(HelpFileCap / (1024 * 1024));
+    if (!FileExists(file))
+        return QStringLiteral("cannot be read");
+    return {};
+}
+
 QUrl withoutFragment(const QUrl& url)
 {
     return url.adjusted(QUrl::RemoveFragment);
@@ -32,10 +51,14 @@ HelpBrowser::HelpBrowser(QWidget* parent)
 QVariant HelpBrowser::loadResource(int type, const QUrl& name)
 {
     if (type == QTextDocument::HtmlResource && !m_file.isEmpty() && withoutFragment(name) == m_file) {
+        // Looked at again, since the file may have changed since the viewer opened it.
         QFile file(m_file.toLocalFile());
-        if (file.open(QIODevice::ReadOnly))
-            return QString::fromUtf8(file.readAll());
-        return {};
+        if (!QFileInfo(file.fileName()).isFile() || !file.open(QIODevice::ReadOnly))
+            return {};
+        const QByteArray bytes = file.read(HelpFileCap + 1);
+        if (bytes.size() > HelpFileCap)
+            return {};
+        return QString::fromUtf8(bytes);
     }
     if (type == QTextDocument::ImageResource && name.scheme() == QLatin1String("qrc")) {
         QFile picture(QLatin1Char(':') + name.path());
@@ -85,10 +108,10 @@ HelpViewer* HelpViewer::of(QWidget& owner)
 
 HelpViewer* HelpViewer::showContents(QWidget& owner, const QString& file)
 {
-    if (!FileExists(file)) {
+    const QString problem = helpFileProblem(file);
+    if (!problem.isEmpty()) {
         Platform::instance().message(
-            QStringLiteral("The help file \"%1\" cannot be found. Copy lectoria.hlp into the Lectoria data folder.")
-                .arg(file),
+            QStringLiteral("The help file \"%1\" %2. Copy lectoria.hlp into the Lectoria data folder.").arg(file, problem),
             Platform::Icon::Exclamation);
         return nullptr;
     }

@@ -28,8 +28,9 @@ class HelpViewer : public QWidget
 {
     Q_OBJECT
 public:
-    // Opens the viewer of `owner` on the contents of `file`. A file that cannot be read is named
-    // in a message and no viewer opens; returns the viewer, or null.
+    // Opens the viewer of `owner` on the contents of `file`. A file that cannot be shown (missing,
+    // not a regular file, unreadable, larger than a help file can be) is named in a message that
+    // says why, and no viewer opens; returns the viewer, or null.
     static HelpViewer* showContents(QWidget& owner, const QString& file);
     // Closes the viewer of `owner`, if it has one open.
     static void closeViewer(QWidget& owner);

@@ -46,11 +46,25 @@ QString reportNameFor(int pointSize, bool oneInchMargin)
 
 void deleteStagingDatabase(const QString& path)
 {
+    QString problem;
     for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal")}) {
         const QString file = path + suffix;
-        if (QFileInfo::exists(file) && !QFile::remove(file))
-            throw StoreError(QStringLiteral("The file %1 cannot be deleted.").arg(file));
+        const QFileInfo info(file);
+        if (!info.exists())
+            continue;
+        // Only files are deleted: a folder, a named pipe or a device of that name is someone else's.
+        if (!info.isFile()) {
+            if (problem.isEmpty())
+                problem = QStringLiteral("The file %1 is not a regular file (it is a folder, a named pipe or a device). "
+                                         "Lectoria keeps the verses it outputs in a file of that name: move it away "
+                                         "and try again.")
+                              .arg(file);
+        } else if (!QFile::remove(file) && problem.isEmpty()) {
+            problem = QStringLiteral("The file %1 cannot be deleted.").arg(file);
+        }
     }
+    if (!problem.isEmpty())
+        throw StoreError(problem);
 }
 
 std::unique_ptr<Database> createprintdatabase(const QString& path)

@@ -33,7 +33,8 @@ QString outputLineOf(const Recordset& verses, const BookTable& books);
 QString reportNameFor(int pointSize, bool oneInchMargin);
 
 // Deletes the staging database at `path` and the journal files SQLite may have left beside it,
-// so that a new file never meets an old journal. Throws StoreError when a file stays.
+// so that a new file never meets an old journal. Deletes only regular files (or links): anything
+// else of those names is left alone. Throws StoreError when a file stays, after trying them all.
 void deleteStagingDatabase(const QString& path);
 
 // Makes the staging database at `path` (which must not exist) with its one empty table.

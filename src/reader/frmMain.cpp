@@ -2,6 +2,7 @@
 
 #include "app/AppState.h"
 #include "app/Startup.h"
+#include "app/VerseDatabaseFile.h"
 #include "app/frmWorking.h"
 #include "platform/Platform.h"
 #include "reader/Controls.h"
@@ -234,7 +235,7 @@ void frmMain::LoadDatabases()
     }
     try {
         s.CurrentRecordset.reset();
-        s.VerseDatabase = Database::open(file);
+        s.VerseDatabase = openVerseDatabase(file);
         s.Books.readFrom(*s.VerseDatabase);
         s.VerseCountText = QString::number(s.Books.highestId());
         s.CurrentRecordset = s.VerseDatabase->openRecordset(QStringLiteral("tblMain"));

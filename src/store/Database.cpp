@@ -1,6 +1,7 @@
 #include "store/Database.h"
 
 #include "store/DatabaseData.h"
+#include "store/DatabaseFile.h"
 #include "store/Recordset.h"
 #include "store/StoreError.h"
 
@@ -107,7 +108,7 @@ const TableData::ValueIndex* TableData::valueIndex(int column)
 DatabaseData::~DatabaseData()
 {
     tables.clear();
-    sqlite3_close_v2(handle);
+    closeHandle();
 }
 
 sqlite3_stmt* DatabaseData::prepare(const QByteArray& sql, const QString& doing)
@@ -129,6 +130,7 @@ TableData* DatabaseData::table(QStringView name)
 void DatabaseData::fail(const QString& doing) const
 {
     const char* message = handle ? sqlite3_errmsg(handle) : "out of memory";
+    noteFailure();
     throw StoreError(QStringLiteral("%1: %2 (%3)").arg(doing, QString::fromUtf8(message), path));
 }
 
@@ -194,6 +196,7 @@ void DatabaseData::loadTables()
 
 void DatabaseData::writeCell(TableData& table, int rowIndex, int column, const jet::Value& value)
 {
+    beforeWrite();
     const jet::Value stored = coerce(value, table.types[column]);
     const QString doing = QStringLiteral("Cannot write to the database");
     table.updates.resize(table.schema.columns.size(), nullptr);
@@ -215,6 +218,7 @@ void DatabaseData::writeCell(TableData& table, int rowIndex, int column, const j
 
 int DatabaseData::appendRow(TableData& table, const std::vector<jet::Value>& values)
 {
+    beforeWrite();
     const int columns = int(table.schema.columns.size());
     std::vector<jet::Value> stored;
     stored.reserve(columns);
@@ -276,6 +280,7 @@ std::unique_ptr<Database> Database::open(const QString& path)
     const QFileInfo info(path);
     if (!info.isFile())
         throw StoreError(QStringLiteral("The file %1 does not exist.").arg(path));
+    const QString staleLogNotice = setAsideStaleLog(path);
     auto data = openHandle(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX);
     // Reading the schema is where SQLite first notices a file that is not a database.
     data->loadTables();
@@ -284,6 +289,8 @@ std::unique_ptr<Database> Database::open(const QString& path)
         sqlite3_exec(data->handle, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
     }
     data->exec("PRAGMA synchronous=FULL");
+    data->watchFile();
+    data->watch.notice = staleLogNotice;
     return std::unique_ptr<Database>(new Database(std::move(data)));
 }
 
@@ -301,6 +308,16 @@ std::unique_ptr<Database> Database::create(const QString& path, const QString& /
 const QString& Database::path() const
 {
     return m_data->path;
+}
+
+const QString& Database::openNotice() const
+{
+    return m_data->watch.notice;
+}
+
+void Database::leaveClean()
+{
+    m_data->leaveClean();
 }
 
 void Database::execute(const QString& statement)

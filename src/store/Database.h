@@ -14,6 +14,10 @@ struct DatabaseData;
 // parameters, WAL journal, synchronous=FULL) and reaches the rows in memory only once SQLite has
 // committed it, so a write that returns is durable and a write that throws changed nothing.
 // Every failure is a StoreError whose description names the cause.
+// A file opened with open() is watched (DatabaseFile.h): a write to a file that has been deleted
+// or replaced since it was opened fails; after a write that failed on a damaged file or an I/O
+// error the next write opens the file afresh; the write-ahead log is stamped so that a log left
+// by a crash is not applied to a file that has been replaced since.
 class Database
 {
 public:
@@ -31,6 +35,17 @@ public:
     Database& operator=(const Database&) = delete;
 
     const QString& path() const;
+
+    // What open() did that the user should hear of, as a sentence; empty when nothing. So far: a
+    // write-ahead log left beside the file by an earlier run, for a file that has been replaced
+    // since (a restored backup), was not applied but moved aside; the sentence says where.
+    const QString& openNotice() const;
+
+    // For the end of a run: writes the write-ahead log into the file and returns the file to a
+    // rollback journal, so that nothing but the file itself is left in its folder. Writes still
+    // work afterwards. Throws StoreError when another program has the file open; the log then
+    // stays beside the file and is applied when the file is next opened.
+    void leaveClean();
 
     // Runs a CREATE TABLE statement of the dialect.
     void execute(const QString& statement);

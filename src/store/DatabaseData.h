@@ -35,11 +35,27 @@ struct TableData
     ~TableData();
 };
 
+// How a database file opened for the run is watched (DatabaseFile.cpp): the file that was opened,
+// so that a write never goes to a file that has been deleted or replaced meanwhile; whether the
+// handle must be opened afresh before the next write; whether the file runs with a write-ahead log
+// and its stamp (see DatabaseFile.h).
+struct FileWatch
+{
+    bool active = false;
+    QString file; // the file itself, links followed: its log and stamp lie beside it
+    quint64 device = 0;
+    quint64 inode = 0;
+    bool walMode = false;
+    mutable bool reopen = false;
+    QString notice; // what the open did that the user should hear of
+};
+
 struct DatabaseData
 {
     QString path;
     sqlite3* handle = nullptr;
     std::vector<std::unique_ptr<TableData>> tables;
+    FileWatch watch;
 
     ~DatabaseData();
     TableData* table(QStringView name);
@@ -55,4 +71,12 @@ struct DatabaseData
     // Reads every table of the file into memory, replacing what was there.
     void loadTables();
     sqlite3_stmt* prepare(const QByteArray& sql, const QString& doing);
+
+    // DatabaseFile.cpp: the file under watch.
+    void watchFile();                 // after the open: records the file, starts the log's stamp
+    void beforeWrite();               // throws when the file is gone; reopens after damage
+    void noteFailure() const;         // a damaged file or an I/O error: reopen before the next write
+    void checkpointLog();             // writes the log into the file, stamped before and after
+    void leaveClean();                // log into the file, back to a rollback journal
+    void closeHandle();               // closes the handle; the stamp goes when the log has gone
 };

@@ -1,10 +1,12 @@
 #include "Fixtures.h"
+#include "NamedPipe.h"
 #include "app/AppState.h"
 #include "app/Settings.h"
 #include "app/SettingsStore.h"
 #include "app/Startup.h"
 #include "app/frmWorking.h"
 #include "platform/ScriptedPlatform.h"
+#include "reader/Controls.h"
 #include "reader/frmMain.h"
 #include "store/Database.h"
 
@@ -310,19 +312,21 @@ void TestStartup::unreadableDatabaseEndsTheProgram()
 
 void TestStartup::helpFile_data()
 {
-    QTest::addColumn<bool>("inDataFolder");
+    QTest::addColumn<QString>("inDataFolder"); // "file", "pipe" (a named pipe of that name) or "none"
     QTest::addColumn<bool>("inCurrent");
     QTest::addColumn<QString>("expected"); // "data", "current" or "previous"
 
-    QTest::newRow("both places: the data folder's") << true << true << "data";
-    QTest::newRow("data folder only") << true << false << "data";
-    QTest::newRow("current directory only") << false << true << "current";
-    QTest::newRow("neither: stays as it was") << false << false << "previous";
+    QTest::newRow("both places: the data folder's") << "file" << true << "data";
+    QTest::newRow("data folder only") << "file" << false << "data";
+    QTest::newRow("current directory only") << "none" << true << "current";
+    QTest::newRow("neither: stays as it was") << "none" << false << "previous";
+    QTest::newRow("a named pipe in the data folder: the current directory's") << "pipe" << true << "current";
+    QTest::newRow("a named pipe only: stays as it was") << "pipe" << false << "previous";
 }
 
 void TestStartup::helpFile()
 {
-    QFETCH(bool, inDataFolder);
+    QFETCH(QString, inDataFolder);
     QFETCH(bool, inCurrent);
     QFETCH(QString, expected);
 
@@ -331,8 +335,13 @@ void TestStartup::helpFile()
         QFile file(path);
         return file.open(QIODevice::WriteOnly);
     };
-    if (inDataFolder)
+    if (inDataFolder == QLatin1String("file"))
         QVERIFY(touch(folder(QStringLiteral("data")) + QStringLiteral("lectoria.hlp")));
+    std::unique_ptr<NamedPipe> pipe;
+    if (inDataFolder == QLatin1String("pipe")) {
+        pipe = std::make_unique<NamedPipe>(folder(QStringLiteral("data")) + QStringLiteral("lectoria.hlp"));
+        QVERIFY(pipe->made());
+    }
     if (inCurrent)
         QVERIFY(touch(folder(QStringLiteral("cwd")) + QStringLiteral("lectoria.hlp")));
     m_store->write(QStringLiteral("Path"), folder(QStringLiteral("data")));
@@ -347,6 +356,8 @@ void TestStartup::helpFile()
         QCOMPARE(appState().HelpFile, QStringLiteral("lectoria.hlp"));
     else
         QCOMPARE(appState().HelpFile, QStringLiteral("/elsewhere/previous.hlp"));
+    if (pipe)
+        QVERIFY2(!pipe->opened(), "the named pipe was opened");
 }
 
 void TestStartup::startupShowsFirstPage()
@@ -410,11 +421,15 @@ void TestStartup::closeSavesSettings()
         window->resize(800, 600);
         QCOMPARE(window->pos(), QPoint(150, 120));
     }
+    QTest::keyClicks(window->txtNote, QStringLiteral("n")); // a note, written through the log
     const QPoint place = window->pos();
     const QSize size = window->size();
     QVERIFY(window->close());
     QVERIFY(m_platform->messages.isEmpty());
     QVERIFY(!QFile::exists(stagingPath));
+    // The verse database is left alone in its folder: its log written into it, its lock given up.
+    const QStringList beside = QDir(folder(QStringLiteral("data"))).entryList({QStringLiteral("bible.mdb?*")}, QDir::Files);
+    QVERIFY2(beside.isEmpty(), qPrintable(beside.join(QLatin1Char(' '))));
 
     // What reached the settings file, read back by a store of its own.
     const QString fileName = m_store->fileName();

@@ -172,7 +172,7 @@ class Lectoria:
             os.makedirs(os.path.dirname(self.settings), exist_ok=True)
             with open(self.settings, "w") as f:
                 f.write(settings)
-        self.probe_path = os.path.join(runtime, "probe")
+        self.probe_path = (extra_env or {}).get("LECTORIA_PROBE") or os.path.join(runtime, "probe")
         self.env = dict(desktop.env, HOME=self.home, XDG_CONFIG_HOME=self.config,
                         XDG_DATA_HOME=os.path.join(self.home, ".local", "share"),
                         XDG_RUNTIME_DIR=runtime, XDG_CACHE_HOME=os.path.join(self.home, ".cache"),

@@ -1,6 +1,7 @@
 #include "../options/LayoutCheck.h"
 #include "Fixtures.h"
 #include "MainWindowFixture.h"
+#include "NamedPipe.h"
 
 #include "app/AppState.h"
 #include "app/Startup.h"
@@ -8,6 +9,7 @@
 #include "help/HelpViewer.h"
 #include "reader/frmMain.h"
 
+#include <QDir>
 #include <QFile>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -57,6 +59,8 @@ private Q_SLOTS:
     void loadsNothingElse();
     void missingFile_data();
     void missingFile();
+    void refusedFile_data();
+    void refusedFile();
     void closesAtShutdown();
     void shippedFileLinksAndPictures();
 
@@ -261,6 +265,58 @@ void TestHelpViewer::missingFile()
     QCOMPARE(messages.size(), 1);
     QVERIFY(messages[0].text.contains(QLatin1Char('"') + named + QLatin1Char('"')));
     QCOMPARE(messages[0].icon, Platform::Icon::Exclamation);
+}
+
+void TestHelpViewer::refusedFile_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+
+    QTest::newRow("named pipe") << "pipe" << "is not a regular file";
+    QTest::newRow("link to an endless device") << "device" << "is not a regular file";
+    QTest::newRow("folder") << "folder" << "is not a regular file";
+    QTest::newRow("file of 5 GB") << "huge" << "is larger than 4 MB";
+}
+
+void TestHelpViewer::refusedFile()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    const QString path = appState().Settings.DataPath + helpFileName();
+    std::unique_ptr<NamedPipe> pipe;
+    if (kind == QLatin1String("pipe")) {
+        pipe = std::make_unique<NamedPipe>(path);
+        QVERIFY(pipe->made());
+    } else if (kind == QLatin1String("device")) {
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+    } else if (kind == QLatin1String("folder")) {
+        QVERIFY(QDir().mkpath(path));
+    } else {
+        QFile huge(path);
+        QVERIFY(huge.open(QIODevice::WriteOnly));
+        QVERIFY(huge.resize(qint64(5) << 30)); // sparse: takes no room on the disk
+    }
+    appState().HelpFile = path;
+    QVERIFY(!showContents());
+    const QList<ScriptedPlatform::Message>& messages = m_fixture->platform().messages;
+    QCOMPARE(messages.size(), 1);
+    QVERIFY2(messages[0].text.contains(QLatin1Char('"') + path + QStringLiteral("\" ") + reason),
+             qPrintable(messages[0].text));
+    QCOMPARE(messages[0].icon, Platform::Icon::Exclamation);
+    if (pipe)
+        QVERIFY2(!pipe->opened(), "the named pipe was opened");
+
+    // The file changed behind the open viewer: what the viewer reads is capped as well.
+    if (kind == QLatin1String("huge")) {
+        QFile::remove(path);
+        writeSmallHelp();
+        HelpViewer* viewer = showContents();
+        QVERIFY(viewer);
+        QFile huge(path);
+        QVERIFY(huge.open(QIODevice::ReadWrite));
+        QVERIFY(huge.resize(qint64(5) << 30));
+        QVERIFY(!viewer->browser->loadResource(QTextDocument::HtmlResource, viewer->file()).isValid());
+    }
 }
 
 void TestHelpViewer::closesAtShutdown()

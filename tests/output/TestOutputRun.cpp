@@ -1,3 +1,5 @@
+#include "FaultyVfs.h"
+#include "NamedPipe.h"
 #include "OutputTestSupport.h"
 
 #include "app/Settings.h"
@@ -8,12 +10,14 @@
 #include "store/Database.h"
 #include "store/StoreError.h"
 
+#include <QLabel>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QTest>
 #include <QTextEdit>
+#include <QTimer>
 
 using namespace output_test;
 
@@ -22,7 +26,7 @@ namespace {
 const QString GenesisOneOne = QStringLiteral("Genesis  1:1 In the beginning God created the heaven and the earth.");
 
 // How an output is made to fail.
-enum class Fault { MissingReport, DamagedReport, FolderRefusesFiles, UnknownBook };
+enum class Fault { MissingReport, DamagedReport, FolderRefusesFiles, UnknownBook, StagingNameTaken };
 
 } // namespace
 
@@ -47,6 +51,7 @@ private Q_SLOTS:
     void stagingMadeAnew();
     void failures_data();
     void failures();
+    void failedOutputLeavesNothingAtClose();
 
 private:
     void print(int extent, int count, int size = 12, bool oneInch = false);
@@ -244,6 +249,7 @@ void TestOutputRun::failures_data()
     QTest::newRow("fill fails, all found") << Fault::UnknownBook << 1 << storage << info;
     QTest::newRow("fill fails, first N") << Fault::UnknownBook << 2 << error << none;
     QTest::newRow("fill fails, current page") << Fault::UnknownBook << 0 << error << none;
+    QTest::newRow("staging name taken by a named pipe") << Fault::StagingNameTaken << 0 << error << none;
 }
 
 void TestOutputRun::failures()
@@ -255,6 +261,7 @@ void TestOutputRun::failures()
 
     AppState& s = appState();
     enterQuery(*m_main, QStringLiteral("ID >= 100 and ID <= 129"), 118);
+    std::unique_ptr<NamedPipe> pipe;
     switch (fault) {
     case Fault::MissingReport:
         QVERIFY(QFile::remove(m_fixture->folder() + QStringLiteral("12normal.rpt")));
@@ -281,6 +288,10 @@ void TestOutputRun::failures()
         s.CurrentRecordset->findFirst(QStringLiteral("ID = 118"));
         break;
     }
+    case Fault::StagingNameTaken:
+        pipe = std::make_unique<NamedPipe>(stagingPath());
+        QVERIFY(pipe->made());
+        break;
     }
     const QByteArray verses = fingerprint(m_fixture->databasePath());
 
@@ -301,6 +312,13 @@ void TestOutputRun::failures()
     QCOMPARE(currentId(), 118);
     QCOMPARE(fingerprint(m_fixture->databasePath()), verses);
     QCOMPARE(m_fixture->platform().busyDepth, 0);
+    if (pipe) {
+        // Neither opened (it would wait for a writer) nor deleted: it is not the program's file.
+        QVERIFY(messages()[0].text.contains(QStringLiteral("not a regular file")));
+        QVERIFY(!pipe->opened());
+        QVERIFY(pipe->stillThere());
+        QVERIFY(QFile::remove(stagingPath()));
+    }
 
     // The program carries on: the next output with sound settings works.
     messages().clear();
@@ -311,6 +329,32 @@ void TestOutputRun::failures()
     print(0, 1, 15, true);
     QVERIFY(messages().isEmpty());
     QVERIFY(ReportEngine::of(*m_main).previewWindow());
+}
+
+void TestOutputRun::failedOutputLeavesNothingAtClose()
+{
+    // The disk fills up as the verses are added: SQLite keeps the staging database's journal for
+    // a rollback that could not finish.
+    faults::install();
+    enterQuery(*m_main, QStringLiteral("ID >= 2"), 118);
+    QTimer fill;
+    connect(&fill, &QTimer::timeout, &fill, [&fill] {
+        frmWorking* working = frmWorking::current();
+        if (working && working->lblWorking->text() == QStringLiteral("Adding your pages")) {
+            faults::roomLeft(3 << 20);
+            fill.stop();
+        }
+    });
+    fill.start(0);
+    print(1, 50);
+    faults::reset();
+    QCOMPARE(messages().size(), 1);
+    QCOMPARE(messages()[0].text, outputStorageMessage());
+
+    // Closing the program removes the staging database and everything beside it.
+    QVERIFY(m_main->close());
+    const QStringList left = QDir(m_fixture->folder()).entryList({QStringLiteral("holytext.MDB*")}, QDir::Files);
+    QVERIFY2(left.isEmpty(), qPrintable(left.join(QLatin1Char(' '))));
 }
 
 QTEST_MAIN(TestOutputRun)

@@ -11,6 +11,7 @@ namespace {
 std::atomic<bool> g_failWrites{false};
 std::atomic<bool> g_readOnly{false};
 std::atomic<bool> g_diskFull{false};
+std::atomic<qint64> g_room{-1};
 sqlite3_vfs* g_real = nullptr;
 sqlite3_vfs g_vfs;
 
@@ -38,11 +39,14 @@ int xWrite(sqlite3_file* f, const void* buf, int amount, sqlite3_int64 offset)
 {
     if (g_failWrites)
         return SQLITE_IOERR_WRITE;
-    if (g_diskFull) {
+    if (g_diskFull || g_room >= 0) {
         sqlite3_int64 size = 0;
         real(f)->pMethods->xFileSize(real(f), &size);
-        if (offset + amount > size)
+        const qint64 growth = offset + amount - size;
+        if (growth > 0 && (g_diskFull || growth > g_room))
             return SQLITE_FULL;
+        if (growth > 0)
+            g_room -= growth;
     }
     return real(f)->pMethods->xWrite(real(f), buf, amount, offset);
 }
@@ -204,6 +208,7 @@ void reset()
     g_failWrites = false;
     g_readOnly = false;
     g_diskFull = false;
+    g_room = -1;
 }
 
 void failWrites(bool on)
@@ -219,6 +224,11 @@ void openReadOnly(bool on)
 void diskFull(bool on)
 {
     g_diskFull = on;
+}
+
+void roomLeft(qint64 bytes)
+{
+    g_room = bytes;
 }
 
 } // namespace faults

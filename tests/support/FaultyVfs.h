@@ -19,5 +19,8 @@ void openReadOnly(bool on);
 // The disk is full: writes that would make a file larger fail (as SQLite sees a full disk);
 // writes inside a file's current size still succeed.
 void diskFull(bool on);
+// The disk has room for `bytes` more (over all files); -1 for no limit. Writes that would need
+// more fail as on a full disk.
+void roomLeft(qint64 bytes);
 
 } // namespace faults

@@ -1,0 +1,83 @@
+#include "app/VerseDatabaseFile.h"
+
+#include "app/AppState.h"
+#include "app/frmWorking.h"
+#include "platform/Platform.h"
+#include "store/Database.h"
+
+#include <QFileInfo>
+#include <QLockFile>
+
+namespace {
+
+struct HeldLock
+{
+    QString path;
+    std::unique_ptr<QLockFile> lock;
+};
+
+HeldLock& heldLock()
+{
+    static HeldLock held;
+    return held;
+}
+
+// Takes the lock of `file`, or ends the program when another copy holds it. A folder that takes
+// no lock file (write protected) leaves the run without one, as before there was a lock.
+void lockOrEnd(const QString& file)
+{
+    const QString path = verseDatabaseLockPath(file);
+    HeldLock& held = heldLock();
+    if (held.lock && held.path == path)
+        return; // this run opens its file again
+    held.lock.reset();
+    auto lock = std::make_unique<QLockFile>(path);
+    // A lock is stale only when the copy that took it has ended, however long it has been running.
+    lock->setStaleLockTime(0);
+    if (lock->tryLock(0)) {
+        held.path = path;
+        held.lock = std::move(lock);
+        return;
+    }
+    if (lock->error() != QLockFile::LockFailedError)
+        return;
+    frmWorking::closeWindow();
+    Platform::instance().message(
+        QStringLiteral("Lectoria is already running with the verse database %1. Please use the Lectoria window that "
+                       "is open: two copies working on one database would overwrite each other's notes.")
+            .arg(QFileInfo(file).absoluteFilePath()),
+        Platform::Icon::Exclamation);
+    Platform::instance().exitNow(3);
+}
+
+} // namespace
+
+QString verseDatabaseLockPath(const QString& file)
+{
+    const QFileInfo info(file);
+    const QString canonical = info.canonicalFilePath(); // two links to one file share one lock
+    return (canonical.isEmpty() ? info.absoluteFilePath() : canonical) + QStringLiteral(".lock");
+}
+
+std::unique_ptr<Database> openVerseDatabase(const QString& file)
+{
+    lockOrEnd(file);
+    auto database = Database::open(file);
+    if (!database->openNotice().isEmpty())
+        Platform::instance().message(database->openNotice(), Platform::Icon::Exclamation);
+    return database;
+}
+
+void closeVerseDatabase()
+{
+    struct Release
+    {
+        ~Release()
+        {
+            heldLock().lock.reset();
+            heldLock().path.clear();
+        }
+    } release;
+    if (appState().VerseDatabase)
+        appState().VerseDatabase->leaveClean();
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+#include <memory>
+
+class Database;
+
+// The verse database of this run. One copy of the program at a time works on a verse database:
+// each copy holds the rows that it read at start, so a note written by one would silently replace
+// the other's. The copy that opens the file holds a lock file beside it ("bible.mdb.lock") until
+// it closes; a lock left by a copy that ended without closing is taken over.
+
+// Opens the verse database at `file` for this run: takes its lock, and when another copy of
+// Lectoria holds it, says so and ends the program (status 3); opens the file; tells the user what
+// the open had to do (a write-ahead log that did not belong to the file set aside). Throws
+// StoreError as Database::open does.
+std::unique_ptr<Database> openVerseDatabase(const QString& file);
+
+// The end of the run: leaves the verse database clean (its write-ahead log written into it, so
+// that nothing lies beside the file) and gives up the lock. Throws StoreError when the log has to
+// stay; the lock is given up all the same.
+void closeVerseDatabase();
+
+// The lock file of the verse database at `file`.
+QString verseDatabaseLockPath(const QString& file);
