@@ -291,8 +291,8 @@ void TestTextUpdate::refusals()
         sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
         sqlite3_close(other);
     }
-    lectoria.reset();
     QVERIFY2(error.contains(message), qPrintable(error));
+    // Compared while Lectoria still holds the file: its own close tidies the folder.
     QCOMPARE(folderEntries(folder.path()), entries);
     QVERIFY(fileBytes(path) == bytes);
 }
