@@ -2,7 +2,7 @@
 
 import unittest
 
-from desktop import DesktopTest, wait_for
+from desktop import DesktopTest, holds_for, wait_for
 
 
 class StartupTest(DesktopTest):
@@ -11,8 +11,12 @@ class StartupTest(DesktopTest):
         self.assertEqual(app.title(), "Lectoria [Genesis 1:1] ")
         wid = app.x_window_of("frmMain")
         self.assertFalse(app.x_minimized(wid))
-        app.desktop.xdotool("windowactivate", "--sync", wid)
-        app.key("alt+F4")
+        # The window manager takes Alt+F4 only once the window is active; ask again until then.
+        def closed():
+            app.desktop.run(["xdotool", "windowactivate", "--sync", wid], check=False)
+            app.key("alt+F4")
+            return holds_for(lambda: app.running(), 2) is False
+        wait_for(closed, 20, "the program to close on Alt+F4")
         self.assertEqual(app.wait_exit(), 0)
         self.assertIn("[Lectoria]", app.settings_text())
 
