@@ -143,6 +143,20 @@ int QtPlatform::screenHeightTwips() const
     return screenPixels().height() * twipsPerPixelY();
 }
 
+QList<QRect> QtPlatform::desktopScreens() const
+{
+    QList<QRect> screens;
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    if (primary)
+        screens << primary->geometry();
+    for (const QScreen* screen : QGuiApplication::screens())
+        if (screen != primary)
+            screens << screen->geometry();
+    if (screens.isEmpty())
+        return Platform::desktopScreens();
+    return screens;
+}
+
 int QtPlatform::twipsPerPixelX() const
 {
     return twipsPerPixel(true);
