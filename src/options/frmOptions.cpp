@@ -6,6 +6,7 @@
 #include "platform/PasteGuard.h"
 #include "platform/Platform.h"
 #include "reader/StatusTips.h"
+#include "reader/StayInFront.h"
 #include "reader/frmMain.h"
 
 #include <QApplication>
@@ -23,7 +24,6 @@
 #include <QTabWidget>
 #include <QTextCursor>
 #include <QTextEdit>
-#include <QTimer>
 
 namespace {
 
@@ -182,6 +182,7 @@ frmOptions::frmOptions(frmMain& main)
     m_tips = new StatusTips(this, QStringLiteral("Choose your settings"));
     help = m_tips->line();
     watchHints();
+    m_stayInFront = std::make_unique<StayInFront>(this, [this] { return m_choosing; });
 
     tabOptions->setFocus();
 
@@ -555,35 +556,9 @@ void frmOptions::reject()
     QDialog::reject();
 }
 
-bool frmOptions::event(QEvent* event)
-{
-    if (event->type() == QEvent::WindowDeactivate)
-        comeBack();
-    return QDialog::event(event);
-}
-
 bool frmOptions::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == txtPreview->viewport() && event->type() == QEvent::MouseButtonPress)
         m_tips->show(QStringLiteral("An example of how the main text will look"));
     return QDialog::eventFilter(watched, event);
-}
-
-void frmOptions::comeBack()
-{
-    // Checked once the activation has settled, outside this dialog's own event handling. The
-    // choosers and message boxes that the program shows over the dialog are left alone, and so
-    // are the other dialogs that keep themselves in front: two such windows would otherwise take
-    // the focus from each other for ever.
-    QPointer<frmOptions> self(this);
-    QTimer::singleShot(0, this, [self] {
-        if (!self || !self->isVisible() || self->m_choosing || QApplication::activeModalWidget())
-            return;
-        QWidget* active = QApplication::activeWindow();
-        if (!active || active == self || qobject_cast<QDialog*>(active))
-            return;
-        self->show();
-        self->raise();
-        self->activateWindow();
-    });
 }

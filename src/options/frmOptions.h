@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <array>
 #include <functional>
+#include <memory>
 
 class QGroupBox;
 class QLabel;
@@ -15,6 +16,7 @@ class QStatusBar;
 class QTabWidget;
 class QTextEdit;
 class StatusTips;
+class StayInFront;
 struct FontChoice;
 class frmMain;
 
@@ -77,7 +79,6 @@ public:
     QLabel* lblIndexFont;
 
 protected:
-    bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     // Escape: the cancel button.
@@ -108,10 +109,10 @@ private:
     void indexScrolled(int value);
     void indexChanged(int value);
 
-    // Brings the dialog back in front once another window of the program has taken the focus.
-    void comeBack();
-
     frmMain& m_main;
     StatusTips* m_tips = nullptr;
     bool m_choosing = false;
+    // Brings the dialog back in front whenever another window of the program takes the focus,
+    // except from the choosers it opens. Gone before QDialog hides the window.
+    std::unique_ptr<StayInFront> m_stayInFront;
 };

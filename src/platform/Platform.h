@@ -2,6 +2,8 @@
 
 #include <QColor>
 #include <QFont>
+#include <QList>
+#include <QRect>
 #include <QString>
 #include <functional>
 #include <optional>
@@ -68,6 +70,9 @@ public:
     virtual int screenHeightTwips() const = 0;
     virtual int twipsPerPixelX() const = 0;
     virtual int twipsPerPixelY() const = 0;
+    // The screens of the whole desktop, in pixels of the virtual desktop, the primary screen
+    // first. By default the one screen of screenWidthTwips() by screenHeightTwips().
+    virtual QList<QRect> desktopScreens() const;
 
     // Shows the busy pointer for the whole application (true), or takes back one such showing
     // (false); the default pointer returns when every showing has been taken back. Taking back
@@ -105,6 +110,11 @@ public:
 private:
     bool m_busy = true;
 };
+
+inline QList<QRect> Platform::desktopScreens() const
+{
+    return {QRect(0, 0, screenWidthTwips() / twipsPerPixelX(), screenHeightTwips() / twipsPerPixelY())};
+}
 
 // Conversions at the edge between twips and pixels.
 int twipsToPixelsX(double twips);

@@ -15,6 +15,7 @@
 #include <QScreen>
 #include <QStandardPaths>
 #include <QDir>
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -41,6 +42,54 @@ int twipsPerPixel(bool horizontal)
     return std::max(1, static_cast<int>(std::lround(1440.0 / dpi)));
 }
 
+// A message box never taller than its screen: a text that would make it so (thousands of
+// characters, or hundreds of lines) is cut at the end, with "...", until the box fits, and the box
+// is then centred again over its window within the screen.
+class ScreenFittingMessageBox : public QMessageBox
+{
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    void showEvent(QShowEvent* event) override
+    {
+        QMessageBox::showEvent(event); // sizes the box to its text
+        fitScreen();
+    }
+
+private:
+    void fitScreen()
+    {
+        const QScreen* where = screen() ? screen() : QGuiApplication::primaryScreen();
+        if (!where)
+            return;
+        const QRect room = where->availableGeometry();
+        // The window manager's frame is not known before the box is shown; this leaves room
+        // for a title bar and borders.
+        constexpr int FrameAllowance = 64;
+        const int highest = std::max(120, room.height() - FrameAllowance);
+        if (height() <= highest)
+            return;
+        for (int tries = 0; height() > highest && tries < 30; ++tries) {
+            const QString full = text();
+            qsizetype keep = qsizetype(double(full.size()) * highest / height() * 0.9);
+            if (keep >= full.size() - 3)
+                keep = full.size() - 4;
+            if (keep < 1)
+                break;
+            if (full.at(keep - 1).isHighSurrogate())
+                --keep;
+            setText(full.left(keep) + QStringLiteral("..."));
+        }
+        QRect place(QPoint(0, 0), QSize(width(), height() + FrameAllowance));
+        const QWidget* over = parentWidget() ? parentWidget()->window() : nullptr;
+        place.moveCenter(over ? over->frameGeometry().center() : room.center());
+        place.moveLeft(std::clamp(place.left(), room.left(), std::max(room.left(), room.right() + 1 - place.width())));
+        place.moveTop(std::clamp(place.top(), room.top(), std::max(room.top(), room.bottom() + 1 - place.height())));
+        move(place.topLeft());
+    }
+};
+
 } // namespace
 
 Platform& Platform::instance()
@@ -55,7 +104,7 @@ void Platform::install(Platform* platform)
 
 void QtPlatform::message(const QString& text, Icon icon, const QString& title)
 {
-    QMessageBox box(QApplication::activeWindow());
+    ScreenFittingMessageBox box(QApplication::activeWindow());
     box.setWindowTitle(title.isEmpty() ? applicationTitle() : title);
     box.setText(text);
     switch (icon) {
@@ -212,6 +261,20 @@ int QtPlatform::screenWidthTwips() const
 int QtPlatform::screenHeightTwips() const
 {
     return screenPixels().height() * twipsPerPixelY();
+}
+
+QList<QRect> QtPlatform::desktopScreens() const
+{
+    QList<QRect> screens;
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    if (primary)
+        screens << primary->geometry();
+    for (const QScreen* screen : QGuiApplication::screens())
+        if (screen != primary)
+            screens << screen->geometry();
+    if (screens.isEmpty())
+        return Platform::desktopScreens();
+    return screens;
 }
 
 int QtPlatform::twipsPerPixelX() const

@@ -6,7 +6,8 @@
 
 class QProcess;
 
-// The real host services: QMessageBox, QFileDialog, the primary screen, QApplication's cursor.
+// The real host services: QMessageBox, QFileDialog, the primary screen and the screens of the
+// desktop, QApplication's cursor.
 class QtPlatform : public Platform
 {
 public:
@@ -22,6 +23,7 @@ public:
     int screenHeightTwips() const override;
     int twipsPerPixelX() const override;
     int twipsPerPixelY() const override;
+    QList<QRect> desktopScreens() const override;
     void setBusy(bool busy) override;
     void processEvents() override;
     CandidateFolders candidateFolders() const override;

@@ -3,6 +3,7 @@
 #include "app/AppState.h"
 #include "platform/Platform.h"
 #include "reader/Controls.h"
+#include "reader/StayInFront.h"
 #include "reader/frmAbout.h"
 #include "reader/frmMain.h"
 
@@ -203,9 +204,17 @@ void MainCommands::buildMenus()
             open(frmMain::CommandHelpContents));
     separator(mnuMain[5], mnuHelp);
     connect(item(mnuMain[5], mnuHelp, QStringLiteral("&About")), &QAction::triggered, this, [this] {
-        auto* about = new frmAbout(&m_window);
-        about->setAttribute(Qt::WA_DeleteOnClose);
-        about->show();
+        // One about box at a time: the command brings the open one forward. A box that has
+        // closed is hidden until it is deleted.
+        frmAbout* about = nullptr;
+        for (frmAbout* box : m_window.findChildren<frmAbout*>(QString(), Qt::FindDirectChildrenOnly))
+            if (box->isVisible())
+                about = box;
+        if (!about) {
+            about = new frmAbout(&m_window);
+            about->setAttribute(Qt::WA_DeleteOnClose);
+        }
+        bringForward(about);
     });
 }
 

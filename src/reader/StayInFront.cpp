@@ -3,15 +3,22 @@
 #include "app/frmWorking.h"
 
 #include <QApplication>
-#include <QDateTime>
 #include <QEvent>
 #include <QTimer>
+#include <QVariant>
 #include <QWidget>
+
+namespace {
+
+const char* const StaysInFrontProperty = "lectoriaStaysInFront";
+
+} // namespace
 
 StayInFront::StayInFront(QWidget* dialog, std::function<bool()> paused)
     : m_dialog(dialog)
     , m_paused(std::move(paused))
 {
+    markStaysInFront(dialog);
     dialog->installEventFilter(this);
 }
 
@@ -28,13 +35,28 @@ void StayInFront::showAgain()
     if (m_paused() || !m_dialog->isVisible() || m_dialog->isMinimized() || QApplication::activeModalWidget())
         return;
     QWidget* active = QApplication::activeWindow();
-    if (!active || active == m_dialog || active == frmWorking::current())
+    if (!active || active == m_dialog || active == frmWorking::current() || staysInFront(active))
         return;
-    const qint64 now = QDateTime::currentMSecsSinceEpoch();
-    if (m_lastShownAgain >= 0 && now - m_lastShownAgain < 250)
-        return;
-    m_lastShownAgain = now;
     m_dialog->show();
     m_dialog->raise();
     m_dialog->activateWindow();
+}
+
+void markStaysInFront(QWidget* window)
+{
+    window->setProperty(StaysInFrontProperty, true);
+}
+
+bool staysInFront(const QWidget* window)
+{
+    return window && window->property(StaysInFrontProperty).toBool();
+}
+
+void bringForward(QWidget* window)
+{
+    if (window->isMinimized())
+        window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+    window->show();
+    window->raise();
+    window->activateWindow();
 }

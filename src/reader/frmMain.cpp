@@ -5,6 +5,7 @@
 #include "app/VerseDatabaseFile.h"
 #include "app/frmWorking.h"
 #include "platform/Platform.h"
+#include "platform/ScreenPlace.h"
 #include "reader/Controls.h"
 #include "reader/MainCommands.h"
 #include "reader/MainLayout.h"
@@ -199,20 +200,17 @@ QString frmMain::VerseReference()
 void frmMain::PlaceMainWindow()
 {
     // A saved place or size that no screen can show (a damaged settings file, a screen that has
-    // gone) is brought back within reach: at most twice the screen's size, and at least a corner
-    // of the window on the screen.
+    // gone) is brought back within reach: at most twice the size of the whole desktop, and at
+    // least a corner of the window on one of its screens. A place on any screen of the desktop,
+    // not only the primary one, is kept.
     const AppSettings& a = appState().Settings;
-    const Platform& p = Platform::instance();
-    const int screenWidth = twipsToPixelsX(p.screenWidthTwips());
-    const int screenHeight = twipsToPixelsY(p.screenHeightTwips());
-    const int w = std::clamp(twipsToPixelsX(a.WindowWidth), 1, 2 * screenWidth);
-    const int h = std::clamp(twipsToPixelsY(a.WindowHeight), 1, 2 * screenHeight);
-    const int top = twipsToPixelsY(a.WindowTop);
-    const int left = twipsToPixelsX(a.WindowLeft);
-    move(x(), std::clamp(top, std::min(-h + 100, 0), std::max(screenHeight - 100, 0)));
-    move(std::clamp(left, std::min(-w + 100, 0), std::max(screenWidth - 100, 0)), y());
-    resize(w, height());
-    resize(width(), h);
+    const QRect saved(twipsToPixelsX(a.WindowLeft), twipsToPixelsY(a.WindowTop), twipsToPixelsX(a.WindowWidth),
+                      twipsToPixelsY(a.WindowHeight));
+    const QRect place = placeOnScreens(saved, Platform::instance().desktopScreens());
+    move(x(), place.y());
+    move(place.x(), y());
+    resize(place.width(), height());
+    resize(width(), place.height());
 }
 
 void frmMain::LoadDatabases()

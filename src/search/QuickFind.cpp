@@ -1,6 +1,7 @@
 #include "search/QuickFind.h"
 
 #include "app/AppState.h"
+#include "platform/MessageText.h"
 #include "platform/Platform.h"
 #include "reader/Navigation.h"
 #include "reader/frmMain.h"
@@ -37,7 +38,8 @@ void quickFind(frmMain& window, bool forward)
             rs.findPrevious(criterion);
     } catch (const StoreError& e) {
         busy.restore();
-        Platform::instance().message(QStringLiteral("Error in Text Search: \n\n") + e.description());
+        Platform::instance().message(QStringLiteral("Error in Text Search: \n\n")
+                                     + userTextForMessage(e.description()));
         window.UpDateBibleText();
         return;
     }
@@ -45,7 +47,7 @@ void quickFind(frmMain& window, bool forward)
         busy.restore();
         const QString where = forward ? QStringLiteral("After the current verse no other contained the text: ")
                                       : QStringLiteral("Prior to the current verse no other contained the text: ");
-        Platform::instance().message(where + QLatin1Char('\n') + text);
+        Platform::instance().message(where + QLatin1Char('\n') + userTextForMessage(text));
     }
     if (!s.QueryActive) {
         try {

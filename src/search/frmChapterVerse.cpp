@@ -3,6 +3,7 @@
 #include "app/AppState.h"
 #include "app/Settings.h"
 #include "app/frmWorking.h"
+#include "platform/MessageText.h"
 #include "platform/Platform.h"
 #include "reader/StatusTips.h"
 #include "reader/StayInFront.h"
@@ -264,9 +265,7 @@ frmChapterVerse* frmChapterVerse::showLocator(frmMain& main)
     // A dialog that has closed is hidden until it is deleted; the next command loads a new one.
     if (!g_open || !g_open->isVisible())
         g_open = new frmChapterVerse(main);
-    g_open->show();
-    g_open->raise();
-    g_open->activateWindow();
+    bringForward(g_open);
     return g_open;
 }
 
@@ -291,7 +290,10 @@ void frmChapterVerse::LocatorJump()
 {
     m_jumping = true;
     BusyPointer busy;
-    showMinimized();
+    // Out of the way while the jump runs. The dialog belongs to the main window, and the window
+    // manager minimises a window together with the one it belongs to; so it is hidden rather
+    // than minimised, and the main window stays shown.
+    hide();
     Platform::instance().processEvents();
     ShowProgress(QStringLiteral("Working..."), 30);
 
@@ -313,12 +315,14 @@ void frmChapterVerse::LocatorJump()
         ShowProgress(QStringLiteral("Done"), 90);
         Platform::instance().processEvents();
     } else {
-        Platform::instance().message(optBook[SelectedBook - 1]->text() + QLatin1Char(' ') + trimBlanks(chapter)
-                                     + QLatin1Char(':') + trimBlanks(verse));
+        Platform::instance().message(optBook[SelectedBook - 1]->text() + QLatin1Char(' ')
+                                     + userTextForMessage(trimBlanks(chapter)) + QLatin1Char(':')
+                                     + userTextForMessage(trimBlanks(verse)));
     }
     m_main.UpDateBibleText();
     frmWorking::closeWindow();
     close();
+    bringForward(&m_main);
 }
 
 void frmChapterVerse::reject()

@@ -2,6 +2,7 @@
 
 #include "app/AppState.h"
 #include "app/Settings.h"
+#include "platform/MessageText.h"
 #include "platform/Platform.h"
 #include "reader/PageView.h"
 #include "reader/frmMain.h"
@@ -14,8 +15,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTextCursor>
 #include <QTextEdit>
+#include <QtMath>
 
 #include <algorithm>
 
@@ -25,8 +29,38 @@ constexpr int WindowWidth = 5640;
 constexpr int WindowHeight = 3135;
 constexpr int BottomGap = 330;
 
-// Query style i of the display settings as a character format: colour, font, size, bold,
-// strike-through, italic, underline.
+// The width that the list box `box` needs to show `text` whole in `font`.
+int widthToShow(const QComboBox* box, const QFont& font, const QString& text)
+{
+    QStyleOptionComboBox option;
+    option.initFrom(box);
+    option.editable = box->isEditable();
+    option.frame = box->hasFrame();
+    const QFontMetrics metrics(font);
+    const QSize content(metrics.boundingRect(text).width(), std::max(qCeil(QFontMetricsF(metrics).height()), 14) + 2);
+    return box->style()->sizeFromContents(QStyle::CT_ComboBox, &option, content, box).width();
+}
+
+// Gives the list box `box` a font in which each of `texts` shows whole within its width: its
+// own font where that fits, else a narrower face of the same family, then smaller sizes down
+// to 6 points.
+void fitTexts(QComboBox* box, const QStringList& texts)
+{
+    const auto fits = [&](const QFont& font) {
+        for (const QString& text : texts)
+            if (widthToShow(box, font, text) > box->width())
+                return false;
+        return true;
+    };
+    QFont font = box->font();
+    if (fits(font))
+        return;
+    font.setStretch(QFont::SemiCondensed);
+    while (!fits(font) && font.pointSizeF() > 6.0)
+        font.setPointSizeF(font.pointSizeF() - 0.25);
+    box->setFont(font);
+}
+
 } // namespace
 
 frmHolyTextFind::frmHolyTextFind(frmMain& main)
@@ -39,9 +73,7 @@ frmHolyTextFind::frmHolyTextFind(frmMain& main)
     setFixedSize(twipsToPixelsX(WindowWidth), twipsToPixelsY(WindowHeight));
     buildControls();
 
-    const Platform& p = Platform::instance();
-    move(twipsToPixelsX(p.screenWidthTwips() - WindowWidth),
-         twipsToPixelsY(p.screenHeightTwips() - BottomGap - WindowHeight));
+    placeAtBottomRight();
 
     const int scope = scopeOfTestament(m_main.cmbTestament->currentIndex());
     cboScope->setCurrentIndex(scope);
@@ -49,6 +81,25 @@ frmHolyTextFind::frmHolyTextFind(frmMain& main)
     for (QComboBox* op : cboAndOr)
         op->setCurrentIndex(0);
     SavedTestament = qint16(m_main.cmbTestament->currentIndex());
+    // The window opens with the keyboard in its first text, not on its first button.
+    txtFind[0]->setFocus();
+}
+
+void frmHolyTextFind::placeAtBottomRight()
+{
+    const Platform& p = Platform::instance();
+    m_placedFrame = frameGeometry().size();
+    const double width = pixelsToTwipsX(m_placedFrame.width());
+    const double height = pixelsToTwipsY(m_placedFrame.height());
+    move(twipsToPixelsX(p.screenWidthTwips() - width), twipsToPixelsY(p.screenHeightTwips() - BottomGap - height));
+}
+
+void frmHolyTextFind::moveEvent(QMoveEvent* event)
+{
+    QDialog::moveEvent(event);
+    // The window manager has framed the window since it was placed.
+    if (isVisible() && frameGeometry().size() != m_placedFrame && m_placedFrame == size())
+        placeAtBottomRight();
 }
 
 void frmHolyTextFind::buildControls()
@@ -84,9 +135,11 @@ void frmHolyTextFind::buildControls()
         }
     }
 
+    // The scope list is the widest, so that "Only New Testament" shows whole; the chapter list
+    // needs room for three digits only.
     const char* labels[] = {"Scope:", "Book", "Chapter"};
-    const int lefts[] = {90, 2280, 4470};
-    const int widths[] = {2100, 2100, 1080};
+    const int lefts[] = {90, 2550, 4650};
+    const int widths[] = {2400, 2040, 900};
     std::array<QComboBox*, 3> lists{};
     const char* listNames[] = {"cboScope", "cboBook", "cboChapter"};
     for (int i = 0; i < 3; ++i) {
@@ -101,6 +154,20 @@ void frmHolyTextFind::buildControls()
         {QStringLiteral("Entire Bible"), QStringLiteral("Only New Testament"), QStringLiteral("Only Old Testament")});
     cboBook->setMaxVisibleItems(20);
     cboChapter->setMaxVisibleItems(20);
+    fitTexts(cboScope, {cboScope->itemText(0), cboScope->itemText(1), cboScope->itemText(2)});
+    const BookTable& books = appState().Books;
+    QStringList bookTexts{QStringLiteral("All Books (Both)"), QStringLiteral("All Books (New)"),
+                          QStringLiteral("All Books (Old)")};
+    int mostChapters = 1;
+    for (int book = 1; book <= BookTable::BookCount; ++book) {
+        bookTexts << books.BookNames[book];
+        mostChapters = std::max<int>(mostChapters, books.BookChapterCount[book]);
+    }
+    fitTexts(cboBook, bookTexts);
+    QStringList chapterTexts{QStringLiteral("Any")};
+    for (int chapter = 1; chapter <= mostChapters; ++chapter)
+        chapterTexts << QLatin1Char(' ') + QString::number(chapter);
+    fitTexts(cboChapter, chapterTexts);
 
     for (int button : {FindFirst, FindNext, FindPrevious})
         connect(cmdHolyTextFind[button], &QPushButton::clicked, this, [this, button] { find(button); });
@@ -203,7 +270,8 @@ void frmHolyTextFind::find(int button)
         DoSearch();
     } catch (const StoreError& e) {
         busy.restore();
-        Platform::instance().message(QStringLiteral("Error in Text Search: \n\n") + e.description());
+        Platform::instance().message(QStringLiteral("Error in Text Search: \n\n")
+                                     + userTextForMessage(e.description()));
         close();
     }
 }

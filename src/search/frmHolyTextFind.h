@@ -49,7 +49,14 @@ public Q_SLOTS:
     // Escape closes the window like its Close button.
     void reject() override;
 
+    // Puts the window, frame included, at the bottom right of the screen: its right edge on the
+    // screen's right edge, its bottom edge 330 twips above the screen's bottom edge. Until the
+    // window system has told the size of the frame, the window's own size stands for it, and
+    // the window is placed again once the frame is known.
+    void placeAtBottomRight();
+
 protected:
+    void moveEvent(QMoveEvent* event) override;
     // The window's unload, whatever closes it: the main window's testament goes back to the one
     // it showed at load.
     void closeEvent(QCloseEvent* event) override;
@@ -68,4 +75,5 @@ private:
     static int scopeOfTestament(int testament);
 
     frmMain& m_main;
+    QSize m_placedFrame; // the outer size the window was last placed with
 };

@@ -1,30 +1,34 @@
 #include "search/SearchCommands.h"
 
+#include "reader/StayInFront.h"
 #include "reader/frmMain.h"
 #include "search/frmHolyTextFind.h"
 
+#include <QLineEdit>
 #include <QPointer>
 
 namespace {
 
-// Shows the one advanced find window, loading it first when it is not open.
-void showAdvancedFind(frmMain& window, bool focus)
+// Shows the one advanced find window, loading it first when it is not open, and gives it the
+// keyboard focus in its first text, so that what the user types next goes there.
+void showAdvancedFind(frmMain& window)
 {
     static QPointer<frmHolyTextFind> open;
     // A window that has closed is hidden until it is deleted; the next command loads a new one.
-    if (!open || !open->isVisible())
+    const bool load = !open || !open->isVisible();
+    if (load)
         open = new frmHolyTextFind(window);
     open->show();
-    if (focus) {
-        open->raise();
-        open->activateWindow();
-    }
+    if (load)
+        open->placeAtBottomRight(); // again, now that the window's frame may be known
+    bringForward(open);
+    open->txtFind[0]->setFocus();
 }
 
 } // namespace
 
 void registerAdvancedFind(frmMain& window)
 {
-    window.setCommand(4, [&window] { showAdvancedFind(window, false); });
-    window.setCommand(frmMain::CommandAdvancedFindFocused, [&window] { showAdvancedFind(window, true); });
+    window.setCommand(4, [&window] { showAdvancedFind(window); });
+    window.setCommand(frmMain::CommandAdvancedFindFocused, [&window] { showAdvancedFind(window); });
 }

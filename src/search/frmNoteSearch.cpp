@@ -1,6 +1,7 @@
 #include "search/frmNoteSearch.h"
 
 #include "app/AppState.h"
+#include "platform/MessageText.h"
 #include "platform/Platform.h"
 #include "reader/Controls.h"
 #include "reader/frmMain.h"
@@ -70,6 +71,8 @@ frmNoteSearch::frmNoteSearch(frmMain& main)
 
     const Platform& p = Platform::instance();
     move(twipsToPixelsX(p.screenWidthTwips() - WindowWidth), 0);
+    // The window opens with the keyboard in its text box, not on its first button.
+    txtNoteSearch->setFocus();
 }
 
 void frmNoteSearch::find(int button)
@@ -90,7 +93,8 @@ void frmNoteSearch::find(int button)
             rs->findPrevious(criteria);
         if (rs->noMatch()) {
             busy.restore();
-            Platform::instance().message(QStringLiteral("No more notes contain the text: \n\n") + text,
+            Platform::instance().message(QStringLiteral("No more notes contain the text: \n\n")
+                                             + userTextForMessage(text),
                                          Platform::Icon::Information);
             rs->findFirst(QStringLiteral("ID=") + QString::number(startId));
             m_main.UpDateBibleText();
@@ -102,7 +106,8 @@ void frmNoteSearch::find(int button)
         selectInNote(m_main.txtNote, std::max(found, 0), int(text.size()));
     } catch (const StoreError& e) {
         busy.restore();
-        Platform::instance().message(QStringLiteral("Error in Note Search: \n\n") + e.description());
+        Platform::instance().message(QStringLiteral("Error in Note Search: \n\n")
+                                     + userTextForMessage(e.description()));
         close();
     }
 }

@@ -2,9 +2,11 @@
 
 #include "app/AppState.h"
 #include "app/frmWorking.h"
+#include "platform/MessageText.h"
 #include "platform/Platform.h"
 #include "reader/Navigation.h"
 #include "reader/StatusTips.h"
+#include "reader/StayInFront.h"
 #include "reader/frmMain.h"
 #include "search/QueryBuilder.h"
 #include "store/StoreError.h"
@@ -63,8 +65,8 @@ frmQuery* frmQuery::open(frmMain& main)
     dialog->Load();
     dialog->show();
     CentreWindow(dialog); // again, now that the window's frame is known
-    dialog->raise();
-    dialog->activateWindow();
+    bringForward(dialog);
+    dialog->txtQuery[0]->setFocus();
     return dialog;
 }
 
@@ -79,6 +81,7 @@ frmQuery::frmQuery(frmMain& main)
 {
     setObjectName(QStringLiteral("frmQuery"));
     setAttribute(Qt::WA_DeleteOnClose);
+    markStaysInFront(this);
     setWindowTitle(QStringLiteral("Query Bible to view only certain verses"));
     setModal(false);
     setFixedSize(twipsToPixelsX(kWidth), twipsToPixelsY(kHeight));
@@ -235,7 +238,10 @@ bool frmQuery::MakeSQLString()
 void frmQuery::DisplaySQLResults()
 {
     try {
-        showMinimized();
+        // Out of the way while the query runs. The dialog belongs to the main window, and the
+        // window manager minimises a window together with the one it belongs to; so it is hidden
+        // rather than minimised, and the main window stays shown.
+        hide();
         letEventsRun();
         frmWorking* working = frmWorking::showWindow();
         letEventsRun();
@@ -258,7 +264,8 @@ void frmQuery::DisplaySQLResults()
         const QString description = dynamic_cast<const StoreError*>(&e)
                                         ? static_cast<const StoreError&>(e).description()
                                         : QString::fromLocal8Bit(e.what());
-        Platform::instance().message(QStringLiteral("Error in Displaying Query: \n\n") + description);
+        Platform::instance().message(QStringLiteral("Error in Displaying Query: \n\n")
+                                     + userTextForMessage(description));
     }
 }
 
@@ -278,7 +285,8 @@ void frmQuery::ExecuteSQL()
         s.CurrentRecordset->moveFirst();
         m_main.UpDateBibleText();
     } catch (const StoreError& e) {
-        Platform::instance().message(QStringLiteral("Error in Setting up Query: \n\n") + e.description());
+        Platform::instance().message(QStringLiteral("Error in Setting up Query: \n\n")
+                                     + userTextForMessage(e.description()));
     }
 }
 
@@ -292,6 +300,7 @@ void frmQuery::okClicked()
     DisplaySQLResults();
     if (!m_closing)
         close();
+    bringForward(&m_main);
     if (!m_main.txtFind->text().isEmpty())
         m_main.HighlightFindButton();
 }
@@ -371,6 +380,8 @@ void frmQuery::deactivated()
         QWidget* active = QApplication::activeWindow();
         if (!active || active == self)
             return; // another program is in front, or the dialog came back by itself
+        if (staysInFront(active))
+            return; // the user turned to another dialog that keeps itself in front
         open(*main);
     });
 }

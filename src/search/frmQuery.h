@@ -16,7 +16,7 @@ class frmMain;
 // turns them into one select statement, opens it as the shared cursor and turns query mode on,
 // so that the reading window shows only the matching verses with the texts coloured. The dialog
 // keeps itself in front of the main window by re-creating itself whenever another window of the
-// program becomes active.
+// program becomes active, except another dialog that keeps itself in front.
 class frmQuery : public QDialog
 {
     Q_OBJECT

@@ -6,6 +6,7 @@ The program's probe (LECTORIA_PROBE) only tells where controls are and what they
 action goes through X as a user's would.
 """
 
+import ctypes
 import json
 import os
 import shutil
@@ -14,6 +15,7 @@ import socket
 import sqlite3
 import subprocess
 import tempfile
+import threading
 import time
 import unittest
 
@@ -58,8 +60,86 @@ def holds_for(condition, duration, interval=0.05):
     return condition()
 
 
+class _MonitorInfo(ctypes.Structure):
+    _fields_ = [("name", ctypes.c_ulong), ("primary", ctypes.c_int), ("automatic", ctypes.c_int),
+                ("noutput", ctypes.c_int), ("x", ctypes.c_int), ("y", ctypes.c_int),
+                ("width", ctypes.c_int), ("height", ctypes.c_int), ("mwidth", ctypes.c_int),
+                ("mheight", ctypes.c_int), ("outputs", ctypes.POINTER(ctypes.c_ulong))]
+
+
+class _ScreenResources(ctypes.Structure):
+    _fields_ = [("timestamp", ctypes.c_ulong), ("configTimestamp", ctypes.c_ulong),
+                ("ncrtc", ctypes.c_int), ("crtcs", ctypes.POINTER(ctypes.c_ulong)),
+                ("noutput", ctypes.c_int), ("outputs", ctypes.POINTER(ctypes.c_ulong)),
+                ("nmode", ctypes.c_int), ("modes", ctypes.c_void_p)]
+
+
+def _set_monitors(display, screens):
+    """Divides the X screen of `display` into monitors of the sizes in `screens`, side by side
+    from the left, the first the primary (RandR 1.5, what `xrandr --setmonitor` does). Programs
+    and the window manager then see a desktop of several screens, through RandR and Xinerama."""
+    x11 = ctypes.CDLL("libX11.so.6")
+    xrandr = ctypes.CDLL("libXrandr.so.2")
+    x11.XOpenDisplay.restype = ctypes.c_void_p
+    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x11.XDefaultRootWindow.restype = ctypes.c_ulong
+    x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+    x11.XInternAtom.restype = ctypes.c_ulong
+    x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+    x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    xrandr.XRRGetScreenResourcesCurrent.restype = ctypes.POINTER(_ScreenResources)
+    xrandr.XRRGetScreenResourcesCurrent.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+    xrandr.XRRFreeScreenResources.argtypes = [ctypes.POINTER(_ScreenResources)]
+    xrandr.XRRSetMonitor.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(_MonitorInfo)]
+    dpy = x11.XOpenDisplay(display.encode())
+    if not dpy:
+        raise RuntimeError(f"cannot open display {display}")
+    try:
+        root = x11.XDefaultRootWindow(dpy)
+        resources = xrandr.XRRGetScreenResourcesCurrent(dpy, root)
+        # The first monitor takes the screen's one output, so that no monitor of the whole
+        # screen stays beside the new ones; the others have none.
+        output = (ctypes.c_ulong * 1)(resources.contents.outputs[0])
+        xrandr.XRRFreeScreenResources(resources)
+        left = 0
+        for i, (w, h) in enumerate(screens):
+            m = _MonitorInfo()
+            m.name = x11.XInternAtom(dpy, f"SCREEN-{i}".encode(), 0)
+            m.primary = 1 if i == 0 else 0
+            m.noutput = 1 if i == 0 else 0
+            m.outputs = ctypes.cast(output, ctypes.POINTER(ctypes.c_ulong)) if i == 0 else None
+            m.x, m.y, m.width, m.height = left, 0, w, h
+            m.mwidth, m.mheight = w * 254 // 960, h * 254 // 960  # 96 dots per inch
+            xrandr.XRRSetMonitor(dpy, root, ctypes.byref(m))
+            left += w
+        x11.XSync(dpy, 0)
+    finally:
+        x11.XCloseDisplay(dpy)
+
+
+def _selection_owner(display, selection):
+    """The X window that owns `selection` ("CLIPBOARD", "PRIMARY") on `display`, or 0."""
+    x11 = ctypes.CDLL("libX11.so.6")
+    x11.XOpenDisplay.restype = ctypes.c_void_p
+    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x11.XInternAtom.restype = ctypes.c_ulong
+    x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+    x11.XGetSelectionOwner.restype = ctypes.c_ulong
+    x11.XGetSelectionOwner.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    dpy = x11.XOpenDisplay(display.encode())
+    if not dpy:
+        return 0
+    try:
+        return x11.XGetSelectionOwner(dpy, x11.XInternAtom(dpy, selection.encode(), 0))
+    finally:
+        x11.XCloseDisplay(dpy)
+
+
 class Desktop:
-    """An Xvfb server and openbox on a display of their own."""
+    """An Xvfb server and openbox on a display of their own; `screens`, a list of (width,
+    height), makes a desktop of several screens side by side, the first the primary."""
 
     def __init__(self, width=1280, height=1024, screens=None):
         self.width, self.height = width, height
@@ -67,11 +147,12 @@ class Desktop:
         read_fd, write_fd = os.pipe()
         args = ["Xvfb", "-displayfd", str(write_fd), "-nolisten", "tcp", "-noreset"]
         if screens:
-            args += ["+xinerama"]
-            for i, (w, h) in enumerate(screens):
-                args += ["-screen", str(i), f"{w}x{h}x24"]
-        else:
-            args += ["-screen", "0", f"{width}x{height}x24"]
+            # Side by side, left to right, the first the primary: one X screen that covers them
+            # all, divided into monitors (set below, before the window manager starts).
+            self.width = sum(w for w, _ in screens)
+            self.height = max(h for _, h in screens)
+            width, height = self.width, self.height
+        args += ["-screen", "0", f"{width}x{height}x24"]
         xvfb = subprocess.Popen(args, pass_fds=(write_fd,), stdout=subprocess.DEVNULL,
                                 stderr=subprocess.DEVNULL)
         os.close(write_fd)
@@ -88,6 +169,8 @@ class Desktop:
             raise RuntimeError("Xvfb did not start")
         self.display = ":" + number.decode().strip()
         self.env = dict(os.environ, DISPLAY=self.display)
+        if screens:
+            _set_monitors(self.display, screens)
         wm = subprocess.Popen(["openbox", "--sm-disable"], env=self.env,
                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self.procs.append(wm)
@@ -132,6 +215,40 @@ class Desktop:
     def screenshot(self, path):
         self.run(["import", "-window", "root", path])
         return path
+
+    def spy_active_window(self):
+        """Starts recording which X window is the active one, each time that changes; returns a
+        function that gives the window ids recorded so far, oldest first (decimal, as xdotool
+        gives them). The recording ends when the desktop stops."""
+        spy = subprocess.Popen(["xprop", "-root", "-spy", "_NET_ACTIVE_WINDOW"], env=self.env,
+                               stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+        self.procs.insert(1, spy)
+        seen = []
+
+        def read():
+            with spy.stdout:
+                for line in spy.stdout:
+                    value = line.rsplit("#", 1)[-1].strip().split(",")[0]
+                    if value.startswith("0x"):
+                        seen.append(str(int(value, 16)))
+
+        threading.Thread(target=read, daemon=True).start()
+        wait_for(lambda: seen, 10, "the first report of the active window")
+        return lambda: list(seen)
+
+    def set_clipboard(self, text):
+        """Puts `text` on the clipboard, as a user's copy in another program would; the owner
+        process lives until another program takes the clipboard or the desktop stops."""
+        owner = subprocess.Popen(["xsel", "--clipboard", "--input", "--nodetach"], env=self.env,
+                                 stdin=subprocess.PIPE, stdout=subprocess.DEVNULL,
+                                 stderr=subprocess.DEVNULL)
+        owner.stdin.write(text.encode("utf-8"))
+        owner.stdin.close()
+        self.procs.insert(1, owner)
+        # xsel takes the clipboard once it has read the whole text. (Reading the text back with
+        # a second xsel would race with the owner, which dies of the reader's closed window.)
+        wait_for(lambda: owner.poll() is None and _selection_owner(self.display, "CLIPBOARD"), 10,
+                 "the clipboard to hold the text")
 
     def stop(self):
         for p in reversed(self.procs):
@@ -300,6 +417,22 @@ class Lectoria:
     def x_minimized(self, wid):
         out = self.x_state(wid)
         return "_NET_WM_STATE_HIDDEN" in out or "Iconic" in out
+
+    def x_frame(self, wid):
+        """The place and size of an X window with its window-manager frame: (x, y, w, h)."""
+        info = self.desktop.run(["xwininfo", "-id", str(wid)])
+        fields = {}
+        for line in info.splitlines():
+            if ":" in line:
+                key, _, value = line.strip().partition(":")
+                fields[key] = value.strip()
+        x, y = int(fields["Absolute upper-left X"]), int(fields["Absolute upper-left Y"])
+        w, h = int(fields["Width"]), int(fields["Height"])
+        out = self.desktop.run(["xprop", "-id", str(wid), "_NET_FRAME_EXTENTS"], check=False)
+        left = right = top = bottom = 0
+        if "=" in out:
+            left, right, top, bottom = (int(v) for v in out.split("=", 1)[1].split(","))
+        return x - left, y - top, w + left + right, h + top + bottom
 
     def active_x_window(self):
         return self.desktop.run(["xdotool", "getactivewindow"], check=False).strip()

@@ -8,14 +8,17 @@
 #include "reader/Controls.h"
 #include "reader/MainCommands.h"
 #include "reader/frmMain.h"
+#include "search/frmChapterVerse.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QGlyphRun>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStatusBar>
@@ -26,6 +29,7 @@
 #include <QTextEdit>
 #include <QTextLayout>
 #include <QToolButton>
+#include <QWindow>
 
 #include <memory>
 
@@ -690,6 +694,27 @@ void TestOptions::comesBackInFront()
     QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(dialog));
     w->activateWindow();
     QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(dialog));
+    // Another dialog of the program takes the focus: the options come back in front of it too.
+    QList<QWindow*> activated;
+    connect(qApp, &QGuiApplication::focusWindowChanged, this,
+            [&activated](QWindow* window) { activated.append(window); });
+    QDialog other(w);
+    other.show();
+    other.activateWindow();
+    QTRY_VERIFY(activated.contains(other.windowHandle()));
+    QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(dialog));
+    disconnect(qApp, &QGuiApplication::focusWindowChanged, this, nullptr);
+    other.close();
+
+    // Another dialog that keeps itself in front is left in front: the two never pass the
+    // focus to and fro.
+    QPointer<frmChapterVerse> locator = frmChapterVerse::showLocator(*w);
+    QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(locator.data()));
+    QTest::qWait(200);
+    QCOMPARE(QApplication::activeWindow(), static_cast<QWidget*>(locator.data()));
+    QVERIFY(dialog->isVisible());
+    locator->close();
+    QTRY_VERIFY(!locator);
     dialog->cdmOption[frmOptions::Cancel]->click();
     w->activateWindow();
     QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(w));

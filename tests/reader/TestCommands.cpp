@@ -427,6 +427,14 @@ void TestCommands::aboutBox()
     QCOMPARE(about->cmdOk->text(), QStringLiteral("&Ok"));
     QVERIFY(about->cmdOk->isVisible());
 
+    // The command again brings the open box forward rather than opening a second one.
+    QVERIFY(QTest::qWaitForWindowActive(about));
+    w->activateWindow();
+    QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(w));
+    w->commands().mnuHelp[2]->trigger();
+    QCOMPARE(w->findChildren<frmAbout*>().size(), 1);
+    QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(about.data()));
+
     QTest::mouseClick(about->cmdOk, Qt::LeftButton);
     QVERIFY(!about || !about->isVisible());
     QTRY_VERIFY(!about);

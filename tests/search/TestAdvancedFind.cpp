@@ -10,16 +10,20 @@
 #include "store/Database.h"
 #include "store/Recordset.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextEdit>
 #include <QToolButton>
+#include <QtMath>
 
 #include <memory>
 
@@ -45,6 +49,9 @@ private Q_SLOTS:
     void loadFollowsTheMainTestament_data();
     void loadFollowsTheMainTestament();
     void commandsOpenOneWindow();
+    void commandsGiveTheFirstTextTheKeyboard_data();
+    void commandsGiveTheFirstTextTheKeyboard();
+    void listsShowTheirTextsWhole();
     void scopeChoice_data();
     void scopeChoice();
     void bookChoice_data();
@@ -151,11 +158,12 @@ void TestAdvancedFind::loadFollowsTheMainTestament()
     QCOMPARE(m_main->cmbTestament->currentIndex(), testament);
     QCOMPARE(m_main->txtMain->toPlainText(), page);
 
-    // Bottom right, 330 twips above the bottom edge of the screen.
+    // Bottom right, 330 twips above the bottom edge of the screen, frame included.
     const Platform& p = Platform::instance();
     QCOMPARE(w->size(), QSize(twipsToPixelsX(5640), twipsToPixelsY(3135)));
-    QCOMPARE(w->pos(), QPoint(twipsToPixelsX(p.screenWidthTwips() - 5640),
-                              twipsToPixelsY(p.screenHeightTwips() - 330 - 3135)));
+    const QRect frame = w->frameGeometry();
+    QCOMPARE(frame.right() + 1, twipsToPixelsX(p.screenWidthTwips()));
+    QCOMPARE(frame.bottom() + 1, twipsToPixelsY(p.screenHeightTwips() - 330));
 
     QStringList captions;
     for (QPushButton* b : w->cmdHolyTextFind)
@@ -186,6 +194,72 @@ void TestAdvancedFind::commandsOpenOneWindow()
     QCOMPARE(windows.size(), 1);
     QVERIFY(windows[0]->isVisible());
     QVERIFY(windows[0]->txtFind[0]->text().isEmpty());
+}
+
+void TestAdvancedFind::commandsGiveTheFirstTextTheKeyboard_data()
+{
+    QTest::addColumn<int>("command");
+    QTest::newRow("toolbar button") << 4;
+    QTest::newRow("pop-up menu") << int(frmMain::CommandAdvancedFindFocused);
+}
+
+void TestAdvancedFind::commandsGiveTheFirstTextTheKeyboard()
+{
+    QFETCH(int, command);
+    load();
+    m_main->activateWindow();
+    m_main->txtNote->setFocus();
+    QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(m_main));
+    for (int time = 0; time < 2; ++time) { // opening it, and bringing forward the open window
+        m_main->runCommand(command);
+        frmHolyTextFind* w = m_main->findChild<frmHolyTextFind*>();
+        QVERIFY(w);
+        QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(w));
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w->txtFind[0]));
+        m_main->activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(m_main));
+    }
+    QCOMPARE(m_main->findChildren<frmHolyTextFind*>().size(), 1);
+}
+
+// The width that `box` needs to show `text` whole, as the list box itself reckons it.
+static int widthToShow(const QComboBox* box, const QString& text)
+{
+    QStyleOptionComboBox option;
+    option.initFrom(box);
+    option.editable = box->isEditable();
+    option.frame = box->hasFrame();
+    const QFontMetrics metrics(box->font());
+    const QSize content(metrics.boundingRect(text).width(), qMax(qCeil(QFontMetricsF(metrics).height()), 14) + 2);
+    return box->style()->sizeFromContents(QStyle::CT_ComboBox, &option, content, box).width();
+}
+
+void TestAdvancedFind::listsShowTheirTextsWhole()
+{
+    load();
+    frmHolyTextFind* w = open();
+    QVERIFY(w);
+    const auto check = [](const QComboBox* box) {
+        for (int i = 0; i < box->count(); ++i)
+            QVERIFY2(widthToShow(box, box->itemText(i)) <= box->width(),
+                     qPrintable(QStringLiteral("%1: \"%2\" needs %3 pixels of %4")
+                                    .arg(box->objectName(), box->itemText(i))
+                                    .arg(widthToShow(box, box->itemText(i)))
+                                    .arg(box->width())));
+    };
+    check(w->cboScope);
+    for (int scope = 0; scope < 3; ++scope) {
+        choose(w->cboScope, scope);
+        check(w->cboBook);
+        for (int book = 1; book < w->cboBook->count(); ++book) {
+            choose(w->cboBook, book);
+            check(w->cboChapter);
+        }
+    }
+    // The lists stay within the window, side by side.
+    QVERIFY(w->cboScope->geometry().right() < w->cboBook->geometry().left());
+    QVERIFY(w->cboBook->geometry().right() < w->cboChapter->geometry().left());
+    QVERIFY(w->cboChapter->geometry().right() < w->width());
 }
 
 void TestAdvancedFind::scopeChoice_data()

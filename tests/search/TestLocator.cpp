@@ -574,7 +574,12 @@ void TestLocator::badInput()
         QCOMPARE(m_fixture->platform().messages.size(), 1);
         const QString c = box == 0 ? text.trimmed() : QStringLiteral("3");
         const QString v = box == 1 ? text.trimmed() : QStringLiteral("16");
-        QCOMPARE(m_fixture->platform().messages[0].text, QStringLiteral("John ") + c + QLatin1Char(':') + v);
+        // A long text shows its first 200 and its last 100 characters.
+        const auto shown = [](const QString& t) {
+            return t.size() > 300 ? t.left(200) + QStringLiteral("...") + t.right(100) : t;
+        };
+        QCOMPARE(m_fixture->platform().messages[0].text,
+                 QStringLiteral("John ") + shown(c) + QLatin1Char(':') + shown(v));
         QCOMPARE(currentId(), start);
     }
 }

@@ -10,6 +10,7 @@
 #include "store/Database.h"
 #include "store/Recordset.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -58,6 +59,8 @@ private Q_SLOTS:
     void closing();
     void badInput_data();
     void badInput();
+    void commandsGiveTheTextBoxTheKeyboard_data();
+    void commandsGiveTheTextBoxTheKeyboard();
 
 private:
     frmNoteSearch* open();
@@ -274,7 +277,7 @@ void TestNoteSearch::badInput_data()
     QTest::newRow("closing bracket") << "]" << NoMore << "Genesis 1:1";
     QTest::newRow("star") << "*" << "" << "Genesis 1:9";
     QTest::newRow("hash") << "#" << NoMore << "Genesis 1:1";
-    QTest::newRow("10,000 characters") << QString(10000, u'a') << NoMore << "Genesis 1:1";
+    QTest::newRow("10,000 characters, shortened in the message") << QString(10000, u'a') << NoMore << "Genesis 1:1";
     QTest::newRow("Greek") << QStringLiteral("λόγος") << "" << "Genesis 2:18";
     QTest::newRow("Hebrew") << QStringLiteral("בְּרֵאשִׁית") << NoMore << "Genesis 1:1";
     QTest::newRow("leading and trailing blanks") << " grace " << "" << "Genesis 1:19";
@@ -295,7 +298,9 @@ void TestNoteSearch::badInput()
         QCOMPARE(messages().size(), 1);
         QVERIFY2(messages()[0].text.startsWith(message), qPrintable(messages()[0].text));
         if (message == NoMore) {
-            QCOMPARE(messages()[0].text, NoMore + text);
+            // A long text shows its first 200 and its last 100 characters.
+            QCOMPARE(messages()[0].text,
+                     NoMore + (text.size() > 300 ? text.left(200) + QStringLiteral("...") + text.right(100) : text));
         } else {
             QVERIFY(messages()[0].text.size() > message.size());
             QCOMPARE(messages()[0].icon, Platform::Icon::None);
@@ -309,6 +314,44 @@ void TestNoteSearch::badInput()
         file->findFirst(QStringLiteral("ID=%1").arg(id));
         QCOMPARE(file->field(5).toString(), note);
     }
+}
+
+void TestNoteSearch::commandsGiveTheTextBoxTheKeyboard_data()
+{
+    QTest::addColumn<int>("command");
+    QTest::newRow("toolbar button, Ctrl+Y") << 3;
+    QTest::newRow("pop-up menu") << int(frmMain::CommandNoteSearchFocused);
+}
+
+void TestNoteSearch::commandsGiveTheTextBoxTheKeyboard()
+{
+    QFETCH(int, command);
+    w->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    m_main->activateWindow();
+    m_main->txtNote->setFocus();
+    QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(m_main));
+
+    m_main->runCommand(command);
+    frmNoteSearch* search = m_main->findChild<frmNoteSearch*>();
+    QVERIFY(search);
+    QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(search));
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(search->txtNoteSearch));
+    // What the user types goes into the search, not into the verse's note, and Enter looks for it.
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("peace"));
+    QCOMPARE(search->txtNoteSearch->text(), QStringLiteral("peace"));
+    QCOMPARE(storedNote(m_fixture->databasePath(), 2), QStringLiteral("<null>"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(caption(), QStringLiteral("Lectoria [Genesis 1:9] "));
+    QVERIFY(messages().isEmpty());
+
+    // Open behind the main window, the command brings it forward with the keyboard in its box.
+    m_main->activateWindow();
+    QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(m_main));
+    m_main->runCommand(command);
+    QCOMPARE(m_main->findChildren<frmNoteSearch*>().size(), 1);
+    QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(search));
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(search->txtNoteSearch));
 }
 
 QTEST_MAIN(TestNoteSearch)

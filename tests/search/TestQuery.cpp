@@ -28,7 +28,8 @@
 namespace {
 
 // Records, each time pending events are let run while the progress window is up, its text and
-// value and whether the query dialog was minimised then.
+// value and whether the query dialog was out of the way then (hidden; minimising it would
+// minimise the main window with it).
 class ProgressRecordingPlatform : public ScriptedPlatform
 {
 public:
@@ -39,7 +40,7 @@ public:
             steps << QStringLiteral("%1|%2|%3")
                          .arg(working->lblWorking->text())
                          .arg(working->pbWorking->value())
-                         .arg(dialog && dialog->isMinimized() ? QStringLiteral("minimised") : QStringLiteral("shown"));
+                         .arg(dialog && dialog->isVisible() ? QStringLiteral("shown") : QStringLiteral("hidden"));
         }
         ScriptedPlatform::processEvents();
     }
@@ -462,8 +463,10 @@ void TestQuery::ok()
     QTRY_VERIFY(!d);
     QVERIFY(!frmWorking::current());
     QCOMPARE(m_platform->steps,
-             (QStringList{"One Moment Please...|0|minimised", "Setting up Query|20|minimised",
-                          "Doing the Search|30|minimised", "Finished|90|minimised"}));
+             (QStringList{"One Moment Please...|0|hidden", "Setting up Query|20|hidden",
+                          "Doing the Search|30|hidden", "Finished|90|hidden"}));
+    QVERIFY(w->isVisible());
+    QVERIFY(!w->isMinimized());
     QCOMPARE(m_platform->busyDepth, 0);
     for (int i = 0; i < 7; ++i) {
         QCOMPARE(s.HighlightWords[i], texts.value(i));

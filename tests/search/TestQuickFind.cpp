@@ -145,8 +145,9 @@ void TestQuickFind::find_data()
     QTest::newRow("closing bracket is literal") << "" << 2 << 8 << "]" << 2 << kAfter + "]" << "";
     QTest::newRow("hash wants a digit") << "" << 2 << 8 << "#" << 2 << kAfter + "#" << "";
     QTest::newRow("set pattern") << "" << 2 << 8 << "f[io]rmament" << 7 << "" << "";
-    QTest::newRow("long text") << "" << 2 << 8 << QString(10000, QLatin1Char('x')) << 2
-                               << kAfter + QString(10000, QLatin1Char('x')) << "";
+    QTest::newRow("long text, shortened in the message")
+        << "" << 2 << 8 << QString(10000, QLatin1Char('x')) << 2
+        << kAfter + QString(200, QLatin1Char('x')) + "..." + QString(100, QLatin1Char('x')) << "";
     QTest::newRow("Greek") << "" << 2 << 8 << QStringLiteral("ἀγάπη") << 12 << "" << QStringLiteral("ἀγάπη");
     QTest::newRow("Hebrew") << "" << 2 << 8 << QStringLiteral("אהבה") << 2 << kAfter + QStringLiteral("אהבה") << "";
     QTest::newRow("blanks around") << "" << 2 << 8 << " God " << 4 << "" << " God ";
@@ -187,6 +188,8 @@ void TestQuickFind::find()
     } else {
         QCOMPARE(m_platform->messages.size(), 1);
         QVERIFY2(m_platform->messages.first().text.startsWith(message), qPrintable(m_platform->messages.first().text));
+        if (!message.endsWith(QLatin1String("\n\n"))) // an error's description follows its prefix
+            QCOMPARE(m_platform->messages.first().text, message);
         QVERIFY(m_platform->messages.first().icon == Platform::Icon::None);
     }
     QCOMPARE(w->windowTitle(), QStringLiteral("Lectoria [") + w->VerseReference() + QStringLiteral("] "));
