@@ -468,6 +468,21 @@ class Lectoria:
     def key(self, *keys):
         self.desktop.xdotool("key", "--delay", "40", *keys)
 
+    def close_main_window(self, until=None, timeout=20):
+        """Alt+F4 on the main window, as a user closes it. The window manager takes the key only
+        once the window is active, so it is asked again until the program ended or `until()`
+        holds (a question asked at close, say)."""
+        wid = self.x_window_of("frmMain")
+
+        def done():
+            return not self.running() or (until is not None and until())
+
+        def closed():
+            self.desktop.run(["xdotool", "windowactivate", "--sync", wid], check=False)
+            self.key("alt+F4")
+            return holds_for(lambda: not done(), 2) is False
+        wait_for(closed, timeout, "the main window to close on Alt+F4")
+
     def type(self, text):
         self.desktop.xdotool("type", "--delay", "30", text)
 

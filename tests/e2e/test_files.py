@@ -60,9 +60,7 @@ class FilesTest(DesktopTest):
         return wait_for(stored, 15, f"the note ending in '{ending}' to be stored")
 
     def close_normally(self, app):
-        wid = app.x_window_of("frmMain")
-        app.desktop.xdotool("windowactivate", "--sync", wid)
-        app.key("alt+F4")
+        app.close_main_window()
         self.assertEqual(app.wait_exit(), 0)
 
     def beside_database(self, app):

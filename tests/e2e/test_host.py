@@ -89,8 +89,7 @@ class FontChooserTest(DesktopTest):
         app.click("cdmOption1", "frmOptions")
         wait_for(lambda: not app.window("frmOptions", visible=True), 10, "the options dialog to close")
 
-        app.desktop.xdotool("windowactivate", "--sync", app.x_window_of("frmMain"))
-        app.key("alt+F4")
+        app.close_main_window()
         self.assertEqual(app.wait_exit(), 0)
         values = settings_values(app)
         self.assertEqual(values.get("MainFontName"), "MS Sans Serif")

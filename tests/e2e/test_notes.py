@@ -200,9 +200,7 @@ class NotesTest(DesktopTest):
         app.type("me too")
         wait_for(lambda: app.text("txtNote", "frmMain") == "me too", 10, "the second note")
 
-        wid = app.x_window_of("frmMain")
-        app.desktop.xdotool("windowactivate", "--sync", wid)
-        app.key("alt+F4")
+        app.close_main_window(until=lambda: any(b["active"] for b in app.message_boxes()))
         box = wait_for(lambda: [b for b in app.message_boxes() if b["active"]], 15, "word of the rescued notes")[0]
         rescue = os.path.join(app.data, "unsaved notes.txt")
         self.assertIn(rescue, box["text"])

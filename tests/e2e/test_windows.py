@@ -217,8 +217,7 @@ class TwoScreensTest(DesktopTest):
         self.assertEqual((x, y), (1300, 100))
         self.assertGreaterEqual(x, 1024)
         self.assertLessEqual(x + w, 2048)
-        app.desktop.xdotool("windowactivate", "--sync", wid)
-        app.key("alt+F4")
+        app.close_main_window()
         self.assertEqual(app.wait_exit(), 0)
         self.assertIn("WindowLeft=19500", app.settings_text())
 
