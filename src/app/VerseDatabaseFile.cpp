@@ -44,8 +44,10 @@ void lockOrEnd(const QString& file)
     frmWorking::closeWindow();
     Platform::instance().message(
         QStringLiteral("Lectoria is already running with the verse database %1. Please use the Lectoria window that "
-                       "is open: two copies working on one database would overwrite each other's notes.")
-            .arg(QFileInfo(file).absoluteFilePath()),
+                       "is open: two copies working on one database would overwrite each other's notes.\n\n"
+                       "If no other Lectoria is running (on this computer or another one that shares the folder), "
+                       "delete the file %2 and start Lectoria again.")
+            .arg(QFileInfo(file).absoluteFilePath(), path),
         Platform::Icon::Exclamation);
     Platform::instance().exitNow(3);
 }

@@ -208,11 +208,11 @@ bool openElsewhere(const QString& databasePath)
     const QByteArray file = QByteArray::number(major(dev_t(id->device)), 16).rightJustified(2, '0') + ':'
                             + QByteArray::number(minor(dev_t(id->device)), 16).rightJustified(2, '0') + ':'
                             + QByteArray::number(id->inode);
-    while (!locks.atEnd()) {
-        const QList<QByteArray> fields = locks.readLine().simplified().split(' ');
-        if (fields.contains(file))
+    // Read whole: the kernel's files report no size, so a QFile is at its end before reading.
+    const QList<QByteArray> lines = locks.readAll().split('\n');
+    for (const QByteArray& line : lines)
+        if (line.simplified().split(' ').contains(file))
             return true;
-    }
     return false;
 }
 

@@ -157,6 +157,29 @@ private Q_SLOTS:
         QCOMPARE(storedNote(m_path, 2), QStringLiteral("later "));
     }
 
+    void logInUseIsLeftAlone()
+    {
+        {
+            auto db = Database::open(m_path);
+            writeNote(*db->openRecordset(QStringLiteral("tblMain")), QStringLiteral("backed up "));
+        }
+        const QByteArray backup = contents(m_path);
+        killedRunWrites(QStringLiteral("written after the backup "));
+        QVERIFY(overwrite(m_path, backup));
+        // Another program opens the file (and applies the log, as SQLite does): the log is its.
+        sqlite3* other = nullptr;
+        QCOMPARE(sqlite3_open(QFile::encodeName(m_path).constData(), &other), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(other, "SELECT count(*) FROM tblMain", nullptr, nullptr, nullptr), SQLITE_OK);
+        try {
+            auto db = Database::open(m_path);
+            QVERIFY(db->openNotice().isEmpty());
+        } catch (const StoreError&) {
+            // the log does not fit the file; SQLite may say so
+        }
+        sqlite3_close(other);
+        QVERIFY(filesBeside(m_path).filter(QStringLiteral("-wal.set-aside-")).isEmpty());
+    }
+
     void cleanCloseLeavesOnlyTheFile()
     {
         auto db = Database::open(m_path);
