@@ -16,7 +16,7 @@ struct AppState
 {
     bool QueryActive = false;
     QString VerseCountText;
-    qint16 LastScrollValue = 2;
+    qint32 LastScrollValue = 2;
     std::array<QString, 7> QueryTexts;
     std::array<QString, 6> QueryOperators;
     QString DatabaseFileName;

@@ -51,7 +51,7 @@ void quickFind(frmMain& window, bool forward)
     }
     if (!s.QueryActive) {
         try {
-            const qint16 id = qint16(rs.field(0).integer);
+            const qint32 id = qint32(rs.field(0).integer);
             window.navigation().setScrollGuarded(window.scrMain->minimum(), window.scrMain->maximum(), id);
         } catch (const StoreError&) {
             // no current row: the scroll bar keeps its value

@@ -82,7 +82,7 @@ IndexItemCount indexItemCount(const QString& numIndexItems)
     return {int(value), numIndexItems};
 }
 
-QString indexItemCriterion(qint16 id)
+QString indexItemCriterion(qint32 id)
 {
     return QStringLiteral("ID =") + QString::number(id);
 }
@@ -215,7 +215,7 @@ void frmIndex::GetData()
             if (rs->eof())
                 throw StoreError(QStringLiteral("No current record."));
             for (int n = 1; n <= items.count && !rs->eof(); ++n) {
-                const qint16 id = qint16(rs->field(0).integer);
+                const qint32 id = qint32(rs->field(0).integer);
                 lstIndex->addItem(rs->field(4).toString());
                 IndexItemIds[n] = id;
                 if (frmWorking* w = frmWorking::current()) {

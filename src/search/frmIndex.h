@@ -43,7 +43,7 @@ public:
     std::array<QPushButton*, 2> CmdIndex{};
     QStatusBar* statHelp;
     // Slot n (1 to 100) holds the ID of list item n, counting list items from 1; slot 0 is unused.
-    std::array<qint16, 101> IndexItemIds{};
+    std::array<qint32, 101> IndexItemIds{};
 
 public Q_SLOTS:
     // Escape leaves the index like its Exit button.
@@ -73,4 +73,4 @@ struct IndexItemCount
 IndexItemCount indexItemCount(const QString& numIndexItems);
 
 // The criterion that finds the row of an index item: "ID =" and the ID, e.g. "ID =1537".
-QString indexItemCriterion(qint16 id);
+QString indexItemCriterion(qint32 id);

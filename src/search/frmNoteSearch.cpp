@@ -83,7 +83,7 @@ void frmNoteSearch::find(int button)
         return;
     const QString text = txtNoteSearch->text();
     try {
-        const qint16 startId = qint16(rs->field(0).integer);
+        const qint64 startId = rs->field(0).integer;
         const QString criteria = QStringLiteral("note like ") + containsPattern(text, QLatin1Char('\''));
         if (button == FindFirst)
             rs->findFirst(criteria);

@@ -4,12 +4,14 @@
 #include "store/Recordset.h"
 #include "store/StoreError.h"
 
+#include <limits>
+
 namespace {
 
 struct PublishedBook
 {
     const char* name;
-    qint16 firstId;
+    qint32 firstId;
     qint16 chapters;
 };
 
@@ -35,6 +37,9 @@ constexpr PublishedBook kBooks[BookTable::BookCount] = {
     {"James", 30321, 5}, {"Peter I", 30429, 5}, {"Peter II", 30534, 3}, {"John I", 30595, 5},
     {"John II", 30700, 1}, {"John III", 30713, 1}, {"Jude", 30727, 1}, {"Revelation", 30752, 22},
 };
+
+// IDs are held in 32 bits (the scroll bar's value is one).
+constexpr qint64 kHighestId = std::numeric_limits<qint32>::max();
 
 } // namespace
 
@@ -72,15 +77,15 @@ void BookTable::readFrom(Database& database)
             lastOld = std::max(lastOld, id.integer);
     }
     for (int b = 1; b <= BookCount; ++b) {
-        if (first[b] > 0 && first[b] <= 32767)
-            BookFirstId[b] = qint16(first[b]);
+        if (first[b] > 0 && first[b] <= kHighestId)
+            BookFirstId[b] = qint32(first[b]);
         if (chapters[b] > 0 && chapters[b] <= 32767)
             BookChapterCount[b] = qint16(chapters[b]);
     }
     if (highest > 0)
-        m_highestId = int(std::min<qint64>(highest, 32767));
+        m_highestId = int(std::min<qint64>(highest, kHighestId));
     if (lastOld > 0)
-        m_oldTestamentLastId = int(std::min<qint64>(lastOld, 32766));
+        m_oldTestamentLastId = int(std::min<qint64>(lastOld, kHighestId - 1));
 }
 
 int BookTable::bookOfId(int id) const

@@ -25,7 +25,7 @@ public:
 
     // Index 1 to 66; index 0 is unused (empty name).
     std::array<QString, BookCount + 1> BookNames;
-    std::array<qint16, BookCount + 1> BookFirstId{};
+    std::array<qint32, BookCount + 1> BookFirstId{};
     std::array<qint16, BookCount + 1> BookChapterCount{};
 
     int highestId() const { return m_highestId; }

@@ -6,6 +6,7 @@
 #include "store/StoreError.h"
 
 #include <QFileInfo>
+#include <algorithm>
 #include <sqlite3.h>
 
 namespace {
@@ -143,23 +144,32 @@ void DatabaseData::exec(const char* sql)
 void DatabaseData::loadTables()
 {
     tables.clear();
-    std::vector<QString> names;
+    struct Listed
+    {
+        QString name;
+        bool withoutRowid;
+    };
+    std::vector<Listed> listed;
     {
         Statement list;
         if (sqlite3_prepare_v2(handle,
-                               "SELECT name FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite_%' ORDER BY name",
+                               "SELECT name, wr FROM pragma_table_list WHERE schema='main' AND type='table' "
+                               "AND name NOT LIKE 'sqlite_%' ORDER BY name",
                                -1, &list.stmt, nullptr)
             != SQLITE_OK)
             fail(QStringLiteral("Cannot read the database"));
         int rc;
         while ((rc = sqlite3_step(list.stmt)) == SQLITE_ROW)
-            names.push_back(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(list.stmt, 0))));
+            listed.push_back({QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(list.stmt, 0))),
+                              sqlite3_column_int(list.stmt, 1) != 0});
         if (rc != SQLITE_DONE)
             fail(QStringLiteral("Cannot read the database"));
     }
-    for (const QString& name : names) {
+    for (const auto& [name, withoutRowid] : listed) {
         auto table = std::make_unique<TableData>();
         table->name = name;
+        std::vector<std::pair<int, int>> key; // (place in the primary key, column)
+        int idColumn = -1;
         {
             Statement info;
             const QByteArray sql = "PRAGMA table_info(" + quoted(name) + ")";
@@ -168,14 +178,44 @@ void DatabaseData::loadTables()
             while (sqlite3_step(info.stmt) == SQLITE_ROW) {
                 const QString column = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(info.stmt, 1)));
                 const QString type = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(info.stmt, 2))).toUpper();
-                if (sqlite3_column_int(info.stmt, 5) == 1 && type == QLatin1String("INTEGER"))
-                    table->keyColumn = int(table->schema.columns.size());
+                const int c = int(table->schema.columns.size());
+                if (const int place = sqlite3_column_int(info.stmt, 5); place > 0)
+                    key.emplace_back(place, c);
+                if (column.compare(QLatin1String("ID"), Qt::CaseInsensitive) == 0)
+                    idColumn = c;
                 table->schema.columns.push_back(column);
                 table->types.push_back(type);
             }
         }
+        std::sort(key.begin(), key.end());
+        table->idColumn = idColumn;
+        // A primary key of its own (descending, of several columns, of a table without rowid)
+        // has an index of origin 'pk'; a lone INTEGER PRIMARY KEY without one is the rowid itself.
+        bool keyIndex = false;
+        {
+            Statement indexes;
+            const QByteArray sql = "PRAGMA index_list(" + quoted(name) + ")";
+            if (sqlite3_prepare_v2(handle, sql.constData(), -1, &indexes.stmt, nullptr) != SQLITE_OK)
+                fail(QStringLiteral("Cannot read the table %1").arg(name));
+            while (sqlite3_step(indexes.stmt) == SQLITE_ROW)
+                if (qstrcmp(reinterpret_cast<const char*>(sqlite3_column_text(indexes.stmt, 3)), "pk") == 0)
+                    keyIndex = true;
+        }
+        if (!withoutRowid && !keyIndex && key.size() == 1 && table->types[key[0].second] == QLatin1String("INTEGER"))
+            table->keyColumn = key[0].second;
+        QByteArray keyOrder;
+        for (const auto& [place, column] : key) {
+            keyOrder += keyOrder.isEmpty() ? "" : ", ";
+            keyOrder += quoted(table->schema.columns[column]);
+            if (withoutRowid)
+                table->rowKeyColumns.push_back(column);
+        }
+        // Rows stand in ascending ID, whatever the key and the order in which they were written;
+        // a table without an ID column in the order of its key, else in the order rows were added.
+        const QByteArray identity = withoutRowid ? keyOrder : QByteArray("rowid");
+        const QByteArray order = idColumn >= 0 ? quoted(table->schema.columns[idColumn]) + ", " + identity : identity;
         Statement rows;
-        const QByteArray sql = "SELECT rowid, * FROM " + quoted(name) + " ORDER BY rowid";
+        const QByteArray sql = (withoutRowid ? "SELECT 0, * FROM " : "SELECT rowid, * FROM ") + quoted(name) + " ORDER BY " + order;
         if (sqlite3_prepare_v2(handle, sql.constData(), -1, &rows.stmt, nullptr) != SQLITE_OK)
             fail(QStringLiteral("Cannot read the table %1").arg(name));
         const int columns = int(table->schema.columns.size());
@@ -194,6 +234,27 @@ void DatabaseData::loadTables()
     }
 }
 
+QByteArray TableData::rowMatch(int firstParameter) const
+{
+    if (rowKeyColumns.empty())
+        return "rowid=?" + QByteArray::number(firstParameter);
+    QByteArray match;
+    for (size_t k = 0; k < rowKeyColumns.size(); ++k)
+        match += (k ? " AND " : "") + quoted(schema.columns[rowKeyColumns[k]]) + "=?"
+                 + QByteArray::number(firstParameter + int(k));
+    return match;
+}
+
+void TableData::bindRow(sqlite3_stmt* stmt, int rowIndex, int firstParameter) const
+{
+    if (rowKeyColumns.empty()) {
+        sqlite3_bind_int64(stmt, firstParameter, rowids[rowIndex]);
+        return;
+    }
+    for (size_t k = 0; k < rowKeyColumns.size(); ++k)
+        bindValue(stmt, firstParameter + int(k), rows[rowIndex][rowKeyColumns[k]].value);
+}
+
 void DatabaseData::writeCell(TableData& table, int rowIndex, int column, const jet::Value& value)
 {
     beforeWrite();
@@ -202,9 +263,11 @@ void DatabaseData::writeCell(TableData& table, int rowIndex, int column, const j
     table.updates.resize(table.schema.columns.size(), nullptr);
     sqlite3_stmt*& update = table.updates[column];
     if (!update)
-        update = prepare("UPDATE " + quoted(table.name) + " SET " + quoted(table.schema.columns[column]) + "=?1 WHERE rowid=?2", doing);
+        update = prepare("UPDATE " + quoted(table.name) + " SET " + quoted(table.schema.columns[column]) + "=?1 WHERE "
+                             + table.rowMatch(2),
+                         doing);
     bindValue(update, 1, stored);
-    sqlite3_bind_int64(update, 2, table.rowids[rowIndex]);
+    table.bindRow(update, rowIndex, 2);
     const int rc = sqlite3_step(update);
     sqlite3_reset(update);
     sqlite3_clear_bindings(update);

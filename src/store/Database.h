@@ -54,7 +54,8 @@ public:
     // the first row (before-first and after-last when empty). Throws for a malformed statement.
     std::unique_ptr<Recordset> openRecordset(const QString& source);
 
-    // One cell of the row whose key (its INTEGER PRIMARY KEY, or rowid) is `key`, as the file
+    // One cell of the row whose key (the value of its ID column, or its rowid in a table without
+    // one) is `key`, as the file
     // holds it now, which may differ from the rows in memory when another program changed the
     // file: the row in memory takes the value read. Throws StoreError when the table or the row
     // does not exist or the file cannot be read; memory is then left as it was.

@@ -24,9 +24,22 @@ CellAddress address(DatabaseData& data, const QString& name, qint64 key, int col
         throw StoreError(QStringLiteral("The table '%1' does not exist.").arg(name));
     if (column < 0 || column >= int(table->schema.columns.size()))
         throw StoreError(QStringLiteral("Item not found in this collection (field %1).").arg(column));
+    const auto missing = [&] {
+        return StoreError(QStringLiteral("There is no row %1 in the table '%2'.").arg(key).arg(name));
+    };
+    if (table->idColumn >= 0) {
+        const TableData::ValueIndex* index = table->valueIndex(table->idColumn);
+        if (!index)
+            throw missing();
+        const auto found = index->find(key);
+        if (found == index->end() || found->second.empty())
+            throw missing();
+        return {table, found->second.front()};
+    }
+    // Without an ID column the rows stand in the order of their rowids.
     const auto at = std::lower_bound(table->rowids.begin(), table->rowids.end(), key);
     if (at == table->rowids.end() || *at != key)
-        throw StoreError(QStringLiteral("There is no row %1 in the table '%2'.").arg(key).arg(name));
+        throw missing();
     return {table, int(at - table->rowids.begin())};
 }
 
@@ -40,11 +53,12 @@ jet::Value Database::readCell(const QString& table, qint64 key, int column)
     quotedColumn.replace(QLatin1Char('"'), QLatin1String("\"\""));
     QString quotedTable = cell.table->name;
     quotedTable.replace(QLatin1Char('"'), QLatin1String("\"\""));
-    const QByteArray sql = QStringLiteral("SELECT \"%1\" FROM \"%2\" WHERE rowid=?1").arg(quotedColumn, quotedTable).toUtf8();
+    const QByteArray sql = QStringLiteral("SELECT \"%1\" FROM \"%2\" WHERE ").arg(quotedColumn, quotedTable).toUtf8()
+                           + cell.table->rowMatch(1);
     sqlite3_stmt* stmt = nullptr;
     if (sqlite3_prepare_v2(m_data->handle, sql.constData(), int(sql.size()), &stmt, nullptr) != SQLITE_OK)
         m_data->fail(doing);
-    sqlite3_bind_int64(stmt, 1, key);
+    cell.table->bindRow(stmt, cell.rowIndex, 1);
     const int rc = sqlite3_step(stmt);
     jet::Value value;
     if (rc == SQLITE_ROW) {

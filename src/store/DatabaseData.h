@@ -19,9 +19,18 @@ struct TableData
     QString name;
     jet::Schema schema;
     std::vector<QString> types;
-    std::vector<jet::Row> rows;   // ascending rowid
-    std::vector<qint64> rowids;   // parallel to rows
-    int keyColumn = -1;           // the INTEGER PRIMARY KEY column, if any
+    // Ascending ID (the column named ID) as read from the file, else in the order of the primary
+    // key of a table without rowid, else in the order the rows were added. Rows added later go
+    // at the end.
+    std::vector<jet::Row> rows;
+    std::vector<qint64> rowids;   // parallel to rows; 0 in a table without rowid
+    int keyColumn = -1;           // the column that is the rowid itself (a lone INTEGER PRIMARY KEY), if any
+    int idColumn = -1;            // the column named ID, if any
+    std::vector<int> rowKeyColumns; // a table without rowid: the primary key's columns, which name a row
+    // The terms of a WHERE clause that name one row, with parameters from `firstParameter` on,
+    // and their values for the row at `rowIndex`.
+    QByteArray rowMatch(int firstParameter) const;
+    void bindRow(sqlite3_stmt* stmt, int rowIndex, int firstParameter) const;
     // For columns that hold only whole numbers: the rows (ascending) of each value, made on
     // first use and dropped when a cell of the column is written or a row is added.
     using ValueIndex = std::unordered_map<qint64, std::vector<int>>;

@@ -59,24 +59,8 @@ void Recordset::findFrom(const QString& criteria, int start, int step)
 {
     const jet::Criterion& c = criterion(criteria);
     const int count = int(m_rows.size());
-    if (m_table->keyColumn >= 0) {
-        if (const std::optional<qint64> key = c.equalityOn(m_table->keyColumn)) {
-            // "ID=n": the rows stand in ascending key order, so the one row is looked up.
-            const auto at = std::lower_bound(m_rows.begin(), m_rows.end(), *key,
-                                             [this](int row, qint64 k) { return m_table->rowids[row] < k; });
-            const int p = int(at - m_rows.begin());
-            const bool found = p < count && m_table->rowids[m_rows[p]] == *key;
-            if (found && (step > 0 ? p >= start : p <= start)) {
-                m_pos = p;
-                m_noMatch = false;
-            } else {
-                m_noMatch = true;
-            }
-            return;
-        }
-    }
     // A criterion that requires `column = N` on a column of whole numbers tests only the rows
-    // holding N, in recordset order.
+    // holding N, in recordset order: "ID=n" goes straight to the row whose ID is n.
     for (const auto& [column, value] : c.requiredEqualities()) {
         const TableData::ValueIndex* index = m_table->valueIndex(column);
         if (!index)

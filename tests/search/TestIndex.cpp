@@ -84,6 +84,7 @@ private Q_SLOTS:
     void indexFont_data();
     void indexFont();
     void criterion();
+    void goToItemBeyondSixteenBits();
 
 private:
     // Makes the verses of `sql` the shared cursor, as query mode does, and shows the first page.
@@ -152,7 +153,7 @@ void TestIndex::opensFromToolsMenu()
     QCOMPARE(index->lstIndex->count(), 50);
     QCOMPARE(index->lstIndex->item(0)->text(), QStringLiteral("In the beginning God created the heaven and the earth."));
     for (int n = 1; n <= 50; ++n)
-        QCOMPARE(index->IndexItemIds[n], qint16(n + 1));
+        QCOMPARE(int(index->IndexItemIds[n]), n + 1);
     QCOMPARE(currentId(), 2);
     QVERIFY(!frmWorking::current());
     QCOMPARE(m_fixture->platform().busyDepth, 0);
@@ -456,6 +457,27 @@ void TestIndex::criterion()
 {
     QCOMPARE(indexItemCriterion(1537), QStringLiteral("ID =1537"));
     QCOMPARE(indexItemCriterion(31155), QStringLiteral("ID =31155"));
+    QCOMPARE(indexItemCriterion(40000), QStringLiteral("ID =40000"));
+}
+
+void TestIndex::goToItemBeyondSixteenBits()
+{
+    w = nullptr;
+    m_fixture.reset(); // its host services go before the new fixture's come
+    m_fixture = std::make_unique<MainWindowFixture>();
+    makeEvenLayoutDatabase(m_fixture->databasePath(), 40001);
+    w = m_fixture->load();
+    QVERIFY(w);
+    installCommands(*w);
+    enterQuery(QStringLiteral("SELECT * FROM tblMain WHERE ID > 39990"));
+    QPointer<frmIndex> index = openIndex();
+    QVERIFY(index);
+    QCOMPARE(int(index->IndexItemIds[3]), 39993);
+    index->lstIndex->setCurrentRow(2);
+    QTest::mouseClick(index->CmdIndex[frmIndex::GoTo], Qt::LeftButton);
+    QTRY_VERIFY(!index || !index->isVisible());
+    QCOMPARE(currentId(), 39993);
+    QVERIFY(m_fixture->platform().messages.isEmpty());
 }
 
 QTEST_MAIN(TestIndex)

@@ -1,9 +1,11 @@
 #include "Fixtures.h"
+#include "MainWindowFixture.h"
 #include "store/Database.h"
 #include "store/Recordset.h"
 #include "store/StoreError.h"
 
 #include <QFile>
+#include <algorithm>
 #include <QTemporaryDir>
 #include <QTest>
 #include <sqlite3.h>
@@ -159,6 +161,111 @@ private Q_SLOTS:
             rs->findPrevious(criteria);
         QCOMPARE(rs->noMatch(), foundId == 0);
         QCOMPARE(id(*rs), foundId ? foundId : startId);
+    }
+
+    // A verse table made by `create`, its rows inserted in the order of `ids`. Each row is Genesis
+    // 1:(ID - 1), and its Body names its ID.
+    static QString makeTable(const QString& path, const QString& create, const QList<int>& ids)
+    {
+        QFile::remove(path);
+        sqlite3* db = nullptr;
+        sqlite3_open(QFile::encodeName(path).constData(), &db);
+        QString script = create + QStringLiteral(";");
+        for (const int n : ids)
+            script += QStringLiteral("INSERT INTO tblMain(ID, Book, Chapter, Verse, Body) VALUES (%1, 1, 1, %2, 'row %1');")
+                          .arg(n)
+                          .arg(n - 1);
+        char* error = nullptr;
+        const int rc = sqlite3_exec(db, script.toUtf8().constData(), nullptr, nullptr, &error);
+        const QString message = QString::fromUtf8(error ? error : "");
+        sqlite3_free(error);
+        sqlite3_close(db);
+        if (rc != SQLITE_OK)
+            qFatal("cannot make the fixture table: %s", qPrintable(message));
+        return path;
+    }
+
+    // The rows come in ascending ID and "ID=n" finds the row whose ID is n, whatever key the
+    // table has and in whatever order its rows were written; a note reaches that row in the file.
+    void tableLayoutsKeepAscendingIds_data()
+    {
+        QTest::addColumn<QString>("create");
+        QTest::addColumn<QList<int>>("ids"); // in the order of insertion
+        const QString columns = QStringLiteral("Book INTEGER, Chapter INTEGER, Verse INTEGER, Body TEXT, Note TEXT");
+        const QList<int> reversed{7, 6, 5, 4, 3, 2};
+        const QList<int> shuffled{5, 3, 7, 2, 6, 4};
+
+        QTest::newRow("integer key, rows out of order")
+            << QStringLiteral("CREATE TABLE tblMain(ID INTEGER PRIMARY KEY, %1)").arg(columns) << shuffled;
+        QTest::newRow("no key, rows out of order")
+            << QStringLiteral("CREATE TABLE tblMain(ID INTEGER, %1)").arg(columns) << shuffled;
+        QTest::newRow("composite key")
+            << QStringLiteral("CREATE TABLE tblMain(ID INTEGER, %1, PRIMARY KEY (Book, Chapter, Verse))").arg(columns)
+            << reversed;
+        QTest::newRow("descending key")
+            << QStringLiteral("CREATE TABLE tblMain(ID INTEGER PRIMARY KEY DESC, %1)").arg(columns) << reversed;
+        QTest::newRow("descending key named apart")
+            << QStringLiteral("CREATE TABLE tblMain(ID INTEGER, %1, PRIMARY KEY (ID DESC))").arg(columns) << shuffled;
+        QTest::newRow("key of another type")
+            << QStringLiteral("CREATE TABLE tblMain(ID INT PRIMARY KEY, %1)").arg(columns) << reversed;
+        QTest::newRow("without rowid")
+            << QStringLiteral("CREATE TABLE tblMain(ID INTEGER PRIMARY KEY, %1) WITHOUT ROWID").arg(columns) << shuffled;
+        QTest::newRow("without rowid, composite key")
+            << QStringLiteral("CREATE TABLE tblMain(ID INTEGER, %1, PRIMARY KEY (Verse, Book, Chapter)) WITHOUT ROWID")
+                   .arg(columns)
+            << reversed;
+    }
+    void tableLayoutsKeepAscendingIds()
+    {
+        QFETCH(QString, create);
+        QFETCH(QList<int>, ids);
+        m_db.reset();
+        const QString path = makeTable(m_dir.filePath(QStringLiteral("layout.mdb")), create, ids);
+        std::unique_ptr<Database> db;
+        try {
+            db = Database::open(path);
+        } catch (const StoreError& e) {
+            QFAIL(qPrintable(e.description()));
+        }
+        QList<int> ascending = ids;
+        std::sort(ascending.begin(), ascending.end());
+
+        auto rs = db->openRecordset(QStringLiteral("tblMain"));
+        QList<int> got;
+        for (; !rs->eof(); rs->moveNext())
+            got.append(int(id(*rs)));
+        QCOMPARE(got, ascending);
+        auto later = db->openRecordset(QStringLiteral("Select * from tblMain where ID > 3"));
+        got.clear();
+        for (; !later->eof(); later->moveNext())
+            got.append(int(id(*later)));
+        QCOMPARE(got, ascending.mid(2));
+
+        for (const int n : ids) {
+            rs->findFirst(QStringLiteral("ID=%1").arg(n));
+            QVERIFY(!rs->noMatch());
+            QCOMPARE(id(*rs), n);
+            QCOMPARE(rs->field(4).text, QStringLiteral("row %1").arg(n));
+            later->findFirst(QStringLiteral("ID= %1").arg(n));
+            QCOMPARE(later->noMatch(), n <= 3);
+        }
+        rs->findFirst(QStringLiteral("ID=5"));
+        rs->findNext(QStringLiteral("ID=4"));
+        QVERIFY(rs->noMatch());
+        rs->findPrevious(QStringLiteral("ID=4"));
+        QCOMPARE(id(*rs), 4);
+        rs->findFirst(QStringLiteral("ID=99"));
+        QVERIFY(rs->noMatch());
+        QCOMPARE(id(*rs), 4);
+
+        rs->edit();
+        rs->setField(5, jet::Value::fromText(QStringLiteral("on row four ")));
+        rs->update();
+        db.reset();
+        QCOMPARE(storedNote(path, 4), QStringLiteral("on row four "));
+        for (const int n : ids)
+            if (n != 4)
+                QCOMPARE(storedNote(path, n), QStringLiteral("<null>"));
     }
 
     void findFromBeforeFirstAndAfterLast()

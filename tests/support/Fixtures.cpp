@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QStringList>
+#include <algorithm>
 #include <sqlite3.h>
 #include <stdexcept>
 #include <vector>
@@ -86,6 +87,20 @@ QString makePublishedLayoutDatabase(const QString& path)
                       QStringLiteral("%1 %2:%3 text of row %4").arg(published.BookNames[b]).arg(c).arg(v).arg(id),
                       {}, false);
         }
+    }
+    return path;
+}
+
+QString makeEvenLayoutDatabase(const QString& path, int highestId)
+{
+    const BookTable names;
+    const int perBook = (highestId - 1) / 66;
+    Writer w(path);
+    for (int id = 2; id <= highestId; ++id) {
+        const int book = std::min(66, (id - 2) / perBook + 1);
+        const int verse = id - 2 - (book - 1) * perBook + 1;
+        w.add(id, book, 1, verse, QStringLiteral("%1 1:%2 text of row %3").arg(names.BookNames[book]).arg(verse).arg(id),
+              {}, false);
     }
     return path;
 }

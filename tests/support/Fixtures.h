@@ -15,6 +15,10 @@ QString copyKjvDatabase(const QString& folder);
 // from 23181. The Body of each row is "<Book> <chapter>:<verse> text of row <ID>".
 QString makePublishedLayoutDatabase(const QString& path);
 
+// Makes a verse database whose IDs run from 2 to `highestId` without a gap: the 66 books in runs
+// of equal length (the last takes what is left), one chapter each. Bodies as in the published layout.
+QString makeEvenLayoutDatabase(const QString& path, int highestId);
+
 // Makes a small verse database from lines "book|chapter|verse|body[|note]", IDs from 2.
 QString makeSmallDatabase(const QString& path, const QStringList& rows);
 
