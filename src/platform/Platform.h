@@ -116,6 +116,11 @@ inline QList<QRect> Platform::desktopScreens() const
     return {QRect(0, 0, screenWidthTwips() / twipsPerPixelX(), screenHeightTwips() / twipsPerPixelY())};
 }
 
+// Ends a press of the mouse on `widget` as if the buttons `held` had been let go outside it: a
+// button goes up without a click, a scroll bar's arrow stops repeating. A modal box opened while
+// a button is held takes the real release, which the widget would otherwise wait for forever.
+void endMousePress(QWidget* widget, Qt::MouseButtons held = Qt::LeftButton);
+
 // Conversions at the edge between twips and pixels.
 int twipsToPixelsX(double twips);
 int twipsToPixelsY(double twips);

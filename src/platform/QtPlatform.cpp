@@ -11,7 +11,9 @@
 #include <QUrlQuery>
 #include <QFileDialog>
 #include <QGuiApplication>
+#include <QCursor>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QDir>
@@ -102,8 +104,31 @@ void Platform::install(Platform* platform)
     g_installed = platform;
 }
 
+void endMousePress(QWidget* widget, Qt::MouseButtons held)
+{
+    if (!widget)
+        return;
+    const QPointF outside(-1, -1);
+    for (const Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton}) {
+        if (!(held & button))
+            continue;
+        held &= ~button;
+        QMouseEvent release(QEvent::MouseButtonRelease, outside, widget->mapToGlobal(outside), button, held,
+                            Qt::NoModifier);
+        QCoreApplication::sendEvent(widget, &release);
+    }
+}
+
 void QtPlatform::message(const QString& text, Icon icon, const QString& title)
 {
+    // The box takes the release of a button held now: the widget pressed (an arrow that repeats
+    // while it is down) is let go first.
+    if (const Qt::MouseButtons held = QGuiApplication::mouseButtons()) {
+        QWidget* pressed = QWidget::mouseGrabber();
+        if (!pressed)
+            pressed = QApplication::widgetAt(QCursor::pos());
+        endMousePress(pressed, held);
+    }
     ScreenFittingMessageBox box(QApplication::activeWindow());
     box.setWindowTitle(title.isEmpty() ? applicationTitle() : title);
     box.setText(text);

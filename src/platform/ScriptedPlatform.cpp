@@ -1,7 +1,46 @@
 #include "platform/ScriptedPlatform.h"
 
 #include <QCoreApplication>
+#include <QEvent>
+#include <QEventLoop>
+#include <QTimer>
 #include <algorithm>
+
+namespace {
+
+// Keeps the mouse button events that come from outside from every widget while a box is open.
+class ModalInputBlock : public QObject
+{
+public:
+    explicit ModalInputBlock(int& releases)
+        : m_releases(releases)
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+    ~ModalInputBlock() override { QCoreApplication::instance()->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (!watched->isWidgetType() || !event->spontaneous())
+            return false;
+        switch (event->type()) {
+        case QEvent::MouseButtonRelease:
+            ++m_releases;
+            return true;
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+            return true;
+        default:
+            return false;
+        }
+    }
+
+private:
+    int& m_releases;
+};
+
+} // namespace
 
 ScriptedPlatform::ScriptedPlatform()
 {
@@ -16,6 +55,29 @@ ScriptedPlatform::~ScriptedPlatform()
 void ScriptedPlatform::message(const QString& text, Icon icon, const QString& title)
 {
     messages.append({text, icon, title.isEmpty() ? applicationTitle() : title});
+    if (messageBoxMilliseconds <= 0 || !QCoreApplication::instance())
+        return;
+    const auto closing = [this] { return closeMessageBoxWhen && closeMessageBoxWhen(); };
+    if (openMessageBoxes >= mostOpenMessageBoxes || closing())
+        return;
+    ++openMessageBoxes;
+    deepestMessageBoxes = std::max(deepestMessageBoxes, openMessageBoxes);
+    {
+        ModalInputBlock block(swallowedReleases);
+        QEventLoop loop;
+        QTimer timeUp;
+        timeUp.setSingleShot(true);
+        QObject::connect(&timeUp, &QTimer::timeout, &loop, &QEventLoop::quit);
+        QTimer check;
+        QObject::connect(&check, &QTimer::timeout, &loop, [&loop, &closing] {
+            if (closing())
+                loop.quit();
+        });
+        timeUp.start(messageBoxMilliseconds);
+        check.start(5);
+        loop.exec();
+    }
+    --openMessageBoxes;
 }
 
 QString ScriptedPlatform::openFileName(const QString& title)

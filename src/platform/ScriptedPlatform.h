@@ -5,9 +5,12 @@
 #include <QList>
 #include <QUrl>
 #include <QStringList>
+#include <functional>
 
 // A test double of the host services: records every message box, answers the open-file dialog
 // from a queue, reports a fixed screen, and turns "end the program" into a ProgramExit exception.
+// A message box may stay "open" for a while, as a real one does until the user closes it: see
+// messageBoxMilliseconds.
 class ScriptedPlatform : public Platform
 {
 public:
@@ -43,6 +46,21 @@ public:
     [[noreturn]] void exitNow(int status) override;
 
     QList<Message> messages;
+    // How long each message box stays open. While one is open a nested event loop runs (timers
+    // and posted events go on, as under a real modal box) and every mouse button event that
+    // arrives from outside (a user's press or release, as QTest sends them) is swallowed and never
+    // reaches the widget it was meant for, as a real modal box keeps it from the window behind.
+    // 0, the default, closes each box at once, without an event loop.
+    int messageBoxMilliseconds = 0;
+    // Closes the open boxes before their time as soon as it returns true (checked every few
+    // milliseconds and when a box opens).
+    std::function<bool()> closeMessageBoxWhen;
+    // Boxes nested deeper than this close at once, so that a fault that opens box after box ends
+    // the test instead of hanging it.
+    int mostOpenMessageBoxes = 20;
+    int openMessageBoxes = 0;    // boxes open now
+    int deepestMessageBoxes = 0; // the most that were open at once
+    int swallowedReleases = 0;   // mouse releases that a box kept from the program
     QStringList openFileAnswers;    // taken from the front; empty list answers "cancelled"
     QStringList openFileTitles;     // titles of the dialogs shown
     QStringList saveFileAnswers;    // taken from the front; empty list answers "cancelled"

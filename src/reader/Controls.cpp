@@ -16,13 +16,13 @@ SpinButton::SpinButton(QWidget* parent)
     upArrow = new QToolButton(this);
     upArrow->setObjectName(QStringLiteral("SpinQueryBack"));
     upArrow->setArrowType(Qt::UpArrow);
-    upArrow->setAutoRepeat(true);
     upArrow->setToolTip(QStringLiteral("Back one verse"));
     downArrow = new QToolButton(this);
     downArrow->setObjectName(QStringLiteral("SpinQueryForward"));
     downArrow->setArrowType(Qt::DownArrow);
-    downArrow->setAutoRepeat(true);
     downArrow->setToolTip(QStringLiteral("Forward one verse"));
+    // Each click steps once; an arrow held down does not repeat. A step at either end shows a
+    // message box, and a modal box takes the release that would have stopped a repeating arrow.
     for (QToolButton* b : {upArrow, downArrow}) {
         b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
         b->setFocusPolicy(Qt::NoFocus);

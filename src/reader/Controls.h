@@ -9,7 +9,8 @@
 class QLabel;
 class QToolButton;
 
-// The two-arrow spin button beside the page: the upper arrow steps back, the lower forward.
+// The two-arrow spin button beside the page: the upper arrow steps back, the lower forward, one
+// step for each click.
 class SpinButton : public QWidget
 {
     Q_OBJECT

@@ -10,6 +10,8 @@
 #include <QScrollBar>
 #include <QTextEdit>
 
+#include <algorithm>
+
 #include "reader/Controls.h"
 
 Navigation::Navigation(frmMain& window)
@@ -39,6 +41,8 @@ void Navigation::scrollChanged(int value)
     if (s.Repositioning || !s.CurrentRecordset)
         return;
     if (s.QueryActive) {
+        // A held arrow of the bar repeats until its release, which the message box would take.
+        endMousePress(m_window.scrMain);
         Platform::instance().message(QStringLiteral(
             "In a query you can't use this control. Instead use the big black arrows on top. To turn off the query, "
             "choose the button seventh from the left."));
@@ -82,7 +86,29 @@ void Navigation::scrollChanged(int value)
     }
     m_window.UpDateBibleText();
     highlightFindText();
-    s.LastScrollValue = qint16(bar->value());
+    s.LastScrollValue = bar->value();
+}
+
+void Navigation::pageShown()
+{
+    AppState& s = appState();
+    if (s.QueryActive || !s.CurrentRecordset)
+        return;
+    const Recordset& rs = *s.CurrentRecordset;
+    if (rs.bof() || rs.eof())
+        return;
+    jet::Value id;
+    try {
+        id = rs.field(0);
+    } catch (const StoreError&) {
+        return;
+    }
+    if (id.kind != jet::Value::Kind::Integer)
+        return;
+    QScrollBar* bar = m_window.scrMain;
+    const int value = int(std::clamp<qint64>(id.integer, bar->minimum(), bar->maximum()));
+    setScrollGuarded(bar->minimum(), bar->maximum(), value);
+    s.LastScrollValue = bar->value();
 }
 
 void Navigation::scrollDragged(int value)
@@ -159,9 +185,21 @@ void Navigation::stepBack()
     step(false);
 }
 
+void Navigation::testamentShownChanged()
+{
+    m_testamentChanged = true;
+}
+
+void Navigation::testamentChosen(int index)
+{
+    if (m_testamentChanged)
+        chooseTestament(index);
+}
+
 void Navigation::chooseTestament(int index)
 {
     AppState& s = appState();
+    m_testamentChanged = false;
     if (!s.VerseDatabase)
         return;
     const int boundary = s.Books.newTestamentFirstId();
@@ -196,10 +234,10 @@ void Navigation::UnQuery()
     if (!s.VerseDatabase || !s.CurrentRecordset)
         return;
     BusyPointer busy;
-    qint16 id = 0;
+    qint64 id = 0;
     bool onRow = true;
     try {
-        id = qint16(s.CurrentRecordset->field(0).integer);
+        id = s.CurrentRecordset->field(0).integer;
     } catch (const StoreError&) {
         onRow = false; // no current row: the whole table from its first verse
     }

@@ -13,7 +13,14 @@ public:
     void scrollDragged(int value);
     void stepForward();
     void stepBack();
+    // Applies testament `index`: its recordset, the bar's range, its first page. Code calls it
+    // for every choice it makes (the load's own choice included).
     void chooseTestament(int index);
+    // The user chose entry `index` of the testament list: only an entry other than the one shown
+    // is applied; the entry shown chosen again leaves the page where it is.
+    void testamentChosen(int index);
+    // The testament list shows another entry (chosen by the user or set by code).
+    void testamentShownChanged();
     void UnQuery();
     // Hides the drag tip if it is shown.
     void hideFlyOut();
@@ -21,9 +28,15 @@ public:
     // Sets the scroll bar's range and value from code, under the Repositioning guard.
     void setScrollGuarded(int min, int max, int value);
 
+    // A page was shown: outside query mode the scroll bar follows the page's first verse (under
+    // the guard), and that value becomes the one that the next scroll change is judged against,
+    // so that an arrow moves on or back from the page shown, however the page was reached.
+    void pageShown();
+
 private:
     void step(bool forward);
     void highlightFindText();
 
     frmMain& m_window;
+    bool m_testamentChanged = false; // the list shows an entry not applied yet
 };

@@ -91,6 +91,7 @@ void frmMain::buildControls()
     scrMain->setSingleStep(1);
     scrMain->setPageStep(5);
     scrMain->setRange(2, 31155);
+    scrMain->setFocusPolicy(Qt::TabFocus); // the arrow keys step it, PgUp and PgDn page it
     placeTwips(scrMain, 5985, 1260, 330, 1695);
     cmdFlyOut = named(new QPushButton(surface), "cmdFlyOut");
     placeTwips(cmdFlyOut, 4305, 840, 1590, 435);
@@ -122,7 +123,8 @@ void frmMain::buildControls()
     connect(scrMain, &QScrollBar::sliderMoved, this, [this](int v) { m_navigation->scrollDragged(v); });
     connect(SpinQuery, &SpinButton::stepForward, this, [this] { m_navigation->stepForward(); });
     connect(SpinQuery, &SpinButton::stepBack, this, [this] { m_navigation->stepBack(); });
-    connect(cmbTestament, &QComboBox::activated, this, &frmMain::ChooseTestament);
+    connect(cmbTestament, &QComboBox::currentIndexChanged, this, [this] { m_navigation->testamentShownChanged(); });
+    connect(cmbTestament, &QComboBox::activated, this, [this](int i) { m_navigation->testamentChosen(i); });
     txtNote->setReadOnly(true); // until the first page binds it to a verse
     connect(txtNote, &NoteBox::edited, this, &frmMain::WriteNote);
     connect(cmdSplitterBar, &SplitterBar::dragged, this, [this](int y, Qt::MouseButtons b) { m_layout->splitterDragged(y, b); });
@@ -148,6 +150,7 @@ void frmMain::Load()
 void frmMain::UpDateBibleText()
 {
     m_page->UpDateBibleText();
+    m_navigation->pageShown();
 }
 
 bool frmMain::WriteNote()

@@ -445,14 +445,17 @@ class Lectoria:
         y = c["y"] + (c["h"] // 2 if dy is None else dy)
         return x, y
 
+    def pointer(self):
+        """Where the mouse pointer is on the screen: (x, y)."""
+        out = self.desktop.xdotool("getmouselocation", "--shell")
+        place = dict(line.split("=", 1) for line in out.split() if "=" in line)
+        return int(place["X"]), int(place["Y"])
+
     def move_to(self, name, window=None, dx=None, dy=None):
         x, y = self._centre(name, window, dx, dy)
-        # "mousemove --sync" waits some 15 s for a motion that never comes when the pointer is
-        # there already.
-        here = self.desktop.run(["xdotool", "getmouselocation", "--shell"], check=False)
-        if f"X={x}\nY={y}\n" in here:
-            return
-        self.desktop.xdotool("mousemove", "--sync", x, y)
+        # --sync waits for the pointer to move, which takes 15 s when it is there already.
+        if self.pointer() != (x, y):
+            self.desktop.xdotool("mousemove", "--sync", x, y)
 
     def click(self, name, window=None, button=1, dx=None, dy=None):
         self.move_to(name, window, dx, dy)

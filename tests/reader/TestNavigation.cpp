@@ -2,10 +2,13 @@
 #include "MainWindowFixture.h"
 
 #include "app/AppState.h"
+#include "app/Wiring.h"
 #include "reader/Controls.h"
 #include "reader/Navigation.h"
 #include "reader/frmMain.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -14,6 +17,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QTextEdit>
+#include <QTimer>
 #include <QToolButton>
 
 #include <memory>
@@ -51,6 +55,15 @@ private Q_SLOTS:
     void dragTipInQueryMode();
     void unQuery_data();
     void unQuery();
+    void spinHeldAtAnEnd_data();
+    void spinHeldAtAnEnd();
+    void scrollArrowInQueryModeRefusesOncePerClick();
+    void testamentChosenAgain();
+    void scrollBarByKeyboard_data();
+    void scrollBarByKeyboard();
+    void barFollowsThePage_data();
+    void barFollowsThePage();
+    void idsBeyondSixteenBits();
 
 private:
     // Loads the window on the King James database, or on the published layout.
@@ -64,6 +77,8 @@ private:
     void enterQuery(const QString& sql);
     void setUp(const QString& setup);
     void chooseByKeyboard(int index);
+    // Opens the testament list and picks the entry `index` in it with the Return key.
+    void chooseInList(int index);
     QList<ScriptedPlatform::Message>& messages() { return m_fixture->platform().messages; }
 
     std::unique_ptr<MainWindowFixture> m_fixture;
@@ -136,6 +151,17 @@ void TestNavigation::chooseByKeyboard(int index)
         QTest::keyClick(w->cmbTestament, index > w->cmbTestament->currentIndex() ? Qt::Key_Down : Qt::Key_Up);
 }
 
+void TestNavigation::chooseInList(int index)
+{
+    QComboBox* list = w->cmbTestament;
+    list->showPopup();
+    QAbstractItemView* view = list->view();
+    QTRY_VERIFY(view->isVisible());
+    view->setCurrentIndex(list->model()->index(index, 0));
+    QTest::keyClick(view, Qt::Key_Return);
+    QTRY_VERIFY(!view->isVisible());
+}
+
 void TestNavigation::setUp(const QString& setup)
 {
     if (setup == QLatin1String("old"))
@@ -159,7 +185,7 @@ void TestNavigation::scrollChange_data()
     QTest::newRow("a value near the end is pulled back") << QStringList{"set max-1"} << "max-5" << "max-5";
     QTest::newRow("down arrow shows the page from the value") << QStringList{"set 100", "add"} << "101" << "101";
     QTest::newRow("up arrow shows the page eleven rows back")
-        << QStringList{"set 100", "add", "sub"} << "89" << "100";
+        << QStringList{"set 100", "add", "sub"} << "89" << "89";
     QTest::newRow("up arrow past the first row stops at it") << QStringList{"set 8", "sub"} << "2" << "2";
     QTest::newRow("trough below the thumb") << QStringList{"set 100", "pageadd"} << "105" << "105";
     QTest::newRow("first verse again from further on") << QStringList{"set 500", "set 2"} << "2" << "2";
@@ -258,7 +284,7 @@ void TestNavigation::spin()
     if (!start.isEmpty())
         w->scrMain->setValue(resolve(start));
     const int barBefore = w->scrMain->value();
-    const qint16 lastBefore = appState().LastScrollValue;
+    const int lastBefore = appState().LastScrollValue;
 
     for (int i = 0; i < std::abs(steps); ++i)
         (steps > 0 ? w->SpinQuery->downArrow : w->SpinQuery->upArrow)->click();
@@ -272,8 +298,10 @@ void TestNavigation::spin()
         QCOMPARE(messages().size(), 1);
         QCOMPARE(messages().first().text, message);
     }
-    QCOMPARE(w->scrMain->value(), barBefore);
-    QCOMPARE(appState().LastScrollValue, lastBefore);
+    // Outside query mode the bar follows the page, and the next scroll change is judged from there.
+    const bool query = setup.startsWith(QLatin1String("query:"));
+    QCOMPARE(w->scrMain->value(), query ? barBefore : firstId);
+    QCOMPARE(int(appState().LastScrollValue), query ? lastBefore : firstId);
     QCOMPARE(m_fixture->platform().busyDepth, 0);
 }
 
@@ -310,7 +338,7 @@ void TestNavigation::testamentChoice()
     QCOMPARE(pageLines(*w), linesOf(min, min + 5));
     QCOMPARE(currentId(), min);
     QCOMPARE(appState().CurrentRecordset->recordCount(), max - min + 1);
-    QCOMPARE(int(appState().LastScrollValue), 300);
+    QCOMPARE(int(appState().LastScrollValue), min); // the bar followed the page
     QVERIFY(!appState().QueryActive);
     QVERIFY(!appState().Repositioning);
     QVERIFY(!w->txtMain->textCursor().hasSelection());
@@ -407,16 +435,14 @@ void TestNavigation::unQuery_data()
     QTest::addColumn<int>("steps");        // spin steps forward before "UnQuery pages"
     QTest::addColumn<QString>("verse");    // the page's first ID before and after
     QTest::addColumn<QString>("barMax");   // the scroll bar's maximum, which stays
-    QTest::addColumn<QString>("barValue"); // the scroll bar's value, which stays
     QTest::addColumn<int>("stepsAfter");   // spin steps forward after it
     QTest::addColumn<QString>("after");    // the page's first ID after those
 
     QTest::newRow("query of the books' first verses")
-        << QStringLiteral("query:") + FirstVersesOfBooks << "100" << 2 << "book:3" << "max" << "2" << 1 << "book:3+1";
-    QTest::newRow("Old Testament without a query")
-        << "old" << "" << 0 << "2" << "nt-1" << "2" << 0 << "2";
+        << QStringLiteral("query:") + FirstVersesOfBooks << "100" << 2 << "book:3" << "max" << 1 << "book:3+1";
+    QTest::newRow("Old Testament without a query") << "old" << "" << 0 << "2" << "nt-1" << 0 << "2";
     QTest::newRow("Old Testament's last page, then past its end")
-        << "old" << "nt-6" << 0 << "nt-6" << "nt-1" << "nt-6" << 6 << "nt";
+        << "old" << "nt-6" << 0 << "nt-6" << "nt-1" << 6 << "nt";
 }
 
 void TestNavigation::unQuery()
@@ -426,7 +452,6 @@ void TestNavigation::unQuery()
     QFETCH(int, steps);
     QFETCH(QString, verse);
     QFETCH(QString, barMax);
-    QFETCH(QString, barValue);
     QFETCH(int, stepsAfter);
     QFETCH(QString, after);
     load();
@@ -439,7 +464,6 @@ void TestNavigation::unQuery()
     for (int i = 0; i < steps; ++i)
         w->SpinQuery->downArrow->click();
     QCOMPARE(currentId(), resolve(verse));
-    const qint16 last = appState().LastScrollValue;
     const int index = w->cmbTestament->currentIndex();
 
     w->cmdMain[6]->click();
@@ -450,14 +474,229 @@ void TestNavigation::unQuery()
     QCOMPARE(appState().CurrentRecordset->recordCount(), resolve(QStringLiteral("max")) - 1);
     QCOMPARE(w->scrMain->minimum(), setup == QLatin1String("new") ? resolve(QStringLiteral("nt")) : 2);
     QCOMPARE(w->scrMain->maximum(), resolve(barMax));
-    QCOMPARE(w->scrMain->value(), resolve(barValue));
-    QCOMPARE(appState().LastScrollValue, last);
+    // The bar follows the page once query mode has ended, as far as its range reaches.
+    QCOMPARE(w->scrMain->value(), std::min(resolve(verse), resolve(barMax)));
+    QCOMPARE(int(appState().LastScrollValue), w->scrMain->value());
     QCOMPARE(w->cmbTestament->currentIndex(), index);
 
     for (int i = 0; i < stepsAfter; ++i)
         w->SpinQuery->downArrow->click();
     QCOMPARE(currentId(), resolve(after));
-    QCOMPARE(w->scrMain->value(), resolve(barValue));
+    QCOMPARE(w->scrMain->value(), std::min(resolve(after), resolve(barMax)));
+    QVERIFY(messages().isEmpty());
+}
+
+void TestNavigation::spinHeldAtAnEnd_data()
+{
+    QTest::addColumn<bool>("forward");
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("back arrow on the first verse") << false << "2" << "You are at the beginning";
+    QTest::newRow("forward arrow on the last verse") << true << "max" << "There are no more verses";
+}
+
+void TestNavigation::spinHeldAtAnEnd()
+{
+    QFETCH(bool, forward);
+    QFETCH(QString, first);
+    QFETCH(QString, message);
+    load();
+    if (forward) {
+        w->scrMain->setValue(resolve(QStringLiteral("max-5")));
+        for (int i = 0; i < 5; ++i)
+            w->SpinQuery->downArrow->click();
+    }
+    QCOMPARE(currentId(), resolve(first));
+    messages().clear();
+    // Each message stays on the screen a while, as a user reads it.
+    ScriptedPlatform& p = m_fixture->platform();
+    int presses = 0;
+    p.messageBoxMilliseconds = 200;
+    p.closeMessageBoxWhen = [&p, &presses] { return p.messages.size() > presses; };
+    QToolButton* arrow = forward ? w->SpinQuery->downArrow : w->SpinQuery->upArrow;
+
+    for (presses = 1; presses <= 2; ++presses) {
+        QTest::mousePress(arrow, Qt::LeftButton);
+        QTest::qWait(400); // held longer than a repeating button waits before it repeats
+        QTest::mouseRelease(arrow, Qt::LeftButton);
+        QTest::qWait(150);
+        QCOMPARE(messages().size(), presses);
+        QCOMPARE(messages().last().text, message);
+        QVERIFY(!arrow->isDown());
+    }
+    QCOMPARE(p.deepestMessageBoxes, 1);
+    QCOMPARE(currentId(), resolve(first));
+    QCOMPARE(pageLines(*w).first(), pageLineOfId(resolve(first)));
+    QCOMPARE(p.busyDepth, 0);
+}
+
+void TestNavigation::scrollArrowInQueryModeRefusesOncePerClick()
+{
+    load();
+    enterQuery(FirstVersesOfBooks);
+    const QStringList page = pageLines(*w);
+    ScriptedPlatform& p = m_fixture->platform();
+    int clicks = 0;
+    p.messageBoxMilliseconds = 700; // longer than the bar waits before it repeats a held arrow
+    p.closeMessageBoxWhen = [&p, &clicks] { return p.messages.size() > clicks; };
+    QScrollBar* bar = w->scrMain;
+    const QPoint downArrow(bar->width() / 2, bar->height() - 3);
+
+    for (clicks = 1; clicks <= 2; ++clicks) {
+        // The user lets go at once: while the message is on the screen.
+        QTimer::singleShot(50, bar, [bar, downArrow] { QTest::mouseRelease(bar, Qt::LeftButton, {}, downArrow); });
+        QTest::mousePress(bar, Qt::LeftButton, {}, downArrow);
+        QTest::qWait(200);
+        QCOMPARE(messages().size(), clicks);
+        QCOMPARE(messages().last().text, QueryRefusal);
+        QCOMPARE(bar->value(), 2 + clicks); // each click moved the bar by one
+    }
+    QCOMPARE(p.swallowedReleases, 2);
+    QCOMPARE(p.deepestMessageBoxes, 1);
+    QCOMPARE(pageLines(*w), page);
+    QCOMPARE(currentId(), 2);
+}
+
+void TestNavigation::testamentChosenAgain()
+{
+    load();
+    for (int i = 0; i < 3; ++i)
+        w->SpinQuery->downArrow->click();
+    QCOMPARE(currentId(), 5);
+
+    chooseInList(0); // "Entire Bible", the entry shown
+    QCOMPARE(currentId(), 5);
+    QCOMPARE(pageLines(*w).first(), pageLineOfId(5));
+    QCOMPARE(w->windowTitle(), QStringLiteral("Lectoria [%1] ").arg(referenceOfId(5)));
+
+    chooseInList(2); // a new entry
+    const int nt = resolve(QStringLiteral("nt"));
+    QCOMPARE(currentId(), nt);
+    QCOMPARE(w->scrMain->minimum(), nt);
+    w->SpinQuery->downArrow->click();
+    chooseInList(2);
+    QCOMPARE(currentId(), nt + 1);
+    QCOMPARE(appState().CurrentRecordset->recordCount(), resolve(QStringLiteral("max")) - nt + 1);
+
+    chooseInList(0);
+    QCOMPARE(currentId(), 2);
+    QCOMPARE(w->scrMain->minimum(), 2);
+    w->SpinQuery->downArrow->click();
+    w->ChooseTestament(0); // a choice made by code always runs
+    QCOMPARE(currentId(), 2);
+    QVERIFY(messages().isEmpty());
+}
+
+void TestNavigation::scrollBarByKeyboard_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("first"); // the page's first ID, and the bar's value, afterwards
+
+    QTest::newRow("down arrow") << int(Qt::Key_Down) << 101;
+    QTest::newRow("page down") << int(Qt::Key_PageDown) << 105;
+    QTest::newRow("up arrow: eleven rows before 99") << int(Qt::Key_Up) << 88;
+    QTest::newRow("page up: eleven rows before 95") << int(Qt::Key_PageUp) << 84;
+}
+
+void TestNavigation::scrollBarByKeyboard()
+{
+    QFETCH(int, key);
+    QFETCH(int, first);
+    load();
+    w->scrMain->setValue(100);
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    w->txtFind->setFocus();
+    for (int i = 0; i < 10 && QApplication::focusWidget() != w->scrMain; ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), w->scrMain);
+
+    QTest::keyClick(w->scrMain, Qt::Key(key));
+    QCOMPARE(currentId(), first);
+    QCOMPARE(pageLines(*w), linesOf(first, first + 5));
+    QCOMPARE(w->scrMain->value(), first);
+    QVERIFY(messages().isEmpty());
+}
+
+void TestNavigation::barFollowsThePage_data()
+{
+    QTest::addColumn<QString>("move");
+
+    QTest::newRow("spin back") << "spin";
+    QTest::newRow("a search window's jump back to Genesis 1:15") << "jump:16";
+    QTest::newRow("a search window's jump ahead to Romans 1:1") << "jump:book:45";
+    QTest::newRow("quick find of the previous verse") << "find";
+    QTest::newRow("UnQuery after stepping through a query") << "unquery";
+}
+
+void TestNavigation::barFollowsThePage()
+{
+    QFETCH(QString, move);
+    load();
+    w->scrMain->setValue(20000);
+    if (move == QLatin1String("spin")) {
+        for (int i = 0; i < 3; ++i)
+            w->SpinQuery->upArrow->click();
+    } else if (move.startsWith(QLatin1String("jump:"))) {
+        // What the locator, the index, the note search and the advanced find do.
+        appState().CurrentRecordset->findFirst(QStringLiteral("ID=%1").arg(resolve(move.mid(5))));
+        w->UpDateBibleText();
+    } else if (move == QLatin1String("find")) {
+        installCommands(*w);
+        w->txtFind->setText(QStringLiteral("the"));
+        w->cmdMain[7]->click();
+    } else if (move == QLatin1String("unquery")) {
+        enterQuery(FirstVersesOfBooks);
+        w->SpinQuery->downArrow->click();
+        w->SpinQuery->downArrow->click();
+        w->cmdMain[6]->click();
+    }
+    const int page = currentId();
+    QVERIFY(page != 20000);
+    QCOMPARE(w->scrMain->value(), page);
+    QCOMPARE(int(appState().LastScrollValue), page);
+
+    // From the page shown: the down arrow goes one verse on, the up arrow back.
+    w->scrMain->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    QCOMPARE(currentId(), page + 1);
+    QCOMPARE(w->scrMain->value(), page + 1);
+    w->scrMain->triggerAction(QAbstractSlider::SliderSingleStepSub);
+    QCOMPARE(currentId(), page - 11);
+    QCOMPARE(w->scrMain->value(), page - 11);
+    QVERIFY(!appState().Repositioning);
+}
+
+void TestNavigation::idsBeyondSixteenBits()
+{
+    // IDs from 2 to 40001; book b starts at 2 + 606 (b - 1).
+    makeEvenLayoutDatabase(m_fixture->databasePath(), 40001);
+    w = m_fixture->load();
+    QVERIFY(w);
+    messages().clear();
+    QScrollBar* bar = w->scrMain;
+    QCOMPARE(bar->maximum(), 40001);
+
+    bar->setValue(40001); // pulled back to the last page
+    QCOMPARE(currentId(), 39996);
+    QCOMPARE(pageLines(*w), linesOf(39996, 40001));
+    QCOMPARE(int(appState().LastScrollValue), 39996);
+    bar->triggerAction(QAbstractSlider::SliderSingleStepSub);
+    QCOMPARE(currentId(), 39984);
+
+    bar->setSliderDown(true);
+    bar->setSliderPosition(39000);
+    QCOMPARE(w->cmdFlyOut->text(), QStringLiteral("Jude"));
+    bar->setSliderDown(false); // towards the beginning: eleven rows before the value
+    QCOMPARE(currentId(), 38989);
+
+    enterQuery(QStringLiteral("Select * from tblMain where ID > 35000 and Verse = 1"));
+    w->SpinQuery->downArrow->click();
+    QCOMPARE(currentId(), 2 + 606 * 59);
+    w->cmdMain[6]->click(); // UnQuery pages
+    QCOMPARE(currentId(), 2 + 606 * 59);
+    QCOMPARE(pageLines(*w).first(), pageLineOfId(2 + 606 * 59));
+    QCOMPARE(bar->value(), 2 + 606 * 59);
     QVERIFY(messages().isEmpty());
 }
 

@@ -416,7 +416,6 @@ void TestAdvancedFind::findButtons()
 
     load();
     frmHolyTextFind* w = open();
-    const int scroll = m_main->scrMain->value();
     w->txtFind[0]->setText(QStringLiteral("lamb"));
     for (QChar press : presses) {
         const int button = press == u'F' ? frmHolyTextFind::FindFirst
@@ -427,7 +426,7 @@ void TestAdvancedFind::findButtons()
     QCOMPARE(caption(), QStringLiteral("Lectoria [%1] ").arg(verse));
     QVERIFY(m_main->txtMain->toPlainText().startsWith(verse));
     QVERIFY(messages().isEmpty());
-    QCOMPARE(m_main->scrMain->value(), scroll);
+    QCOMPARE(m_main->scrMain->value(), int(appState().CurrentRecordset->field(0).integer)); // the bar follows
     QCOMPARE(m_fixture->platform().busyDepth, 0);
     QVERIFY(w->isVisible());
 }

@@ -453,8 +453,6 @@ void TestLocator::jump()
 
     const int start = idOf(20, 3, 5);
     goTo(start);
-    const int scrollValue = w->scrMain->value();
-    const qint16 lastScroll = appState().LastScrollValue;
     QPointer<frmChapterVerse> locator = openLocator();
     QVERIFY(locator);
     choose(locator, book, chapter, verse, typed);
@@ -463,8 +461,9 @@ void TestLocator::jump()
     QTRY_VERIFY(!locator);
     QVERIFY(!frmWorking::current());
     QCOMPARE(m_fixture->platform().busyDepth, 0);
-    QCOMPARE(w->scrMain->value(), scrollValue);
-    QCOMPARE(appState().LastScrollValue, lastScroll);
+    // The scroll bar follows the page shown, and the next scroll change is judged from there.
+    QCOMPARE(w->scrMain->value(), currentId());
+    QCOMPARE(int(appState().LastScrollValue), currentId());
     if (message.isEmpty()) {
         QVERIFY(m_fixture->platform().messages.isEmpty());
         QCOMPARE(w->windowTitle(), QStringLiteral("Lectoria [") + reference + QStringLiteral("] "));

@@ -177,13 +177,12 @@ void TestNoteSearch::findButtons()
     QFETCH(int, selectionLength);
 
     showPageAt(startId);
-    const int scroll = m_main->scrMain->value();
     w->txtNoteSearch->setText(text);
     for (QChar button : presses)
         press(button);
 
     QCOMPARE(caption(), QStringLiteral("Lectoria [%1] ").arg(verse));
-    QCOMPARE(m_main->scrMain->value(), scroll);
+    QCOMPARE(m_main->scrMain->value(), int(appState().CurrentRecordset->field(0).integer)); // the bar follows
     QCOMPARE(m_fixture->platform().busyDepth, 0);
     QVERIFY(w->isVisible());
     const QTextCursor selection = m_main->txtNote->textCursor();

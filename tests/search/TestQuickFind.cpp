@@ -177,7 +177,7 @@ void TestQuickFind::find()
     const int minimum = w->scrMain->minimum();
     const int maximum = w->scrMain->maximum();
     const int before = w->scrMain->value();
-    const qint16 lastScroll = s.LastScrollValue;
+    const int lastScroll = s.LastScrollValue;
 
     w->txtFind->setText(text);
     w->cmdMain[button]->click();
@@ -197,7 +197,7 @@ void TestQuickFind::find()
     QCOMPARE(w->scrMain->minimum(), minimum);
     QCOMPARE(w->scrMain->maximum(), maximum);
     QCOMPARE(w->scrMain->value(), s.QueryActive ? before : found);
-    QCOMPARE(s.LastScrollValue, lastScroll);
+    QCOMPARE(s.LastScrollValue, s.QueryActive ? lastScroll : found);
     QCOMPARE(m_platform->busyDepth, 0);
 }
 
