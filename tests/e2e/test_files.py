@@ -4,6 +4,7 @@ the program runs, and named pipes or endless files where the program expects its
 
 import os
 import shutil
+import sqlite3
 import stat
 import unittest
 
@@ -140,25 +141,33 @@ class FilesTest(DesktopTest):
         self.type_note(app, "y")
         self.wait_note_stored(app, "savedxy ")
 
-    @unittest.skip("since the note box writes by verse ID, SQLite serves this write from its cache and never "
-                   "reads the damaged page; the scenario needs damage that the write must meet")
     def test_damaged_file_put_back_takes_notes_again(self):
+        # The file is damaged under the running program where Exodus lies, pages that SQLite no
+        # longer holds in memory once the whole Bible has been read at start.
         app = self.launch()
+        with sqlite3.connect(f"file:{app.database}?mode=ro", uri=True) as con:
+            exodus = con.execute("SELECT ID FROM tblMain WHERE Book=2 AND Chapter=1 AND Verse=1").fetchone()[0]
         with open(app.database, "rb") as f:
             sound = f.read()
         with open(app.database, "r+b") as f:
-            f.seek(4096)
-            f.write(DAMAGE)
+            f.seek(4096 * 40)
+            f.write(b"\xff\x00\x13\x37" * 1024 * 300)
 
+        app.click("cmdMain2")
+        wait_for(lambda: (app.window("frmChapterVerse", visible=True) or {}).get("active"), 10, "the locator")
+        app.click("optBook1", "frmChapterVerse")
+        app.click("cmdChoice0", "frmChapterVerse")
+        wait_for(lambda: app.title() == "Lectoria [Exodus 1:1] ", 10, "Exodus 1:1")
+        wait_for(lambda: not app.window("frmChapterVerse", visible=True), 10, "the locator to close")
         self.type_note(app, "a")
         self.wait_note_warning(app, "malformed")
         with open(app.database, "r+b") as f:
             f.write(sound)
 
-        self.type_note(app, "b")
-        self.wait_note_stored(app, "ab ")
-        self.type_note(app, "c")
-        self.wait_note_stored(app, "abc ")
+        for typed, stored in (("b", "ab "), ("c", "abc ")):
+            self.type_note(app, typed)
+            wait_for(lambda: app.note(exodus) == stored, 15, f"the note {stored!r} stored on Exodus 1:1")
+        self.assertIsNone(app.note(2))
 
     # -- named pipes and endless files -------------------------------------------------------------
 
