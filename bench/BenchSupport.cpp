@@ -1,7 +1,7 @@
 #include "BenchSupport.h"
 
-#include "app/AppState.h"
-#include "app/SettingsStore.h"
+#include "state/AppState.h"
+#include "state/SettingsStore.h"
 #include "app/Startup.h"
 #include "app/Wiring.h"
 #include "platform/ScriptedPlatform.h"

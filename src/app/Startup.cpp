@@ -1,8 +1,8 @@
 #include "app/Startup.h"
 
-#include "app/AppState.h"
-#include "app/SettingsStore.h"
-#include "app/VerseDatabaseFile.h"
+#include "state/AppState.h"
+#include "state/SettingsStore.h"
+#include "state/VerseDatabaseFile.h"
 #include "app/Wiring.h"
 #include "output/StagingTable.h"
 #include "platform/Platform.h"
@@ -14,26 +14,11 @@
 #include <QLineEdit>
 
 namespace {
-SettingsStore* g_store = nullptr;
-
 bool holdsDatabase(const QString& folder)
 {
     return FileExists(folder + appState().DatabaseFileName);
 }
 } // namespace
-
-SettingsStore& settingsStore()
-{
-    if (g_store)
-        return *g_store;
-    static SettingsStore userStore;
-    return userStore;
-}
-
-void installSettingsStore(SettingsStore* store)
-{
-    g_store = store;
-}
 
 void LocateDataPath()
 {

@@ -3,11 +3,6 @@
 #include <QString>
 
 class frmMain;
-class SettingsStore;
-
-// The settings store of this run: the user's file, unless a test installed another.
-SettingsStore& settingsStore();
-void installSettingsStore(SettingsStore* store); // not owned; nullptr goes back to the user's file
 
 // Settles the data folder: the saved one, the candidate folders, the current directory, or the
 // folder that the user picks; ends the program when the user cancels the search.
@@ -24,7 +19,3 @@ frmMain* runStartup();
 
 // The close sequence of the main window: help viewer, staging database, settings.
 void runShutdown(frmMain& window);
-
-// Name of the help file and of the staging database in the data folder.
-inline QString helpFileName() { return QStringLiteral("lectoria.hlp"); }
-inline QString stagingFileName() { return QStringLiteral("holytext.MDB"); }

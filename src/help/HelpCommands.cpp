@@ -1,7 +1,6 @@
 #include "help/HelpCommands.h"
 
-#include "app/AppState.h"
-#include "app/Startup.h"
+#include "state/AppState.h"
 #include "help/HelpViewer.h"
 #include "help/frmHelp.h"
 #include "reader/frmMain.h"

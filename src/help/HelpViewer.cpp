@@ -1,6 +1,6 @@
 #include "help/HelpViewer.h"
 
-#include "app/AppState.h"
+#include "state/AppState.h"
 #include "platform/Platform.h"
 
 #include <QFile>

@@ -1,8 +1,7 @@
 #include "help/frmHelp.h"
 
-#include "app/AppState.h"
-#include "app/Startup.h"
-#include "app/frmWorking.h"
+#include "state/AppState.h"
+#include "platform/frmWorking.h"
 #include "help/HelpViewer.h"
 #include "platform/Platform.h"
 #include "reader/Controls.h"

@@ -1,7 +1,7 @@
 #include "options/frmOptions.h"
 
-#include "app/AppState.h"
-#include "app/frmWorking.h"
+#include "state/AppState.h"
+#include "platform/frmWorking.h"
 #include "options/CommonDialog.h"
 #include "platform/PasteGuard.h"
 #include "platform/Platform.h"

@@ -1,8 +1,8 @@
 #include "output/OutputRun.h"
 
-#include "app/AppState.h"
-#include "app/Settings.h"
-#include "app/frmWorking.h"
+#include "state/AppState.h"
+#include "state/Settings.h"
+#include "platform/frmWorking.h"
 #include "output/ReportDefinition.h"
 #include "output/ReportEngine.h"
 #include "output/StagingTable.h"

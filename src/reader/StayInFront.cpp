@@ -1,6 +1,6 @@
 #include "reader/StayInFront.h"
 
-#include "app/frmWorking.h"
+#include "platform/frmWorking.h"
 
 #include <QApplication>
 #include <QEvent>

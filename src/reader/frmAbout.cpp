@@ -1,6 +1,6 @@
 #include "reader/frmAbout.h"
 
-#include "app/frmWorking.h"
+#include "platform/frmWorking.h"
 
 #include <QCoreApplication>
 #include <QIcon>

@@ -1,9 +1,9 @@
 #include "reader/frmMain.h"
 
-#include "app/AppState.h"
+#include "state/AppState.h"
 #include "app/Startup.h"
-#include "app/VerseDatabaseFile.h"
-#include "app/frmWorking.h"
+#include "state/VerseDatabaseFile.h"
+#include "platform/frmWorking.h"
 #include "platform/Platform.h"
 #include "platform/ScreenPlace.h"
 #include "reader/Controls.h"

@@ -1,8 +1,8 @@
 #include "search/frmChapterVerse.h"
 
-#include "app/AppState.h"
-#include "app/Settings.h"
-#include "app/frmWorking.h"
+#include "state/AppState.h"
+#include "state/Settings.h"
+#include "platform/frmWorking.h"
 #include "platform/MessageText.h"
 #include "platform/Platform.h"
 #include "reader/StatusTips.h"

@@ -1,7 +1,7 @@
 #include "search/frmQuery.h"
 
-#include "app/AppState.h"
-#include "app/frmWorking.h"
+#include "state/AppState.h"
+#include "platform/frmWorking.h"
 #include "platform/MessageText.h"
 #include "platform/Platform.h"
 #include "reader/Navigation.h"

@@ -3,7 +3,7 @@
 #include "MainWindowFixture.h"
 #include "NamedPipe.h"
 
-#include "app/AppState.h"
+#include "state/AppState.h"
 #include "app/Startup.h"
 #include "help/HelpCommands.h"
 #include "help/HelpViewer.h"

@@ -2,8 +2,8 @@
 #include "NamedPipe.h"
 #include "OutputTestSupport.h"
 
-#include "app/Settings.h"
-#include "app/frmWorking.h"
+#include "state/Settings.h"
+#include "platform/frmWorking.h"
 #include "output/OutputRun.h"
 #include "output/ReportPreview.h"
 #include "output/StagingTable.h"

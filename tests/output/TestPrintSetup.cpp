@@ -1,6 +1,6 @@
 #include "OutputTestSupport.h"
 
-#include "app/Settings.h"
+#include "state/Settings.h"
 #include "output/ReportPreview.h"
 #include "reader/MainCommands.h"
 

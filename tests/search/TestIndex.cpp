@@ -1,9 +1,9 @@
 #include "Fixtures.h"
 #include "MainWindowFixture.h"
 
-#include "app/AppState.h"
+#include "state/AppState.h"
 #include "app/Wiring.h"
-#include "app/frmWorking.h"
+#include "platform/frmWorking.h"
 #include "reader/frmMain.h"
 #include "search/frmIndex.h"
 

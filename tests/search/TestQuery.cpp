@@ -1,10 +1,10 @@
 #include "Fixtures.h"
 #include "MainWindowFixture.h"
 
-#include "app/AppState.h"
-#include "app/Settings.h"
+#include "state/AppState.h"
+#include "state/Settings.h"
 #include "app/Wiring.h"
-#include "app/frmWorking.h"
+#include "platform/frmWorking.h"
 #include "platform/Platform.h"
 #include "reader/frmMain.h"
 #include "search/frmQuery.h"

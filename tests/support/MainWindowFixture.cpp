@@ -1,9 +1,9 @@
 #include "MainWindowFixture.h"
 
-#include "app/AppState.h"
-#include "app/SettingsStore.h"
+#include "state/AppState.h"
+#include "state/SettingsStore.h"
 #include "app/Startup.h"
-#include "app/frmWorking.h"
+#include "platform/frmWorking.h"
 #include "reader/frmMain.h"
 #include "store/StoreError.h"
 #include "store/VerseText.h"

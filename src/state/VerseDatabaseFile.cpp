@@ -1,7 +1,7 @@
-#include "app/VerseDatabaseFile.h"
+#include "state/VerseDatabaseFile.h"
 
-#include "app/AppState.h"
-#include "app/frmWorking.h"
+#include "state/AppState.h"
+#include "platform/frmWorking.h"
 #include "platform/Platform.h"
 #include "store/Database.h"
 

@@ -1,6 +1,6 @@
-#include "app/Settings.h"
+#include "state/Settings.h"
 
-#include "app/SettingsStore.h"
+#include "state/SettingsStore.h"
 
 #include <QLocale>
 #include <QStandardPaths>

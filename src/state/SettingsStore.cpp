@@ -1,4 +1,4 @@
-#include "app/SettingsStore.h"
+#include "state/SettingsStore.h"
 
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -108,4 +108,21 @@ void SettingsStore::sync()
     if (m_settings->status() == QSettings::AccessError)
         throw SettingsError(
             QStringLiteral("The settings file %1 could not be written.").arg(fileName()));
+}
+
+namespace {
+SettingsStore* g_store = nullptr;
+} // namespace
+
+SettingsStore& settingsStore()
+{
+    if (g_store)
+        return *g_store;
+    static SettingsStore userStore;
+    return userStore;
+}
+
+void installSettingsStore(SettingsStore* store)
+{
+    g_store = store;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/Settings.h"
+#include "state/Settings.h"
 #include "store/BookTable.h"
 #include "store/Database.h"
 #include "store/Recordset.h"
@@ -50,6 +50,10 @@ void installFontSubstitutes();
 
 // The dialogs' face, "MS Sans Serif" (its stand-in where it is missing), at `points`.
 QFont dialogFont(double points, bool bold);
+
+// Name of the help file and of the staging database in the data folder.
+inline QString helpFileName() { return QStringLiteral("lectoria.hlp"); }
+inline QString stagingFileName() { return QStringLiteral("holytext.MDB"); }
 
 // True when the path names a regular file (or a link to one) that may be read; false for folders,
 // named pipes, devices and empty paths. The file is not opened.

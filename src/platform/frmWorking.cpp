@@ -1,4 +1,4 @@
-#include "app/frmWorking.h"
+#include "platform/frmWorking.h"
 
 #include "platform/Platform.h"
 

@@ -65,3 +65,7 @@ private:
     QString m_refusal;
     std::optional<QSettings> m_settings; // none when the file is refused
 };
+
+// The settings store of this run: the user's file, unless a test installed another.
+SettingsStore& settingsStore();
+void installSettingsStore(SettingsStore* store); // not owned; nullptr goes back to the user's file
