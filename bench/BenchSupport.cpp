@@ -1,9 +1,9 @@
 #include "BenchSupport.h"
 
-#include "state/AppState.h"
-#include "state/SettingsStore.h"
-#include "app/Startup.h"
-#include "app/Wiring.h"
+#include "app/AppState.h"
+#include "app/SettingsStore.h"
+#include "main/Startup.h"
+#include "main/Wiring.h"
 #include "platform/ScriptedPlatform.h"
 #include "reader/frmMain.h"
 

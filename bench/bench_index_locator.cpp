@@ -1,6 +1,6 @@
 // The index of found items and the book, chapter and verse locator on the whole KJV.
 #include "BenchSupport.h"
-#include "state/AppState.h"
+#include "app/AppState.h"
 #include "platform/ScriptedPlatform.h"
 #include "reader/frmMain.h"
 #include "search/frmChapterVerse.h"

@@ -1,6 +1,6 @@
 // The note search on the whole KJV (31,102 rows) with 2,000 notes written.
 #include "BenchSupport.h"
-#include "state/AppState.h"
+#include "app/AppState.h"
 #include "platform/ScriptedPlatform.h"
 #include "reader/frmMain.h"
 #include "search/frmNoteSearch.h"

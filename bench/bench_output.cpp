@@ -1,7 +1,7 @@
 // Text output on the whole KJV: the staging table of every verse, and from Print to the first
 // preview page shown for all found verses and for the current page.
 #include "BenchSupport.h"
-#include "state/AppState.h"
+#include "app/AppState.h"
 #include "platform/frmWorking.h"
 #include "output/ReportEngine.h"
 #include "output/ReportPreview.h"

@@ -1,6 +1,6 @@
 // The reading window on the whole KJV: the page view, navigation, notes and layout.
 #include "BenchSupport.h"
-#include "state/AppState.h"
+#include "app/AppState.h"
 #include "reader/Controls.h"
 #include "reader/frmMain.h"
 

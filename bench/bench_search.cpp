@@ -1,6 +1,6 @@
 // The searches of the reading window on the whole KJV: the query dialog and the quick find.
 #include "BenchSupport.h"
-#include "state/AppState.h"
+#include "app/AppState.h"
 #include "platform/ScriptedPlatform.h"
 #include "reader/frmMain.h"
 #include "search/QuickFind.h"

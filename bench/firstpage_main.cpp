@@ -1,6 +1,6 @@
 // Starts Lectoria as a user would, shows the first page and exits at once: the process that
 // bench_startup times from start to exit.
-#include "app/Startup.h"
+#include "main/Startup.h"
 #include "reader/frmMain.h"
 
 #include <QApplication>

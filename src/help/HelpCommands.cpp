@@ -1,6 +1,6 @@
 #include "help/HelpCommands.h"
 
-#include "state/AppState.h"
+#include "app/AppState.h"
 #include "help/HelpViewer.h"
 #include "help/frmHelp.h"
 #include "reader/frmMain.h"

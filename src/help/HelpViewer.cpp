@@ -1,6 +1,6 @@
 #include "help/HelpViewer.h"
 
-#include "state/AppState.h"
+#include "app/AppState.h"
 #include "platform/Platform.h"
 
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "help/frmHelp.h"
 
-#include "state/AppState.h"
+#include "app/AppState.h"
 #include "platform/frmWorking.h"
 #include "help/HelpViewer.h"
 #include "platform/Platform.h"

@@ -1,6 +1,6 @@
 #include "options/frmOptions.h"
 
-#include "state/AppState.h"
+#include "app/AppState.h"
 #include "platform/frmWorking.h"
 #include "options/CommonDialog.h"
 #include "platform/PasteGuard.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "state/Settings.h"
+#include "app/Settings.h"
 
 #include <QDialog>
 #include <array>

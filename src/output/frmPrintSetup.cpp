@@ -1,7 +1,7 @@
 #include "output/frmPrintSetup.h"
 
-#include "state/AppState.h"
-#include "state/Settings.h"
+#include "app/AppState.h"
+#include "app/Settings.h"
 #include "platform/frmWorking.h"
 #include "output/OutputRun.h"
 #include "platform/Platform.h"

@@ -1,7 +1,7 @@
 #include "reader/MainLayout.h"
 
-#include "state/AppState.h"
-#include "state/Settings.h"
+#include "app/AppState.h"
+#include "app/Settings.h"
 #include "platform/Platform.h"
 #include "reader/Controls.h"
 #include "reader/frmMain.h"

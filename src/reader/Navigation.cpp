@@ -1,6 +1,6 @@
 #include "reader/Navigation.h"
 
-#include "state/AppState.h"
+#include "app/AppState.h"
 #include "platform/Platform.h"
 #include "reader/frmMain.h"
 #include "store/StoreError.h"

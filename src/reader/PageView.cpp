@@ -1,6 +1,6 @@
 #include "reader/PageView.h"
 
-#include "state/AppState.h"
+#include "app/AppState.h"
 #include "platform/Platform.h"
 #include "reader/Controls.h"
 #include "reader/NoteWriter.h"

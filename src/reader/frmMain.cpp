@@ -1,8 +1,8 @@
 #include "reader/frmMain.h"
 
-#include "state/AppState.h"
-#include "app/Startup.h"
-#include "state/VerseDatabaseFile.h"
+#include "app/AppState.h"
+#include "main/Startup.h"
+#include "app/VerseDatabaseFile.h"
 #include "platform/frmWorking.h"
 #include "platform/Platform.h"
 #include "platform/ScreenPlace.h"

@@ -1,7 +1,7 @@
 #include "search/frmChapterVerse.h"
 
-#include "state/AppState.h"
-#include "state/Settings.h"
+#include "app/AppState.h"
+#include "app/Settings.h"
 #include "platform/frmWorking.h"
 #include "platform/MessageText.h"
 #include "platform/Platform.h"

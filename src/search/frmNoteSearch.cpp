@@ -1,6 +1,6 @@
 #include "search/frmNoteSearch.h"
 
-#include "state/AppState.h"
+#include "app/AppState.h"
 #include "platform/MessageText.h"
 #include "platform/Platform.h"
 #include "reader/Controls.h"

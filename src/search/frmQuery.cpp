@@ -1,6 +1,6 @@
 #include "search/frmQuery.h"
 
-#include "state/AppState.h"
+#include "app/AppState.h"
 #include "platform/frmWorking.h"
 #include "platform/MessageText.h"
 #include "platform/Platform.h"

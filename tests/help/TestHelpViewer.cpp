@@ -3,8 +3,8 @@
 #include "MainWindowFixture.h"
 #include "NamedPipe.h"
 
-#include "state/AppState.h"
-#include "app/Startup.h"
+#include "app/AppState.h"
+#include "main/Startup.h"
 #include "help/HelpCommands.h"
 #include "help/HelpViewer.h"
 #include "reader/frmMain.h"

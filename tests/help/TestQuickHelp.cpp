@@ -2,7 +2,7 @@
 #include "Fixtures.h"
 #include "MainWindowFixture.h"
 
-#include "state/AppState.h"
+#include "app/AppState.h"
 #include "help/HelpCommands.h"
 #include "help/HelpViewer.h"
 #include "help/frmHelp.h"

@@ -2,7 +2,7 @@
 #include "MainWindowFixture.h"
 #include "LayoutCheck.h"
 
-#include "state/AppState.h"
+#include "app/AppState.h"
 #include "options/OptionsCommands.h"
 #include "options/frmOptions.h"
 #include "reader/Controls.h"

@@ -7,7 +7,7 @@
 #include "Fixtures.h"
 #include "MainWindowFixture.h"
 
-#include "state/AppState.h"
+#include "app/AppState.h"
 #include "output/OutputCommands.h"
 #include "output/ReportEngine.h"
 #include "output/frmPrintSetup.h"

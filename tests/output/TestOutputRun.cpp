@@ -2,7 +2,7 @@
 #include "NamedPipe.h"
 #include "OutputTestSupport.h"
 
-#include "state/Settings.h"
+#include "app/Settings.h"
 #include "platform/frmWorking.h"
 #include "output/OutputRun.h"
 #include "output/ReportPreview.h"

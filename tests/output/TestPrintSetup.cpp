@@ -1,6 +1,6 @@
 #include "OutputTestSupport.h"
 
-#include "state/Settings.h"
+#include "app/Settings.h"
 #include "output/ReportPreview.h"
 #include "reader/MainCommands.h"
 

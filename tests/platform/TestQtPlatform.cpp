@@ -1,7 +1,7 @@
 // The logic of the real host services: what the font chooser opens on and gives back, and how a
 // mail hand-over that fails is told.
 
-#include "state/AppState.h"
+#include "app/AppState.h"
 #include "platform/QtPlatform.h"
 
 #include <QFontDialog>

@@ -1,7 +1,7 @@
 #include "Fixtures.h"
 #include "MainWindowFixture.h"
 
-#include "state/AppState.h"
+#include "app/AppState.h"
 #include "reader/Controls.h"
 #include "reader/frmMain.h"
 #include "search/SearchCommands.h"

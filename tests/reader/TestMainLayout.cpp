@@ -1,8 +1,8 @@
 #include "Fixtures.h"
 #include "MainWindowFixture.h"
 
-#include "state/AppState.h"
-#include "state/Settings.h"
+#include "app/AppState.h"
+#include "app/Settings.h"
 #include "reader/Controls.h"
 #include "reader/MainCommands.h"
 #include "reader/MainLayout.h"

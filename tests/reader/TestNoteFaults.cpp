@@ -2,7 +2,7 @@
 #include "Fixtures.h"
 #include "MainWindowFixture.h"
 
-#include "state/AppState.h"
+#include "app/AppState.h"
 #include "reader/Controls.h"
 #include "reader/frmMain.h"
 

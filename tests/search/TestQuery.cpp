@@ -1,9 +1,9 @@
 #include "Fixtures.h"
 #include "MainWindowFixture.h"
 
-#include "state/AppState.h"
-#include "state/Settings.h"
-#include "app/Wiring.h"
+#include "app/AppState.h"
+#include "app/Settings.h"
+#include "main/Wiring.h"
 #include "platform/frmWorking.h"
 #include "platform/Platform.h"
 #include "reader/frmMain.h"

@@ -1,8 +1,8 @@
 #include "Fixtures.h"
 #include "MainWindowFixture.h"
 
-#include "state/AppState.h"
-#include "app/Wiring.h"
+#include "app/AppState.h"
+#include "main/Wiring.h"
 #include "reader/Navigation.h"
 #include "reader/frmMain.h"
 #include "search/QuickFind.h"

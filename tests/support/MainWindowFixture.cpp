@@ -1,8 +1,8 @@
 #include "MainWindowFixture.h"
 
-#include "state/AppState.h"
-#include "state/SettingsStore.h"
-#include "app/Startup.h"
+#include "app/AppState.h"
+#include "app/SettingsStore.h"
+#include "main/Startup.h"
 #include "platform/frmWorking.h"
 #include "reader/frmMain.h"
 #include "store/StoreError.h"

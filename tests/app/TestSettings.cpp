@@ -1,5 +1,5 @@
-#include "state/Settings.h"
-#include "state/SettingsStore.h"
+#include "app/Settings.h"
+#include "app/SettingsStore.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,5 @@
-#include "app/Probe.h"
-#include "app/Startup.h"
+#include "main/Probe.h"
+#include "main/Startup.h"
 #include "reader/frmMain.h"
 
 #include <QApplication>

@@ -2,7 +2,7 @@
 #include "MainWindowFixture.h"
 #include "NamedPipe.h"
 
-#include "state/AppState.h"
+#include "app/AppState.h"
 #include "reader/frmMain.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
-#include "state/VerseDatabaseFile.h"
+#include "app/VerseDatabaseFile.h"
 
-#include "state/AppState.h"
+#include "app/AppState.h"
 #include "platform/frmWorking.h"
 #include "platform/Platform.h"
 #include "store/Database.h"

@@ -1,7 +1,7 @@
 #include "Fixtures.h"
 #include "MainWindowFixture.h"
-#include "state/AppState.h"
-#include "state/SettingsStore.h"
+#include "app/AppState.h"
+#include "app/SettingsStore.h"
 #include "reader/frmMain.h"
 
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "state/AppState.h"
+#include "app/AppState.h"
 
 #include <QFileInfo>
 #include <QFont>

@@ -1,4 +1,4 @@
-#include "app/Wiring.h"
+#include "main/Wiring.h"
 
 #include "help/HelpCommands.h"
 #include "options/OptionsCommands.h"

@@ -1,4 +1,4 @@
-#include "app/Probe.h"
+#include "main/Probe.h"
 
 #include <QAbstractButton>
 #include <QAbstractSlider>

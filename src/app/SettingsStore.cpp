@@ -1,4 +1,4 @@
-#include "state/SettingsStore.h"
+#include "app/SettingsStore.h"
 
 #include <QFileInfo>
 #include <QStandardPaths>

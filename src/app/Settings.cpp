@@ -1,6 +1,6 @@
-#include "state/Settings.h"
+#include "app/Settings.h"
 
-#include "state/SettingsStore.h"
+#include "app/SettingsStore.h"
 
 #include <QLocale>
 #include <QStandardPaths>
