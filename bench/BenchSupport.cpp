@@ -1,6 +1,7 @@
 #include "BenchSupport.h"
 
 #include "app/AppState.h"
+#include "app/ReaderSession.h"
 #include "app/SettingsStore.h"
 #include "main/Startup.h"
 #include "main/Wiring.h"
@@ -53,11 +54,17 @@ frmMain& loadedMainWindow()
     QDir::setCurrent(folder);
     InitGlobals();
     LoadAllSettings();
-    window = new frmMain();
+    static ReaderSession session;
+    window = new frmMain(session);
     installCommands(*window);
     window->Load();
     window->show();
     return *window;
+}
+
+ReaderSession& session()
+{
+    return loadedMainWindow().session();
 }
 
 } // namespace bench

@@ -7,6 +7,7 @@
 #include <memory>
 
 class frmMain;
+class ReaderSession;
 
 namespace bench {
 
@@ -18,5 +19,7 @@ QString kjvCopyFolder();
 
 // The main window loaded on a fresh copy of the KJV, with commands installed.
 frmMain& loadedMainWindow();
+// The reader session of that window.
+ReaderSession& session();
 
 } // namespace bench

@@ -1,6 +1,7 @@
 // The index of found items and the book, chapter and verse locator on the whole KJV.
 #include "BenchSupport.h"
 #include "app/AppState.h"
+#include "app/ReaderSession.h"
 #include "platform/ScriptedPlatform.h"
 #include "reader/frmMain.h"
 #include "search/frmChapterVerse.h"
@@ -19,12 +20,12 @@ namespace {
 void LocatorJumpToRevelation(benchmark::State& state)
 {
     frmMain& w = bench::loadedMainWindow();
-    AppState& s = appState();
+    ReaderSession& s = bench::session();
     auto& messages = static_cast<ScriptedPlatform&>(Platform::instance()).messages;
     messages.clear();
     for (auto _ : state) {
         state.PauseTiming();
-        s.CurrentRecordset->moveFirst();
+        s.CurrentRecordset()->moveFirst();
         auto* locator = frmChapterVerse::showLocator(w);
         locator->optBook[65]->click();
         locator->txtOldChapter->setText(QStringLiteral("22"));
@@ -40,9 +41,9 @@ void LocatorJumpToRevelation(benchmark::State& state)
         delete locator;
         state.ResumeTiming();
     }
-    if (!messages.isEmpty() || verseReferenceOf(*s.CurrentRecordset, s.Books) != QStringLiteral("Revelation 22:21"))
+    if (!messages.isEmpty() || verseReferenceOf(*s.CurrentRecordset(), s.Books) != QStringLiteral("Revelation 22:21"))
         state.SkipWithError("the jump did not end on Revelation 22:21");
-    s.CurrentRecordset->moveFirst();
+    s.CurrentRecordset()->moveFirst();
     w.UpDateBibleText();
     state.SetLabel("locator jump by book, chapter and verse to Revelation 22:21");
 }
@@ -51,9 +52,9 @@ BENCHMARK(LocatorJumpToRevelation)->Unit(benchmark::kMillisecond);
 void IndexOfHundredItems(benchmark::State& state)
 {
     frmMain& w = bench::loadedMainWindow();
-    AppState& s = appState();
-    s.Display.NumIndexItems = QStringLiteral("100");
-    s.CurrentRecordset->moveFirst();
+    ReaderSession& s = bench::session();
+    appState().Display.NumIndexItems = QStringLiteral("100");
+    s.CurrentRecordset()->moveFirst();
     // As the index is opened: GetData runs at load, before the window shows, with the main
     // window hidden and the progress window in front.
     frmIndex index(w);

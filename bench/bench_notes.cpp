@@ -1,6 +1,7 @@
 // The note search on the whole KJV (31,102 rows) with 2,000 notes written.
 #include "BenchSupport.h"
 #include "app/AppState.h"
+#include "app/ReaderSession.h"
 #include "platform/ScriptedPlatform.h"
 #include "reader/frmMain.h"
 #include "search/frmNoteSearch.h"
@@ -23,10 +24,10 @@ frmMain& mainWindowWithNotes()
     frmMain& w = bench::loadedMainWindow();
     static bool written = false;
     if (!written) {
-        AppState& s = appState();
-        Recordset& rs = *s.CurrentRecordset;
+        ReaderSession& s = bench::session();
+        Recordset& rs = *s.CurrentRecordset();
         const int rows = rs.recordCount();
-        s.VerseDatabase->beginTransaction();
+        s.VerseDatabase()->beginTransaction();
         for (int n = 0; n < NoteCount; ++n) {
             rs.moveFirst();
             const int id = 2 + int(qint64(n) * rows / NoteCount);
@@ -35,7 +36,7 @@ frmMain& mainWindowWithNotes()
             rs.setField(5, jet::Value::fromText(QStringLiteral("Study note %1: grace, faith and the promise").arg(n)));
             rs.update();
         }
-        s.VerseDatabase->commitTransaction();
+        s.VerseDatabase()->commitTransaction();
         rs.moveFirst();
         w.UpDateBibleText();
         written = true;
@@ -62,7 +63,7 @@ void NoteSearchFindNextNoMatch(benchmark::State& state)
             messages.clear();
     }
     if (messages.isEmpty() || !messages.last().text.endsWith(Missing) ||
-        appState().CurrentRecordset->field(0).integer != 2)
+        bench::session().CurrentRecordset()->field(0).integer != 2)
         state.SkipWithError("the find did not end on the start verse with the no-match message");
     messages.clear();
     state.SetLabel("note search find-next over 31,102 rows with 2,000 notes, no match");
@@ -72,7 +73,7 @@ BENCHMARK(NoteSearchFindNextNoMatch)->Unit(benchmark::kMillisecond);
 void NoteFindNextInTheStore(benchmark::State& state)
 {
     mainWindowWithNotes();
-    Recordset& rs = *appState().CurrentRecordset;
+    Recordset& rs = *bench::session().CurrentRecordset();
     const QString criteria = QStringLiteral("note like '*%1*'").arg(Missing);
     for (auto _ : state) {
         rs.findNext(criteria);

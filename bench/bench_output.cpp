@@ -2,6 +2,7 @@
 // preview page shown for all found verses and for the current page.
 #include "BenchSupport.h"
 #include "app/AppState.h"
+#include "app/ReaderSession.h"
 #include "platform/frmWorking.h"
 #include "output/ReportEngine.h"
 #include "output/ReportPreview.h"
@@ -40,8 +41,8 @@ frmMain& outputWindow()
 // Query mode over a query that matched every verse.
 void queryEveryVerse(frmMain& w)
 {
-    AppState& s = appState();
-    s.CurrentRecordset = s.VerseDatabase->openRecordset(QStringLiteral("Select * from tblMain where Body like '*'"));
+    ReaderSession& s = bench::session();
+    s.showRows(QStringLiteral("Select * from tblMain where Body like '*'"));
     s.QueryActive = true;
     w.UpDateBibleText();
 }
@@ -86,16 +87,16 @@ void StagingTableAllFoundVerses(benchmark::State& state)
 {
     frmMain& w = outputWindow();
     queryEveryVerse(w);
-    AppState& s = appState();
-    const QString path = s.Settings.DataPath + stagingDatabaseName();
+    ReaderSession& s = bench::session();
+    const QString path = appState().Settings.DataPath + stagingDatabaseName();
     int lines = 0;
     for (auto _ : state) {
         // The output starts from the page shown, on a row.
-        s.CurrentRecordset->moveFirst();
+        s.CurrentRecordset()->moveFirst();
         deleteStagingDatabase(path);
         auto staging = createprintdatabase(path);
         auto table = staging->openRecordset(QStringLiteral("holytext"));
-        lines = fillStagingTable(*staging, *table, *s.CurrentRecordset, s.Books, ExtentAllFound, 6, 0);
+        lines = fillStagingTable(*staging, *table, *s.CurrentRecordset(), s.Books, ExtentAllFound, 6, 0);
     }
     if (lines != 31102)
         state.SkipWithError("not every verse was staged");

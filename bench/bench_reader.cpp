@@ -1,6 +1,7 @@
 // The reading window on the whole KJV: the page view, navigation, notes and layout.
 #include "BenchSupport.h"
 #include "app/AppState.h"
+#include "app/ReaderSession.h"
 #include "reader/Controls.h"
 #include "reader/frmMain.h"
 
@@ -15,10 +16,10 @@ const char* const kWords[7] = {"lord", "god", "love", "the", "and", "faith", "li
 
 void enterSevenWordQuery(frmMain& w)
 {
-    AppState& s = appState();
+    ReaderSession& s = bench::session();
     for (int i = 0; i < 7; ++i)
         s.HighlightWords[i] = QString::fromLatin1(kWords[i]);
-    s.CurrentRecordset = s.VerseDatabase->openRecordset(
+    s.showRows(
         QStringLiteral("SELECT * FROM tblMain WHERE body like \"*lord*\" OR body like \"*god*\" OR body like \"*love*\" "
                        "OR body like \"*faith*\" OR body like \"*light*\""));
     s.QueryActive = true;
@@ -28,7 +29,7 @@ void enterSevenWordQuery(frmMain& w)
 void leaveQuery(frmMain& w)
 {
     w.UnQuery();
-    appState().HighlightWords.fill(QString());
+    bench::session().HighlightWords.fill(QString());
 }
 
 void UpDateBibleTextSixteenVersesSevenWords(benchmark::State& state)
@@ -56,7 +57,7 @@ void WriteNote(benchmark::State& state)
         typed = !typed;
     }
     const QString expected = QStringLiteral("A study note on this verse") + (typed ? QStringLiteral("x ") : QStringLiteral(" "));
-    if (appState().CurrentRecordset->field(5).text != expected)
+    if (bench::session().CurrentRecordset()->field(5).text != expected)
         state.SkipWithError("the note was not written");
     state.SetLabel("one WriteNote: key release to durable row");
 }

@@ -1,6 +1,7 @@
 // The searches of the reading window on the whole KJV: the query dialog and the quick find.
 #include "BenchSupport.h"
 #include "app/AppState.h"
+#include "app/ReaderSession.h"
 #include "platform/ScriptedPlatform.h"
 #include "reader/frmMain.h"
 #include "search/QuickFind.h"
@@ -24,7 +25,7 @@ void forgetMessages()
 void QueryOkSevenWordsOr(benchmark::State& state)
 {
     frmMain& w = bench::loadedMainWindow();
-    AppState& s = appState();
+    ReaderSession& s = bench::session();
     for (int i = 0; i < 7; ++i)
         s.QueryTexts[i] = QString::fromLatin1(kSevenWords[i]);
     s.QueryOperators.fill(QStringLiteral("OR"));
@@ -38,7 +39,7 @@ void QueryOkSevenWordsOr(benchmark::State& state)
         dialog->cmdQuery[frmQuery::OK]->click();
 
         state.PauseTiming();
-        found = s.CurrentRecordset->recordCount();
+        found = s.CurrentRecordset()->recordCount();
         w.UnQuery();
         QCoreApplication::processEvents(); // the closed dialog is deleted
         state.ResumeTiming();
@@ -53,14 +54,14 @@ BENCHMARK(QueryOkSevenWordsOr)->Unit(benchmark::kMillisecond);
 void QuickFindNextNoMatch(benchmark::State& state)
 {
     frmMain& w = bench::loadedMainWindow();
-    AppState& s = appState();
+    ReaderSession& s = bench::session();
     // The first verse's own words occur in no later verse, so the search runs to the last row.
     w.txtFind->setText(QStringLiteral("In the beginning God created"));
-    s.CurrentRecordset->moveFirst();
+    s.CurrentRecordset()->moveFirst();
     w.UpDateBibleText();
     for (auto _ : state)
         FindNextButton(w);
-    if (s.CurrentRecordset->field(0).integer != 2)
+    if (s.CurrentRecordset()->field(0).integer != 2)
         state.SkipWithError("the cursor moved");
     forgetMessages();
     state.SetLabel("quick find next, no match anywhere after the current verse");

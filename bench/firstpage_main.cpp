@@ -1,5 +1,6 @@
 // Starts Lectoria as a user would, shows the first page and exits at once: the process that
 // bench_startup times from start to exit.
+#include "app/ReaderSession.h"
 #include "main/Startup.h"
 #include "reader/frmMain.h"
 
@@ -10,7 +11,8 @@
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
-    std::unique_ptr<frmMain> window(runStartup());
+    ReaderSession session;
+    std::unique_ptr<frmMain> window(runStartup(session));
     QTimer::singleShot(0, &app, [] { QCoreApplication::exit(0); });
     return QApplication::exec();
 }

@@ -33,19 +33,7 @@ void InitGlobals()
 {
     installFontSubstitutes();
     AppState& s = appState();
-    s.CurrentRecordset.reset();
-    s.VerseDatabase.reset();
-    s.QueryActive = false;
-    s.VerseCountText = QStringLiteral("31155");
-    s.LastScrollValue = 2;
-    s.QueryTexts.fill(QString());
-    s.QueryOperators.fill(QStringLiteral("OR"));
     s.DatabaseFileName = QStringLiteral("bible.mdb");
-    s.Books = BookTable();
-    s.QuerySql.clear();
-    s.HighlightWords.fill(QString());
-    s.QueryDialogBusy = false;
-    s.Repositioning = false;
     s.OptionsOpen = false;
 }
 

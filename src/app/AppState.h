@@ -1,31 +1,17 @@
 #pragma once
 
 #include "app/Settings.h"
-#include "store/BookTable.h"
-#include "store/Database.h"
-#include "store/Recordset.h"
 
 #include <QFont>
 #include <QString>
 #include <array>
 #include <memory>
 
-// The one module of state that lives for the whole run and that every window reads: the verse
-// database and the shared cursor, query mode, the settings records, the book table.
+// The settings of this run, read at start and saved at close, and where the program's files are.
+// What the windows share about the verses being read is the reader session's (ReaderSession).
 struct AppState
 {
-    bool QueryActive = false;
-    QString VerseCountText;
-    qint32 LastScrollValue = 2;
-    std::array<QString, 7> QueryTexts;
-    std::array<QString, 6> QueryOperators;
     QString DatabaseFileName;
-    BookTable Books;
-
-    QString QuerySql;
-    std::array<QString, 7> HighlightWords;
-    bool QueryDialogBusy = false;
-    bool Repositioning = false;
     bool OptionsOpen = false;
 
     AppSettings Settings;
@@ -33,9 +19,6 @@ struct AppState
     qint16 VersesPerPage = 5;
 
     QString HelpFile; // the application's help file; empty until start-up finds one
-
-    std::unique_ptr<Database> VerseDatabase;
-    std::unique_ptr<Recordset> CurrentRecordset;
 };
 
 AppState& appState();

@@ -1,6 +1,6 @@
 #include "app/VerseDatabaseFile.h"
 
-#include "app/AppState.h"
+#include "app/ReaderSession.h"
 #include "platform/frmWorking.h"
 #include "platform/Platform.h"
 #include "store/Database.h"
@@ -70,7 +70,7 @@ std::unique_ptr<Database> openVerseDatabase(const QString& file)
     return database;
 }
 
-void closeVerseDatabase()
+void closeVerseDatabase(ReaderSession& session)
 {
     struct Release
     {
@@ -80,6 +80,5 @@ void closeVerseDatabase()
             heldLock().path.clear();
         }
     } release;
-    if (appState().VerseDatabase)
-        appState().VerseDatabase->leaveClean();
+    session.closeDatabase();
 }

@@ -4,6 +4,7 @@
 #include <memory>
 
 class Database;
+class ReaderSession;
 
 // The verse database of this run. One copy of the program at a time works on a verse database:
 // each copy holds the rows that it read at start, so a note written by one would silently replace
@@ -19,7 +20,7 @@ std::unique_ptr<Database> openVerseDatabase(const QString& file);
 // The end of the run: leaves the verse database clean (its write-ahead log written into it, so
 // that nothing lies beside the file) and gives up the lock. Throws StoreError when the log has to
 // stay; the lock is given up all the same.
-void closeVerseDatabase();
+void closeVerseDatabase(ReaderSession& session);
 
 // The lock file of the verse database at `file`.
 QString verseDatabaseLockPath(const QString& file);

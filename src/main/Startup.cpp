@@ -1,6 +1,7 @@
 #include "main/Startup.h"
 
 #include "app/AppState.h"
+#include "app/ReaderSession.h"
 #include "app/SettingsStore.h"
 #include "app/VerseDatabaseFile.h"
 #include "main/Wiring.h"
@@ -67,12 +68,12 @@ void FindHelpFile()
         s.HelpFile = helpFileName();
 }
 
-frmMain* runStartup()
+frmMain* runStartup(ReaderSession& session)
 {
     InitGlobals();
     LoadAllSettings();
     FindHelpFile();
-    auto* window = new frmMain();
+    auto* window = new frmMain(session);
     installCommands(*window);
     window->Load();
     window->show();
@@ -107,7 +108,7 @@ void runShutdown(frmMain& window)
         // the keys not yet written keep their stored values
     }
     try {
-        closeVerseDatabase();
+        closeVerseDatabase(window.session());
     } catch (const StoreError&) {
         // the log stays beside the file and is applied at the next start
     }

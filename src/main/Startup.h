@@ -3,6 +3,7 @@
 #include <QString>
 
 class frmMain;
+class ReaderSession;
 
 // Settles the data folder: the saved one, the candidate folders, the current directory, or the
 // folder that the user picks; ends the program when the user cancels the search.
@@ -15,7 +16,7 @@ void LoadAllSettings();
 void FindHelpFile();
 
 // The launch sequence up to the visible main window; returns the window (owned by the caller).
-frmMain* runStartup();
+frmMain* runStartup(ReaderSession& session);
 
 // The close sequence of the main window: help viewer, staging database, settings.
 void runShutdown(frmMain& window);

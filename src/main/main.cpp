@@ -1,3 +1,4 @@
+#include "app/ReaderSession.h"
 #include "main/Probe.h"
 #include "main/Startup.h"
 #include "reader/frmMain.h"
@@ -12,6 +13,7 @@ int main(int argc, char* argv[])
     QApplication::setOrganizationName(QStringLiteral("Quorvel"));
     QApplication::setQuitOnLastWindowClosed(false);
     Probe::startFromEnvironment();
-    std::unique_ptr<frmMain> window(runStartup());
+    ReaderSession session; // outlives the window that shows it
+    std::unique_ptr<frmMain> window(runStartup(session));
     return QApplication::exec();
 }

@@ -8,7 +8,9 @@
 #include "reader/StatusTips.h"
 #include "reader/StayInFront.h"
 #include "reader/frmMain.h"
+#include "store/StoreError.h"
 
+#include <optional>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QGroupBox>
@@ -43,13 +45,16 @@ const std::array<QString, QueryStyleCount> SampleWords = {
 const QString VersesChangedHint = QStringLiteral("Sets how many verses per pages will be shown as once.");
 const QString IndexChangedHint = QStringLiteral("Sets how many pages will be indexed when index is chosen");
 
-// Runs one step of a handler on its own: a step that fails is skipped and the next one runs.
+// Runs one step of a handler on its own: a step that fails on the verse store, on the settings
+// file or on a setting whose value is no number is skipped, and the next one runs. Any other
+// error is a fault of the program and is not hidden.
 template<typename F>
 void step(F&& f)
 {
     try {
         f();
-    } catch (...) {
+    } catch (const StoreError&) { // the settings file's errors are the store's too
+    } catch (const std::bad_optional_access&) {
     }
 }
 

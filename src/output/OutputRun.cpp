@@ -1,6 +1,7 @@
 #include "output/OutputRun.h"
 
 #include "app/AppState.h"
+#include "app/ReaderSession.h"
 #include "app/Settings.h"
 #include "platform/frmWorking.h"
 #include "output/ReportDefinition.h"
@@ -9,6 +10,7 @@
 #include "platform/Platform.h"
 #include "reader/frmMain.h"
 #include "store/StoreError.h"
+#include "store/VerseFields.h"
 
 #include <cmath>
 #include <optional>
@@ -29,12 +31,7 @@ public:
 // The ID of the current row of the shared cursor, when it stands on one.
 std::optional<qint64> currentRowId(const Recordset* verses)
 {
-    if (!verses || verses->bof() || verses->eof())
-        return std::nullopt;
-    const jet::Value id = verses->field(0);
-    if (id.kind != jet::Value::Kind::Integer)
-        return std::nullopt;
-    return id.integer;
+    return verses ? currentVerseId(*verses) : std::nullopt;
 }
 
 // Puts the shared cursor back on the row with `id`.
@@ -97,16 +94,16 @@ void runPrintReport(frmMain& main, int destination, const QString& fileName)
         return;
     RunningFlag running;
     BusyPointer busy;
-    AppState& s = appState();
-    const int extent = settingAsInt(s.Display.OptionNumPagesToPrint, -1);
+    ReaderSession& s = main.session();
+    const int extent = settingAsInt(appState().Display.OptionNumPagesToPrint, -1);
     // From the fill of all found verses to the start of the report a failure is a failure of
     // the temporary storage; before it, and for the other extents, it is shown as it is.
     bool storageStage = false;
     std::optional<qint64> startId;
     try {
         ShowProgress(QStringLiteral("Setting up print"), 10);
-        startId = currentRowId(s.CurrentRecordset.get());
-        const QString stagingPath = s.Settings.DataPath + stagingDatabaseName();
+        startId = currentRowId(s.CurrentRecordset());
+        const QString stagingPath = appState().Settings.DataPath + stagingDatabaseName();
         deleteStagingDatabase(stagingPath);
         ShowProgress(QStringLiteral("Formatting Output"), 20);
         {
@@ -114,17 +111,17 @@ void runPrintReport(frmMain& main, int destination, const QString& fileName)
             auto table = staging->openRecordset(QStringLiteral("holytext"));
             ShowProgress(QStringLiteral("Adding your pages"), 30);
             storageStage = extent == ExtentAllFound;
-            if (s.CurrentRecordset)
-                fillStagingTable(*staging, *table, *s.CurrentRecordset, s.Books, extent, s.VersesPerPage + 1,
-                                 settingAsInt(s.Display.NumPagesToPrint, 0));
+            if (s.CurrentRecordset())
+                fillStagingTable(*staging, *table, *s.CurrentRecordset(), s.Books, extent, appState().VersesPerPage + 1,
+                                 settingAsInt(appState().Display.NumPagesToPrint, 0));
         }
-        returnToRow(s.CurrentRecordset.get(), startId);
+        returnToRow(s.CurrentRecordset(), startId);
         Platform::instance().processEvents();
         ShowProgress(QStringLiteral("Printing"), 90);
 
         ReportEngine& engine = ReportEngine::of(main);
         Platform& p = Platform::instance();
-        engine.ReportFileName = s.Settings.DataPath + s.Display.ReportName;
+        engine.ReportFileName = appState().Settings.DataPath + appState().Display.ReportName;
         engine.DataFiles = stagingPath;
         engine.WindowTitle = Platform::applicationTitle();
         engine.WindowLeft = 0;
@@ -137,10 +134,10 @@ void runPrintReport(frmMain& main, int destination, const QString& fileName)
         frmWorking::closeWindow();
         return;
     } catch (const ReportFileError&) {
-        returnQuietly(s.CurrentRecordset.get(), startId);
+        returnQuietly(s.CurrentRecordset(), startId);
         endInFailure(main, busy, outputSettingsMessage(), Platform::Icon::Information);
     } catch (const std::exception& e) {
-        returnQuietly(s.CurrentRecordset.get(), startId);
+        returnQuietly(s.CurrentRecordset(), startId);
         if (storageStage) {
             endInFailure(main, busy, outputStorageMessage(), Platform::Icon::Information);
         } else {

@@ -4,6 +4,7 @@
 #include "store/Database.h"
 #include "store/Recordset.h"
 #include "store/StoreError.h"
+#include "store/VerseFields.h"
 #include "store/VerseText.h"
 
 #include <QFile>
@@ -21,11 +22,11 @@ QString stagingTableStatement()
 
 QString outputLineOf(const Recordset& verses, const BookTable& books)
 {
-    const jet::Value book = verses.field(1);
+    const jet::Value book = verses.field(VerseField::Book);
     const qint64 number = book.kind == jet::Value::Kind::Integer ? book.integer : leadingNumber(book.text);
-    const QString chapter = verses.field(2).toString();
-    const QString verse = verses.field(3).toString();
-    const QString body = verses.field(4).toString();
+    const QString chapter = verses.field(VerseField::Chapter).toString();
+    const QString verse = verses.field(VerseField::Verse).toString();
+    const QString body = verses.field(VerseField::Body).toString();
     QString line;
     line.reserve(books.name(number).size() + chapter.size() + verse.size() + body.size() + 4);
     line += books.name(number);

@@ -1,6 +1,7 @@
 #include "output/frmPrintSetup.h"
 
 #include "app/AppState.h"
+#include "app/ReaderSession.h"
 #include "app/Settings.h"
 #include "platform/frmWorking.h"
 #include "output/OutputRun.h"
@@ -213,8 +214,7 @@ void frmPrintSetup::showNumber(int number)
 
 void frmPrintSetup::loadSettings()
 {
-    const AppState& s = appState();
-    const DisplaySettings& d = s.Display;
+    const DisplaySettings& d = appState().Display;
     // Each step on its own: a saved value out of range leaves its control as it was.
     if (const auto points = settingInRange(d.PrintFontSize, 8, 20)) {
         size->setValue(*points);
@@ -230,7 +230,7 @@ void frmPrintSetup::loadSettings()
     }
     if (const auto extent = settingInRange(d.OptionNumPagesToPrint, 0, 2))
         optNumPrintedPages[*extent]->setChecked(true);
-    if (!s.QueryActive) {
+    if (!m_main.session().QueryActive) {
         scrNumPagesToPrint->hide();
         lblPrint->hide();
         lblNumPagesToPrint->hide();

@@ -6,6 +6,7 @@
 #include "reader/StayInFront.h"
 #include "reader/frmAbout.h"
 #include "reader/frmMain.h"
+#include "store/StoreError.h"
 
 #include <QAction>
 #include <QApplication>
@@ -274,7 +275,7 @@ void MainCommands::showCaptionTip(const QString& tag)
     QString reference;
     try {
         reference = m_window.VerseReference();
-    } catch (...) {
+    } catch (const StoreError&) {
         return; // no verse to name
     }
     const QString tip = QStringLiteral("Lectoria [") + reference + QStringLiteral("] :") + tag;

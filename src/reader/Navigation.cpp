@@ -1,9 +1,11 @@
 #include "reader/Navigation.h"
 
 #include "app/AppState.h"
+#include "app/ReaderSession.h"
 #include "platform/Platform.h"
 #include "reader/frmMain.h"
 #include "store/StoreError.h"
+#include "store/VerseFields.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -27,7 +29,7 @@ void Navigation::highlightFindText()
 
 void Navigation::setScrollGuarded(int min, int max, int value)
 {
-    AppState& s = appState();
+    ReaderSession& s = m_window.session();
     const bool was = s.Repositioning;
     s.Repositioning = true;
     m_window.scrMain->setRange(min, max);
@@ -37,8 +39,8 @@ void Navigation::setScrollGuarded(int min, int max, int value)
 
 void Navigation::scrollChanged(int value)
 {
-    AppState& s = appState();
-    if (s.Repositioning || !s.CurrentRecordset)
+    ReaderSession& s = m_window.session();
+    if (s.Repositioning || !s.CurrentRecordset())
         return;
     if (s.QueryActive) {
         // A held arrow of the bar repeats until its release, which the message box would take.
@@ -50,9 +52,9 @@ void Navigation::scrollChanged(int value)
     }
     QScrollBar* bar = m_window.scrMain;
     int v = value;
-    if (v + s.VersesPerPage > bar->maximum()) {
+    if (v + appState().VersesPerPage > bar->maximum()) {
         // Unguarded on purpose: the assignment runs this handler for the pulled-back value first.
-        bar->setValue(bar->maximum() - s.VersesPerPage);
+        bar->setValue(bar->maximum() - appState().VersesPerPage);
         v = bar->value();
     }
     m_window.cmdFlyOut->setText(QStringLiteral("Repositioning..."));
@@ -61,27 +63,27 @@ void Navigation::scrollChanged(int value)
     m_window.cmdFlyOut->hide();
     m_window.setWindowTitle(QStringLiteral("Repositioning..."));
 
-    Recordset& rs = *s.CurrentRecordset;
+    Recordset& rs = *s.CurrentRecordset();
     try {
         rs.findFirst(QStringLiteral("ID=%1").arg(v));
     } catch (const StoreError&) {
         // the criterion is built from a number; it cannot be malformed
     }
     if (v < s.LastScrollValue) {
-        const int back = 2 * s.VersesPerPage + 1;
+        const int back = 2 * appState().VersesPerPage + 1;
         // An empty cursor has no first row whose ID the bar could take.
         for (int i = 0; i < back; ++i) {
             rs.movePrevious();
             if (rs.bof()) {
                 rs.moveFirst();
                 if (!rs.eof())
-                    setScrollGuarded(bar->minimum(), bar->maximum(), int(rs.field(0).integer));
+                    setScrollGuarded(bar->minimum(), bar->maximum(), int(rs.field(VerseField::ID).integer));
             }
         }
         if (rs.bof()) {
             rs.moveFirst();
             if (!rs.eof())
-                setScrollGuarded(bar->minimum(), bar->maximum(), int(rs.field(0).integer));
+                setScrollGuarded(bar->minimum(), bar->maximum(), int(rs.field(VerseField::ID).integer));
         }
     }
     m_window.UpDateBibleText();
@@ -91,29 +93,21 @@ void Navigation::scrollChanged(int value)
 
 void Navigation::pageShown()
 {
-    AppState& s = appState();
-    if (s.QueryActive || !s.CurrentRecordset)
+    ReaderSession& s = m_window.session();
+    if (s.QueryActive || !s.CurrentRecordset())
         return;
-    const Recordset& rs = *s.CurrentRecordset;
-    if (rs.bof() || rs.eof())
-        return;
-    jet::Value id;
-    try {
-        id = rs.field(0);
-    } catch (const StoreError&) {
-        return;
-    }
-    if (id.kind != jet::Value::Kind::Integer)
+    const std::optional<qint64> id = currentVerseId(*s.CurrentRecordset());
+    if (!id)
         return;
     QScrollBar* bar = m_window.scrMain;
-    const int value = int(std::clamp<qint64>(id.integer, bar->minimum(), bar->maximum()));
+    const int value = int(std::clamp<qint64>(*id, bar->minimum(), bar->maximum()));
     setScrollGuarded(bar->minimum(), bar->maximum(), value);
     s.LastScrollValue = bar->value();
 }
 
 void Navigation::scrollDragged(int value)
 {
-    const AppState& s = appState();
+    const ReaderSession& s = m_window.session();
     m_window.txtMain->lower();
     m_window.txtNote->lower();
     m_window.cmdFlyOut->show();
@@ -146,10 +140,10 @@ void Navigation::hideFlyOut()
 
 void Navigation::step(bool forward)
 {
-    AppState& s = appState();
-    if (!s.CurrentRecordset)
+    ReaderSession& s = m_window.session();
+    if (!s.CurrentRecordset())
         return;
-    Recordset& rs = *s.CurrentRecordset;
+    Recordset& rs = *s.CurrentRecordset();
     QString endMessage;
     {
         BusyPointer busy;
@@ -198,12 +192,12 @@ void Navigation::testamentChosen(int index)
 
 void Navigation::chooseTestament(int index)
 {
-    AppState& s = appState();
+    ReaderSession& s = m_window.session();
     m_testamentChanged = false;
-    if (!s.VerseDatabase)
+    if (!s.VerseDatabase())
         return;
     const int boundary = s.Books.newTestamentFirstId();
-    QString source = QStringLiteral("tblMain");
+    QString source = VerseTable;
     int min = 2;
     int max = s.Books.highestId();
     if (index == 1) {
@@ -213,41 +207,27 @@ void Navigation::chooseTestament(int index)
         source = QStringLiteral("Select * from tblMain where ID > %1").arg(boundary - 1);
         min = boundary;
     }
-    std::unique_ptr<Recordset> view;
+    s.Repositioning = true;
     try {
-        view = s.VerseDatabase->openRecordset(source);
+        s.showRows(source);
     } catch (const StoreError&) {
+        s.Repositioning = false;
         return; // a table without IDs has no testaments: the cursor stays as it is
     }
-    s.Repositioning = true;
-    s.CurrentRecordset = std::move(view);
     m_window.scrMain->setRange(min, max);
     m_window.scrMain->setValue(min);
     s.Repositioning = false;
-    s.CurrentRecordset->moveFirst();
     m_window.UpDateBibleText();
 }
 
 void Navigation::UnQuery()
 {
-    AppState& s = appState();
-    if (!s.VerseDatabase || !s.CurrentRecordset)
+    ReaderSession& s = m_window.session();
+    if (!s.VerseDatabase() || !s.CurrentRecordset())
         return;
     BusyPointer busy;
-    qint64 id = 0;
-    bool onRow = true;
-    try {
-        id = s.CurrentRecordset->field(0).integer;
-    } catch (const StoreError&) {
-        onRow = false; // no current row: the whole table from its first verse
-    }
-    s.CurrentRecordset = s.VerseDatabase->openRecordset(QStringLiteral("tblMain"));
-    try {
-        if (onRow)
-            s.CurrentRecordset->findFirst(QStringLiteral("ID= %1").arg(id));
-    } catch (const StoreError&) {
-        // a table without IDs: the whole table from its first verse
-    }
+    // With no current row, the whole table from its first verse.
+    s.showAll(s.currentId());
     s.QueryActive = false;
     m_window.UpDateBibleText();
 }

@@ -1,11 +1,13 @@
 #include "reader/NoteWriter.h"
 
 #include "app/AppState.h"
+#include "app/ReaderSession.h"
 #include "platform/Platform.h"
 #include "reader/Controls.h"
 #include "reader/PageView.h"
 #include "reader/frmMain.h"
 #include "store/StoreError.h"
+#include "store/VerseFields.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -15,8 +17,6 @@
 
 namespace {
 
-const QString VerseTable = QStringLiteral("tblMain");
-constexpr int NoteField = 5;
 constexpr int RetryMs = 2000;
 constexpr int SavedNoticeMs = 6000;
 
@@ -44,8 +44,8 @@ void NoteWriter::showNote(qint64 id, const QString& reference, const jet::Value&
     } else {
         jet::Value note = held;
         try {
-            if (AppState& s = appState(); s.VerseDatabase)
-                note = s.VerseDatabase->readCell(VerseTable, id, NoteField);
+            if (Database* database = m_window.session().VerseDatabase())
+                note = database->readCell(VerseTable, id, VerseField::Note);
         } catch (const StoreError&) {
             // the file cannot be read now: the note as it was last read
         }
@@ -82,14 +82,14 @@ bool NoteWriter::storeUnsaved()
     for (const auto& [id, note] : m_unsaved)
         if (!m_id || id != *m_id)
             order.push_back(id);
-    AppState& s = appState();
+    ReaderSession& s = m_window.session();
     QString failure;
     int stored = 0;
     for (const qint64 id : order) {
         try {
-            if (!s.VerseDatabase)
+            if (!s.VerseDatabase())
                 throw StoreError(QStringLiteral("No verse database is open."));
-            s.VerseDatabase->writeCell(VerseTable, id, NoteField, jet::Value::fromText(m_unsaved[id].text + QLatin1Char(' ')));
+            s.VerseDatabase()->writeCell(VerseTable, id, VerseField::Note, jet::Value::fromText(m_unsaved[id].text + QLatin1Char(' ')));
             m_unsaved.erase(id);
             ++stored;
         } catch (const StoreError& e) {
@@ -132,8 +132,8 @@ void NoteWriter::rescueUnsaved()
     m_noticeEnd.stop();
     if (m_unsaved.empty())
         return;
-    AppState& s = appState();
-    const QString database = s.VerseDatabase ? s.VerseDatabase->path() : QString();
+    ReaderSession& s = m_window.session();
+    const QString database = s.VerseDatabase() ? s.VerseDatabase()->path() : QString();
     QString text = QStringLiteral("Notes that could not be saved in %1, %2:\n\n")
                        .arg(database, QDateTime::currentDateTime().toString(Qt::ISODate));
     for (const auto& [id, note] : m_unsaved)
@@ -141,8 +141,8 @@ void NoteWriter::rescueUnsaved()
 
     // The data folder first; the database's own folder and the home folder when it refuses.
     QStringList folders;
-    if (!s.Settings.DataPath.isEmpty())
-        folders << s.Settings.DataPath;
+    if (!appState().Settings.DataPath.isEmpty())
+        folders << appState().Settings.DataPath;
     if (!database.isEmpty())
         folders << QFileInfo(database).absolutePath() + QLatin1Char('/');
     folders << QDir::homePath() + QLatin1Char('/');

@@ -1,11 +1,13 @@
 #include "reader/PageView.h"
 
 #include "app/AppState.h"
+#include "app/ReaderSession.h"
 #include "platform/Platform.h"
 #include "reader/Controls.h"
 #include "reader/NoteWriter.h"
 #include "reader/frmMain.h"
 #include "store/StoreError.h"
+#include "store/VerseFields.h"
 #include "store/VerseText.h"
 
 #include <QLabel>
@@ -87,10 +89,10 @@ PageView::PageView(frmMain& window)
 
 QString PageView::VerseReference()
 {
-    AppState& s = appState();
-    if (!s.CurrentRecordset)
+    ReaderSession& s = m_window.session();
+    if (!s.CurrentRecordset())
         throw StoreError(QStringLiteral("No current record."));
-    Recordset& rs = *s.CurrentRecordset;
+    Recordset& rs = *s.CurrentRecordset();
     if (rs.bof() || rs.eof()) {
         rs.moveFirst();
         const QString reference = verseReferenceOf(rs, s.Books);
@@ -102,10 +104,10 @@ QString PageView::VerseReference()
 
 void PageView::UpDateBibleText()
 {
-    AppState& s = appState();
-    if (!s.CurrentRecordset)
+    ReaderSession& s = m_window.session();
+    if (!s.CurrentRecordset())
         return;
-    Recordset& rs = *s.CurrentRecordset;
+    Recordset& rs = *s.CurrentRecordset();
     // The verse that the note label names: the note box is bound to it, and to no other.
     std::optional<qint64> named;
     QString reference;
@@ -114,31 +116,27 @@ void PageView::UpDateBibleText()
         reference = VerseReference();
         m_window.lblCurrentNote->setText(QStringLiteral("Your note for: ") + reference);
         m_window.lblCurrentNote->adjustSize();
-        named = rs.field(0).integer;
+        named = currentVerseId(rs);
     } catch (const StoreError&) {
         // an empty recordset or a row that names no book: the caption and the label stay as they
         // were, and so does the note box with the verse it is bound to
     }
 
-    const QString text = buildPageText(rs, s.Books, s.VersesPerPage + 1);
+    const QString text = buildPageText(rs, s.Books, appState().VersesPerPage + 1);
     // The box gives new text the character style at its cursor (a selected query word, say);
     // the page starts from no style of its own, so that it shows in the main style.
     m_window.txtMain->setTextCursor(QTextCursor(m_window.txtMain->document()));
     m_window.txtMain->setCurrentCharFormat(QTextCharFormat());
     m_window.txtMain->setPlainText(text);
     ColorText();
-    try {
-        const qint64 id = rs.field(0).integer;
-        if (named && id == *named)
-            m_window.notes().showNote(id, reference, rs.field(5));
-    } catch (const StoreError&) {
-        // no current row: the note box keeps its text
-    }
+    // With no current row the note box keeps its text.
+    if (const std::optional<qint64> id = currentVerseId(rs); id && id == named)
+        m_window.notes().showNote(*id, reference, *rs.current(VerseField::Note));
 }
 
 void PageView::ColorText()
 {
-    AppState& s = appState();
+    ReaderSession& s = m_window.session();
     if (!s.QueryActive)
         return;
     BusyPointer busy;

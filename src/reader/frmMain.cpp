@@ -1,6 +1,7 @@
 #include "reader/frmMain.h"
 
 #include "app/AppState.h"
+#include "app/ReaderSession.h"
 #include "main/Startup.h"
 #include "app/VerseDatabaseFile.h"
 #include "platform/frmWorking.h"
@@ -12,6 +13,7 @@
 #include "reader/Navigation.h"
 #include "reader/NoteWriter.h"
 #include "reader/PageView.h"
+#include "store/VerseFields.h"
 #include "store/StoreError.h"
 
 #include <QCloseEvent>
@@ -43,8 +45,9 @@ void placeTwips(QWidget* w, double left, double top, double width, double height
 
 } // namespace
 
-frmMain::frmMain(QWidget* parent)
+frmMain::frmMain(ReaderSession& session, QWidget* parent)
     : QMainWindow(parent)
+    , m_session(session)
     , m_page(std::make_unique<PageView>(*this))
     , m_navigation(std::make_unique<Navigation>(*this))
     , m_notes(std::make_unique<NoteWriter>(*this))
@@ -218,29 +221,24 @@ void frmMain::PlaceMainWindow()
 
 void frmMain::LoadDatabases()
 {
-    AppState& s = appState();
+    ReaderSession& s = session();
     const CandidateFolders folders = Platform::instance().candidateFolders();
-    const QString candidates[] = {QString(), s.Settings.DataPath, folders.userData, folders.secondLectoria};
+    const QString candidates[] = {QString(), appState().Settings.DataPath, folders.userData, folders.secondLectoria};
     QString file;
     for (const QString& folder : candidates) {
-        if (FileExists(folder + s.DatabaseFileName)) {
-            file = folder + s.DatabaseFileName;
+        if (FileExists(folder + appState().DatabaseFileName)) {
+            file = folder + appState().DatabaseFileName;
             break;
         }
     }
     if (file.isEmpty()) {
         Platform::instance().message(
-            QStringLiteral("You MUST have BIBLE.MDB on this system. Make sure it is in ") + s.Settings.DataPath,
+            QStringLiteral("You MUST have BIBLE.MDB on this system. Make sure it is in ") + appState().Settings.DataPath,
             Platform::Icon::Exclamation);
         Platform::instance().exitNow(1);
     }
     try {
-        s.CurrentRecordset.reset();
-        s.VerseDatabase = openVerseDatabase(file);
-        s.Books.readFrom(*s.VerseDatabase);
-        s.VerseCountText = QString::number(s.Books.highestId());
-        s.CurrentRecordset = s.VerseDatabase->openRecordset(QStringLiteral("tblMain"));
-        s.CurrentRecordset->moveFirst();
+        s.openDatabase(openVerseDatabase(file));
     } catch (const StoreError& e) {
         frmWorking::closeWindow();
         Platform::instance().message(QStringLiteral("The verse database %1 cannot be opened.\n\n%2").arg(file, e.description()),

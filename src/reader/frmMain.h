@@ -16,6 +16,7 @@ class QToolButton;
 class MainCommands;
 class MainLayout;
 class Navigation;
+class ReaderSession;
 class NoteBox;
 class NoteWriter;
 class PageView;
@@ -29,7 +30,8 @@ class frmMain : public QMainWindow
 {
     Q_OBJECT
 public:
-    explicit frmMain(QWidget* parent = nullptr);
+    // Shows the reading that `session` holds; the session outlives the window.
+    explicit frmMain(ReaderSession& session, QWidget* parent = nullptr);
     ~frmMain() override;
 
     // The window's load: progress window, saved place, databases, first page, layout, styles.
@@ -71,6 +73,7 @@ public:
     // Runs a registered command; an unregistered one does nothing.
     void runCommand(int command);
 
+    ReaderSession& session() const { return m_session; }
     Navigation& navigation() { return *m_navigation; }
     MainLayout& layout() { return *m_layout; }
     MainCommands& commands() { return *m_commands; }
@@ -96,6 +99,7 @@ protected:
 private:
     void buildControls();
 
+    ReaderSession& m_session;
     std::unique_ptr<PageView> m_page;
     std::unique_ptr<Navigation> m_navigation;
     std::unique_ptr<NoteWriter> m_notes;

@@ -1,12 +1,13 @@
 #include "search/QuickFind.h"
 
-#include "app/AppState.h"
+#include "app/ReaderSession.h"
 #include "platform/MessageText.h"
 #include "platform/Platform.h"
 #include "reader/Navigation.h"
 #include "reader/frmMain.h"
 #include "store/Quoting.h"
 #include "store/StoreError.h"
+#include "store/VerseFields.h"
 
 #include <QLineEdit>
 #include <QScrollBar>
@@ -15,7 +16,7 @@ namespace {
 
 void quickFind(frmMain& window, bool forward)
 {
-    AppState& s = appState();
+    ReaderSession& s = window.session();
     const QString text = window.txtFind->text();
     if (text.isEmpty()) {
         Platform::instance().message(QStringLiteral("Please enter some text to look for."));
@@ -23,9 +24,9 @@ void quickFind(frmMain& window, bool forward)
             window.txtFind->setFocus();
         return;
     }
-    if (!s.CurrentRecordset)
+    if (!s.CurrentRecordset())
         return;
-    Recordset& rs = *s.CurrentRecordset;
+    Recordset& rs = *s.CurrentRecordset();
     BusyPointer busy;
     window.setWindowTitle(QStringLiteral("Searching for ") + text);
 
@@ -50,12 +51,9 @@ void quickFind(frmMain& window, bool forward)
         Platform::instance().message(where + QLatin1Char('\n') + userTextForMessage(text));
     }
     if (!s.QueryActive) {
-        try {
-            const qint32 id = qint32(rs.field(0).integer);
-            window.navigation().setScrollGuarded(window.scrMain->minimum(), window.scrMain->maximum(), id);
-        } catch (const StoreError&) {
-            // no current row: the scroll bar keeps its value
-        }
+        // With no current row the scroll bar keeps its value.
+        if (const std::optional<qint64> id = currentVerseId(rs))
+            window.navigation().setScrollGuarded(window.scrMain->minimum(), window.scrMain->maximum(), int(*id));
     }
     window.UpDateBibleText();
     window.HighlightFindButton();

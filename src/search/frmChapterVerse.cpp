@@ -1,6 +1,7 @@
 #include "search/frmChapterVerse.h"
 
 #include "app/AppState.h"
+#include "app/ReaderSession.h"
 #include "app/Settings.h"
 #include "platform/frmWorking.h"
 #include "platform/MessageText.h"
@@ -184,7 +185,7 @@ frmChapterVerse::frmChapterVerse(frmMain& main)
     tips->watch(cmdChoice[Cancel], QStringLiteral("Cancels operation"));
 
     CentreWindow(this);
-    const BookTable& books = appState().Books;
+    const BookTable& books = m_main.session().Books;
     for (int i = 1; i <= BookTable::BookCount; ++i)
         optBook[i - 1]->setText(books.BookNames[i]);
     optBook[21]->setText(QStringLiteral("Song-Solomon"));
@@ -272,7 +273,7 @@ frmChapterVerse* frmChapterVerse::showLocator(frmMain& main)
 void frmChapterVerse::bookChosen(int index)
 {
     SelectedBook = qint16(index + 1);
-    const int chapters = std::max<int>(1, appState().Books.BookChapterCount[SelectedBook]);
+    const int chapters = std::max<int>(1, m_main.session().Books.BookChapterCount[SelectedBook]);
     scrVerse[0]->setMaximum(chapters);
     txtOldChapter->setLimit(chapters);
     txtOldChapter->setText(QStringLiteral("1"));
@@ -299,14 +300,14 @@ void frmChapterVerse::LocatorJump()
 
     const QString chapter = txtOldChapter->text();
     const QString verse = txtOldVerse->text();
-    AppState& s = appState();
+    ReaderSession& s = m_main.session();
     bool found = false;
     // Only whole numbers go into the three-field criterion; any other text names no verse.
     const bool findable = bothOne(chapter, verse) || (isWholeNumber(trimBlanks(chapter)) && isWholeNumber(trimBlanks(verse)));
-    if (s.CurrentRecordset && findable) {
+    if (s.CurrentRecordset() && findable) {
         try {
-            s.CurrentRecordset->findFirst(locatorCriterion(s.Books, SelectedBook, chapter, verse));
-            found = !s.CurrentRecordset->noMatch();
+            s.CurrentRecordset()->findFirst(locatorCriterion(s.Books, SelectedBook, chapter, verse));
+            found = !s.CurrentRecordset()->noMatch();
         } catch (const StoreError&) {
             // a criterion the database refuses finds nothing
         }

@@ -1,6 +1,6 @@
 #include "search/frmHolyTextFind.h"
 
-#include "app/AppState.h"
+#include "app/ReaderSession.h"
 #include "app/Settings.h"
 #include "platform/MessageText.h"
 #include "platform/Platform.h"
@@ -155,7 +155,7 @@ void frmHolyTextFind::buildControls()
     cboBook->setMaxVisibleItems(20);
     cboChapter->setMaxVisibleItems(20);
     fitTexts(cboScope, {cboScope->itemText(0), cboScope->itemText(1), cboScope->itemText(2)});
-    const BookTable& books = appState().Books;
+    const BookTable& books = m_main.session().Books;
     QStringList bookTexts{QStringLiteral("All Books (Both)"), QStringLiteral("All Books (New)"),
                           QStringLiteral("All Books (Old)")};
     int mostChapters = 1;
@@ -193,7 +193,7 @@ void frmHolyTextFind::chooseScope(int index)
 {
     selectTestament(testamentOfScope(index));
 
-    const BookTable& books = appState().Books;
+    const BookTable& books = m_main.session().Books;
     cboBook->clear();
     int first = 1;
     int last = BookTable::BookCount;
@@ -218,7 +218,7 @@ void frmHolyTextFind::chooseBook(int index)
     cboChapter->addItem(QStringLiteral("Any"));
     if (index >= 1) {
         const int book = cboScope->currentIndex() == 1 ? index + BookTable::OldTestamentBooks : index;
-        const int chapters = appState().Books.BookChapterCount[book];
+        const int chapters = m_main.session().Books.BookChapterCount[book];
         for (int chapter = 1; chapter <= chapters; ++chapter)
             cboChapter->addItem(QLatin1Char(' ') + QString::number(chapter));
         cboChapter->setEnabled(true);
@@ -241,7 +241,7 @@ void frmHolyTextFind::MakeSQL()
     if (bookEntry >= 1)
         input.book = input.scope == 1 ? bookEntry + BookTable::OldTestamentBooks : bookEntry;
     input.chapter = std::max(0, cboChapter->currentIndex());
-    const FindCriteriaText made = makeFindCriteria(input, appState().Books.oldTestamentLastId());
+    const FindCriteriaText made = makeFindCriteria(input, m_main.session().Books.oldTestamentLastId());
     FindCriteria = made.FindCriteria;
     ScopeRestricted = made.ScopeRestricted;
 }
@@ -256,7 +256,7 @@ void frmHolyTextFind::find(int button)
         txtFind[0]->setFocus();
         return;
     }
-    Recordset* rs = appState().CurrentRecordset.get();
+    Recordset* rs = m_main.session().CurrentRecordset();
     if (!rs)
         return;
     try {
@@ -278,9 +278,9 @@ void frmHolyTextFind::find(int button)
 
 void frmHolyTextFind::DoSearch()
 {
-    AppState& s = appState();
+    ReaderSession& s = m_main.session();
     Platform::instance().setBusy(false);
-    if (s.CurrentRecordset->noMatch())
+    if (s.CurrentRecordset()->noMatch())
         Platform::instance().message(QStringLiteral("There were no verses containing your search criteria."));
     for (int i = 0; i < 3; ++i)
         if (!txtFind[i]->text().isEmpty())

@@ -1,11 +1,13 @@
 #include "search/frmIndex.h"
 
 #include "app/AppState.h"
+#include "app/ReaderSession.h"
 #include "app/Settings.h"
 #include "platform/frmWorking.h"
 #include "platform/Platform.h"
 #include "reader/frmMain.h"
 #include "store/StoreError.h"
+#include "store/VerseFields.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -197,44 +199,48 @@ void frmIndex::resizeEvent(QResizeEvent* event)
 
 void frmIndex::GetData()
 {
-    AppState& s = appState();
+    ReaderSession& s = m_main.session();
     frmWorking* working = frmWorking::showWindow();
     working->lblWorking->setText(QStringLiteral("Now building index"));
     Platform::instance().processEvents();
     std::optional<QString> failure;
     {
         BusyPointer busy;
-        const IndexItemCount items = indexItemCount(s.Display.NumIndexItems);
-        s.Display.NumIndexItems = items.setting;
+        const IndexItemCount items = indexItemCount(appState().Display.NumIndexItems);
+        appState().Display.NumIndexItems = items.setting;
         const double total = valueAsNumber(s.VerseCountText);
+        // Events let run below may replace or move the shared cursor (a query run meanwhile):
+        // the list then stops with what it holds rather than read a cursor that is gone.
+        bool cursorChanged = false;
+        const QMetaObject::Connection watch =
+            connect(&s, &ReaderSession::cursorChanged, this, [&cursorChanged] { cursorChanged = true; });
         try {
-            Recordset* rs = s.CurrentRecordset.get();
+            Recordset* rs = s.CurrentRecordset();
             if (!rs)
                 throw StoreError(QStringLiteral("No current record."));
             rs->moveFirst();
             if (rs->eof())
                 throw StoreError(QStringLiteral("No current record."));
             for (int n = 1; n <= items.count && !rs->eof(); ++n) {
-                const qint32 id = qint32(rs->field(0).integer);
-                lstIndex->addItem(rs->field(4).toString());
+                const qint32 id = qint32(rs->field(VerseField::ID).integer);
+                lstIndex->addItem(rs->field(VerseField::Body).toString());
                 IndexItemIds[n] = id;
                 if (frmWorking* w = frmWorking::current()) {
                     w->lblWorking->setText(QStringLiteral("Adding Item: ") + QString::number(id));
                     w->pbWorking->setValue(total > 0 ? std::clamp(int(100.0 * id / total), 0, 100) : 0);
                 }
                 Platform::instance().processEvents();
-                // Events may have replaced the shared cursor (a query run meanwhile): the list
-                // stops with what it holds rather than read a cursor that is gone.
-                if (s.CurrentRecordset.get() != rs)
+                if (cursorChanged)
                     break;
                 rs->moveNext();
             }
         } catch (const StoreError& e) {
             failure = e.description();
         }
+        disconnect(watch);
         frmWorking::closeWindow();
-        if (s.CurrentRecordset)
-            s.CurrentRecordset->moveFirst();
+        if (s.CurrentRecordset())
+            s.CurrentRecordset()->moveFirst();
     }
     // The list stops where the failure came; the window stays usable with what it holds.
     if (failure)
@@ -251,7 +257,7 @@ void frmIndex::GoToIndexItem()
     }
     try {
         const int position = lstIndex->row(selected.first());
-        Recordset* rs = appState().CurrentRecordset.get();
+        Recordset* rs = m_main.session().CurrentRecordset();
         if (!rs)
             throw StoreError(QStringLiteral("No current record."));
         if (position > 0)

@@ -1,12 +1,13 @@
 #include "search/frmNoteSearch.h"
 
-#include "app/AppState.h"
+#include "app/ReaderSession.h"
 #include "platform/MessageText.h"
 #include "platform/Platform.h"
 #include "reader/Controls.h"
 #include "reader/frmMain.h"
 #include "store/Quoting.h"
 #include "store/StoreError.h"
+#include "store/VerseFields.h"
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -78,12 +79,12 @@ frmNoteSearch::frmNoteSearch(frmMain& main)
 void frmNoteSearch::find(int button)
 {
     BusyPointer busy;
-    Recordset* rs = appState().CurrentRecordset.get();
+    Recordset* rs = m_main.session().CurrentRecordset();
     if (!rs)
         return;
     const QString text = txtNoteSearch->text();
     try {
-        const qint64 startId = rs->field(0).integer;
+        const qint64 startId = rs->field(VerseField::ID).integer;
         const QString criteria = QStringLiteral("note like ") + containsPattern(text, QLatin1Char('\''));
         if (button == FindFirst)
             rs->findFirst(criteria);

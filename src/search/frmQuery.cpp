@@ -1,6 +1,7 @@
 #include "search/frmQuery.h"
 
 #include "app/AppState.h"
+#include "app/ReaderSession.h"
 #include "platform/frmWorking.h"
 #include "platform/MessageText.h"
 #include "platform/Platform.h"
@@ -9,6 +10,7 @@
 #include "reader/StayInFront.h"
 #include "reader/frmMain.h"
 #include "search/QueryBuilder.h"
+#include "store/VerseFields.h"
 #include "store/StoreError.h"
 
 #include <QApplication>
@@ -151,7 +153,7 @@ void frmQuery::buildControls()
 
 void frmQuery::Load()
 {
-    appState().QueryDialogBusy = false;
+    m_main.session().QueryDialogBusy = false;
     CentreWindow(this);
     SetupQueryForm();
 }
@@ -159,7 +161,7 @@ void frmQuery::Load()
 void frmQuery::SetupQueryForm()
 {
     SetupOldQueryTexts();
-    const BookTable& books = appState().Books;
+    const BookTable& books = m_main.session().Books;
     cboBook->clear();
     cboBook->addItem(QStringLiteral("All Books"));
     for (int book = 1; book <= BookTable::BookCount; ++book)
@@ -190,14 +192,14 @@ void frmQuery::scopeChosen()
     SetupOldQueryTexts();
     const int scope = std::max(0, cboScope->currentIndex());
     cboBook->clear();
-    cboBook->addItems(queryBookEntries(scope, appState().Books));
+    cboBook->addItems(queryBookEntries(scope, m_main.session().Books));
     cboBook->setCurrentIndex(0);
     m_tips->show(kScopeTip);
 }
 
 void frmQuery::RememberOldQuery()
 {
-    AppState& s = appState();
+    ReaderSession& s = m_main.session();
     for (int i = 0; i < 7; ++i)
         s.QueryTexts[i] = txtQuery[i]->text();
     for (int i = 0; i < 6; ++i)
@@ -206,7 +208,7 @@ void frmQuery::RememberOldQuery()
 
 void frmQuery::SetupOldQueryTexts()
 {
-    const AppState& s = appState();
+    const ReaderSession& s = m_main.session();
     for (int i = 0; i < 7; ++i)
         txtQuery[i]->setText(s.QueryTexts[i]);
     for (int i = 0; i < 6; ++i)
@@ -215,7 +217,7 @@ void frmQuery::SetupOldQueryTexts()
 
 bool frmQuery::MakeSQLString()
 {
-    AppState& s = appState();
+    ReaderSession& s = m_main.session();
     QueryForm form;
     for (int i = 0; i < 7; ++i) {
         form.texts[i] = txtQuery[i]->text();
@@ -271,18 +273,17 @@ void frmQuery::DisplaySQLResults()
 
 void frmQuery::ExecuteSQL()
 {
-    AppState& s = appState();
+    ReaderSession& s = m_main.session();
     BusyPointer busy;
     try {
-        s.CurrentRecordset = s.VerseDatabase->openRecordset(s.QuerySql);
+        s.showRows(s.QuerySql);
         m_main.navigation().setScrollGuarded(2, s.Books.highestId(), 2);
         s.QueryActive = true;
-        if (s.CurrentRecordset->bof() && s.CurrentRecordset->eof()) {
+        if (s.CurrentRecordset()->bof() && s.CurrentRecordset()->eof()) {
             Platform::instance().message(QStringLiteral("There were no verses with the attributes you chose."));
-            s.CurrentRecordset = s.VerseDatabase->openRecordset(QStringLiteral("tblMain"));
+            s.showAll();
             s.QueryActive = false;
         }
-        s.CurrentRecordset->moveFirst();
         m_main.UpDateBibleText();
     } catch (const StoreError& e) {
         Platform::instance().message(QStringLiteral("Error in Setting up Query: \n\n")
@@ -292,7 +293,7 @@ void frmQuery::ExecuteSQL()
 
 void frmQuery::okClicked()
 {
-    AppState& s = appState();
+    ReaderSession& s = m_main.session();
     s.QueryDialogBusy = true;
     RememberOldQuery();
     if (!MakeSQLString())
@@ -367,15 +368,13 @@ bool frmQuery::event(QEvent* event)
 
 void frmQuery::deactivated()
 {
-    const AppState& s = appState();
-    if (s.OptionsOpen || s.QueryDialogBusy || m_closing || !isVisible())
+    if (appState().OptionsOpen || m_main.session().QueryDialogBusy || m_closing || !isVisible())
         return;
     // Re-created once the activation has settled, outside this dialog's own event handling.
     QPointer<frmQuery> self(this);
     frmMain* main = &m_main;
     QTimer::singleShot(0, main, [self, main] {
-        const AppState& state = appState();
-        if (!self || self->m_closing || state.OptionsOpen || state.QueryDialogBusy)
+        if (!self || self->m_closing || appState().OptionsOpen || main->session().QueryDialogBusy)
             return;
         QWidget* active = QApplication::activeWindow();
         if (!active || active == self)

@@ -3,6 +3,7 @@
 #include "store/Database.h"
 #include "store/Recordset.h"
 #include "store/StoreError.h"
+#include "store/VerseFields.h"
 
 #include <limits>
 
@@ -54,15 +55,15 @@ BookTable::BookTable()
 
 void BookTable::readFrom(Database& database)
 {
-    auto rs = database.openRecordset(QStringLiteral("tblMain"));
+    auto rs = database.openRecordset(VerseTable);
     std::array<qint64, BookCount + 1> first{};
     std::array<qint64, BookCount + 1> chapters{};
     qint64 highest = 0;
     qint64 lastOld = 0;
     for (; !rs->eof(); rs->moveNext()) {
-        const jet::Value id = rs->field(0);
-        const jet::Value book = rs->field(1);
-        const jet::Value chapter = rs->field(2);
+        const jet::Value id = rs->field(VerseField::ID);
+        const jet::Value book = rs->field(VerseField::Book);
+        const jet::Value chapter = rs->field(VerseField::Chapter);
         if (id.kind != jet::Value::Kind::Integer)
             continue;
         highest = std::max(highest, id.integer);

@@ -122,6 +122,13 @@ const jet::Row& Recordset::currentRow() const
     return m_table->rows[m_rows[m_pos]];
 }
 
+std::optional<jet::Value> Recordset::current(int position) const
+{
+    if (!onRow())
+        return std::nullopt;
+    return field(position);
+}
+
 int Recordset::fieldCount() const
 {
     return int(m_table->schema.columns.size());

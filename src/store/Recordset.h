@@ -41,6 +41,10 @@ public:
     // The field at `position` of the current row. Throws StoreError "No current record." when the
     // cursor stands on no row, and for a position out of range.
     jet::Value field(int position) const;
+    // The field at `position` of the current row; empty when the cursor stands on no row. Throws
+    // StoreError for a position out of range.
+    std::optional<jet::Value> current(int position) const;
+    bool onRow() const { return m_pos >= 0 && m_pos < int(m_rows.size()); }
     int fieldCount() const;
 
     // Edits the current row, or prepares a new one; setField stages a value; update writes it.

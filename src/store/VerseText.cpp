@@ -2,6 +2,7 @@
 
 #include "store/BookTable.h"
 #include "store/Recordset.h"
+#include "store/VerseFields.h"
 
 qint64 leadingNumber(const QString& text)
 {
@@ -32,11 +33,11 @@ qint64 bookNumber(const jet::Value& v)
 
 QString verseReferenceOf(const Recordset& rs, const BookTable& books)
 {
-    return books.name(bookNumber(rs.field(1))) + QLatin1Char(' ') + rs.field(2).toString() + QLatin1Char(':')
-        + rs.field(3).toString();
+    return books.name(bookNumber(rs.field(VerseField::Book))) + QLatin1Char(' ') + rs.field(VerseField::Chapter).toString() + QLatin1Char(':')
+        + rs.field(VerseField::Verse).toString();
 }
 
 QString pageLineOf(const Recordset& rs, const BookTable& books)
 {
-    return verseReferenceOf(rs, books) + rs.field(4).toString();
+    return verseReferenceOf(rs, books) + rs.field(VerseField::Body).toString();
 }

@@ -1,6 +1,8 @@
 #include "Fixtures.h"
+#include "MainWindowFixture.h"
 #include "NamedPipe.h"
 #include "app/AppState.h"
+#include "app/ReaderSession.h"
 #include "app/Settings.h"
 #include "app/SettingsStore.h"
 #include "main/Startup.h"
@@ -64,6 +66,7 @@ private:
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<ScriptedPlatform> m_platform;
     std::unique_ptr<SettingsStore> m_store;
+    std::unique_ptr<ReaderSession> m_session;
     QString m_previousCurrent;
 };
 
@@ -91,13 +94,15 @@ void TestStartup::init()
     installSettingsStore(m_store.get());
     InitGlobals();
     appState().HelpFile.clear();
+    m_session = std::make_unique<ReaderSession>();
+    setTestSession(m_session.get());
 }
 
 void TestStartup::cleanup()
 {
     frmWorking::closeWindow();
-    appState().CurrentRecordset.reset();
-    appState().VerseDatabase.reset();
+    setTestSession(nullptr);
+    m_session.reset();
     installSettingsStore(nullptr);
     m_store.reset();
     m_platform.reset();
@@ -114,7 +119,7 @@ void TestStartup::placeDatabase(const QString& name, const QString& body)
 std::unique_ptr<frmMain> TestStartup::start()
 {
     try {
-        return std::unique_ptr<frmMain>(runStartup());
+        return std::unique_ptr<frmMain>(runStartup(*m_session));
     } catch (const ScriptedPlatform::ProgramExit& e) {
         qWarning("the program ended with status %d", e.status);
         return nullptr;
@@ -222,7 +227,7 @@ void TestStartup::loadDatabasesTakesFirstCandidate()
     for (const QString& name : holders)
         placeDatabase(name, QStringLiteral("Text from ") + name);
     appState().Settings.DataPath = folder(QStringLiteral("data"));
-    frmMain window;
+    frmMain window(*m_session);
     try {
         window.Load();
     } catch (const ScriptedPlatform::ProgramExit&) {
@@ -249,7 +254,7 @@ void TestStartup::noDatabaseEndsTheProgram()
         InitGlobals();
         LoadAllSettings();
         FindHelpFile();
-        window = std::make_unique<frmMain>();
+        window = std::make_unique<frmMain>(*m_session);
         window->Load();
     } catch (const ScriptedPlatform::ProgramExit& e) {
         ended = true;
@@ -296,7 +301,7 @@ void TestStartup::unreadableDatabaseEndsTheProgram()
     try {
         InitGlobals();
         LoadAllSettings();
-        window = std::make_unique<frmMain>();
+        window = std::make_unique<frmMain>(*m_session);
         window->Load();
     } catch (const ScriptedPlatform::ProgramExit& e) {
         ended = true;
@@ -386,7 +391,7 @@ void TestStartup::startupShowsFirstPage()
     QCOMPARE(window->scrMain->value(), 2);
     QCOMPARE(window->cmbTestament->currentIndex(), 0);
     QCOMPARE(window->focusWidget(), window->txtFind);
-    QCOMPARE(appState().CurrentRecordset->field(0).integer, 2);
+    QCOMPARE(testSession().CurrentRecordset()->field(0).integer, 2);
 }
 
 void TestStartup::closeSavesSettings_data()

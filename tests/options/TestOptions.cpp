@@ -3,6 +3,7 @@
 #include "LayoutCheck.h"
 
 #include "app/AppState.h"
+#include "app/ReaderSession.h"
 #include "options/OptionsCommands.h"
 #include "options/frmOptions.h"
 #include "reader/Controls.h"
@@ -619,8 +620,8 @@ void TestOptions::okTakesTheWholeDraft()
 void TestOptions::okInQueryMode()
 {
     load();
-    AppState& s = appState();
-    s.CurrentRecordset = s.VerseDatabase->openRecordset(QStringLiteral("SELECT * FROM tblMain WHERE body like \"*God*\""));
+    ReaderSession& s = testSession();
+    s.showRows(QStringLiteral("SELECT * FROM tblMain WHERE body like \"*God*\""));
     s.QueryActive = true;
     s.HighlightWords[0] = QStringLiteral("God");
     w->UpDateBibleText();

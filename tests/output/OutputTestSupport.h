@@ -8,6 +8,7 @@
 #include "MainWindowFixture.h"
 
 #include "app/AppState.h"
+#include "app/ReaderSession.h"
 #include "output/OutputCommands.h"
 #include "output/ReportEngine.h"
 #include "output/frmPrintSetup.h"
@@ -62,18 +63,18 @@ inline frmPrintSetup* openDialog(frmMain& main, int button = 0)
 // Query mode over the rows that `criterion` selects, on the page that starts at `startId`.
 inline void enterQuery(frmMain& main, const QString& criterion, int startId)
 {
-    AppState& s = appState();
-    s.CurrentRecordset = s.VerseDatabase->openRecordset(QStringLiteral("Select * from tblMain where ") + criterion);
+    ReaderSession& s = testSession();
+    s.showRows(QStringLiteral("Select * from tblMain where ") + criterion);
     s.QueryActive = true;
     if (startId > 0)
-        s.CurrentRecordset->findFirst(QStringLiteral("ID = %1").arg(startId));
+        s.CurrentRecordset()->findFirst(QStringLiteral("ID = %1").arg(startId));
     main.UpDateBibleText();
 }
 
 // Puts the page on the verse with `id` outside query mode.
 inline void showPageAt(frmMain& main, int id)
 {
-    appState().CurrentRecordset->findFirst(QStringLiteral("ID = %1").arg(id));
+    testSession().CurrentRecordset()->findFirst(QStringLiteral("ID = %1").arg(id));
     main.UpDateBibleText();
 }
 
@@ -106,7 +107,7 @@ inline QString expectedLine(const QString& databasePath, int id)
         sqlite3_prepare_v2(db, "SELECT Book, Chapter, Verse, Body FROM tblMain WHERE ID = ?", -1, &select, nullptr);
         sqlite3_bind_int(select, 1, id);
         if (sqlite3_step(select) == SQLITE_ROW)
-            line = appState().Books.BookNames[sqlite3_column_int(select, 0)] + QStringLiteral("  ")
+            line = testSession().Books.BookNames[sqlite3_column_int(select, 0)] + QStringLiteral("  ")
                 + QString::number(sqlite3_column_int(select, 1)) + QLatin1Char(':')
                 + QString::number(sqlite3_column_int(select, 2)) + QLatin1Char(' ')
                 + QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(select, 3)));

@@ -96,7 +96,7 @@ void TestOutputRun::print(int extent, int count, int size, bool oneInch)
 void TestOutputRun::outputLine()
 {
     showPageAt(*m_main, 2);
-    QCOMPARE(outputLineOf(*appState().CurrentRecordset, appState().Books), GenesisOneOne);
+    QCOMPARE(outputLineOf(*testSession().CurrentRecordset(), testSession().Books), GenesisOneOne);
     print(0, 1);
     QCOMPARE(stagedLines(stagingPath()).value(0), GenesisOneOne);
 }
@@ -134,13 +134,13 @@ void TestOutputRun::extents()
     QFETCH(int, firstId);
     QFETCH(int, lines);
 
-    AppState& s = appState();
+    ReaderSession& s = testSession();
     // Negative IDs count back from the last verse of the text.
     if (start < 0)
         start += s.Books.highestId() + 1;
     if (firstId < 0)
         firstId += s.Books.highestId() + 1;
-    s.VersesPerPage = qint16(versesPerPage);
+    appState().VersesPerPage = qint16(versesPerPage);
     if (criterion.isEmpty())
         showPageAt(*m_main, start);
     else
@@ -259,7 +259,7 @@ void TestOutputRun::failures()
     QFETCH(QString, message);
     QFETCH(int, icon);
 
-    AppState& s = appState();
+    ReaderSession& s = testSession();
     enterQuery(*m_main, QStringLiteral("ID >= 100 and ID <= 129"), 118);
     std::unique_ptr<NamedPipe> pipe;
     switch (fault) {
@@ -276,16 +276,16 @@ void TestOutputRun::failures()
         // A file where the data folder should be: nothing can be made in it.
         QFile blocker(m_fixture->folder() + QStringLiteral("blocked"));
         QVERIFY(blocker.open(QIODevice::WriteOnly));
-        s.Settings.DataPath = blocker.fileName() + QLatin1Char('/');
+        appState().Settings.DataPath = blocker.fileName() + QLatin1Char('/');
         break;
     }
     case Fault::UnknownBook: {
         // A row of the page that names no book.
-        s.CurrentRecordset->findFirst(QStringLiteral("ID = 120"));
-        s.CurrentRecordset->edit();
-        s.CurrentRecordset->setField(1, jet::Value::fromInteger(99));
-        s.CurrentRecordset->update();
-        s.CurrentRecordset->findFirst(QStringLiteral("ID = 118"));
+        s.CurrentRecordset()->findFirst(QStringLiteral("ID = 120"));
+        s.CurrentRecordset()->edit();
+        s.CurrentRecordset()->setField(1, jet::Value::fromInteger(99));
+        s.CurrentRecordset()->update();
+        s.CurrentRecordset()->findFirst(QStringLiteral("ID = 118"));
         break;
     }
     case Fault::StagingNameTaken:
@@ -323,7 +323,7 @@ void TestOutputRun::failures()
     // The program carries on: the next output with sound settings works.
     messages().clear();
     if (fault == Fault::FolderRefusesFiles)
-        s.Settings.DataPath = m_fixture->folder();
+        appState().Settings.DataPath = m_fixture->folder();
     if (fault == Fault::UnknownBook)
         enterQuery(*m_main, QStringLiteral("ID >= 100 and ID <= 110"), 100);
     print(0, 1, 15, true);

@@ -2,6 +2,7 @@
 #include "MainWindowFixture.h"
 
 #include "app/AppState.h"
+#include "app/ReaderSession.h"
 #include "reader/Controls.h"
 #include "reader/frmMain.h"
 #include "search/SearchCommands.h"
@@ -55,7 +56,7 @@ private Q_SLOTS:
         QVERIFY(w);
         registerNoteSearch(*w);
         registerQuickFind(*w);
-        appState().CurrentRecordset->findFirst(QStringLiteral("ID=%1").arg(Verse));
+        testSession().CurrentRecordset()->findFirst(QStringLiteral("ID=%1").arg(Verse));
         w->UpDateBibleText();
 
         // Paste into the empty note box; the paste writes it.
@@ -70,7 +71,7 @@ private Q_SLOTS:
         QCOMPARE(storedNote(fixture.databasePath(), Verse), stored);
 
         // The same text in the note search, from the first verse.
-        appState().CurrentRecordset->moveFirst();
+        testSession().CurrentRecordset()->moveFirst();
         w->UpDateBibleText();
         fixture.platform().messages.clear();
         w->cmdMain[3]->click();

@@ -2,6 +2,7 @@
 #include "MainWindowFixture.h"
 
 #include "app/AppState.h"
+#include "app/ReaderSession.h"
 #include "reader/Controls.h"
 #include "reader/MainCommands.h"
 #include "reader/Navigation.h"
@@ -115,8 +116,8 @@ void TestCommands::cleanup()
 
 void TestCommands::enterQuery()
 {
-    AppState& s = appState();
-    s.CurrentRecordset = s.VerseDatabase->openRecordset(QStringLiteral("Select * from tblMain where ID > 3"));
+    ReaderSession& s = testSession();
+    s.showRows(QStringLiteral("Select * from tblMain where ID > 3"));
     s.QueryActive = true;
     w->navigation().setScrollGuarded(2, s.Books.highestId(), 2);
     w->UpDateBibleText();
@@ -202,7 +203,7 @@ void TestCommands::menus()
         } else if (runs == QLatin1String("unquery")) {
             enterQuery();
             action->trigger();
-            QVERIFY(!appState().QueryActive);
+            QVERIFY(!testSession().QueryActive);
             QCOMPARE(currentId(), 4);
         } else if (runs == QLatin1String("about")) {
             action->trigger();
@@ -259,13 +260,13 @@ void TestCommands::shortcutsReachTheMenus()
     QTest::keyClick(box, Qt::Key(key), Qt::ControlModifier);
 
     if (effect == QLatin1String("unquery")) {
-        QVERIFY(!appState().QueryActive);
+        QVERIFY(!testSession().QueryActive);
         QVERIFY(w->isVisible());
         QVERIFY(messages().isEmpty());
     } else if (effect == QLatin1String("exit")) {
         QVERIFY(!w->isVisible());
         QVERIFY(QFile::exists(m_fixture->settingsPath()));
-        QVERIFY(appState().QueryActive);
+        QVERIFY(testSession().QueryActive);
     } else if (focus == QLatin1String("txtNote")) {
         // The menu's copy: the note's selection, and the caret back at the start of the note.
         QCOMPARE(QApplication::clipboard()->text(), note.left(2));

@@ -2,6 +2,7 @@
 #include "MainWindowFixture.h"
 
 #include "app/AppState.h"
+#include "app/ReaderSession.h"
 #include "reader/frmMain.h"
 
 #include <QComboBox>
@@ -59,7 +60,7 @@ private Q_SLOTS:
             Q_EMIT w->cmbTestament->activated(testament);
         }
         QVERIFY(w->isVisible());
-        QVERIFY(appState().CurrentRecordset);
+        QVERIFY(testSession().CurrentRecordset());
     }
 
     void captionTipWithoutCursor()
@@ -69,7 +70,7 @@ private Q_SLOTS:
         frmMain* w = fixture.load();
         QVERIFY(w);
         const QString title = w->windowTitle();
-        appState().CurrentRecordset.reset();
+        testSession().closeDatabase();
         sendMouse(w->cmdMain[0], QEvent::MouseMove, QPoint(2, 2));
         QCOMPARE(w->windowTitle(), title); // no verse to name: the caption stays
     }

@@ -2,6 +2,7 @@
 #include "MainWindowFixture.h"
 
 #include "app/AppState.h"
+#include "app/ReaderSession.h"
 #include "main/Wiring.h"
 #include "reader/Controls.h"
 #include "reader/Navigation.h"
@@ -114,7 +115,7 @@ int TestNavigation::resolve(const QString& text)
     const QRegularExpressionMatch m = form.match(text);
     if (!m.hasMatch())
         qFatal("bad verse expression %s", qPrintable(text));
-    const BookTable& b = appState().Books;
+    const BookTable& b = testSession().Books;
     int id = 0;
     if (m.captured(1) == QLatin1String("max"))
         id = b.highestId();
@@ -137,8 +138,8 @@ QStringList TestNavigation::linesOf(int first, int last)
 
 void TestNavigation::enterQuery(const QString& sql)
 {
-    AppState& s = appState();
-    s.CurrentRecordset = s.VerseDatabase->openRecordset(sql);
+    ReaderSession& s = testSession();
+    s.showRows(sql);
     s.QueryActive = true;
     w->navigation().setScrollGuarded(2, s.Books.highestId(), 2);
     w->UpDateBibleText();
@@ -211,11 +212,11 @@ void TestNavigation::scrollChange()
     QCOMPARE(pageLines(*w), linesOf(firstId, firstId + 5));
     QCOMPARE(currentId(), firstId);
     QCOMPARE(w->scrMain->value(), resolve(bar));
-    QCOMPARE(int(appState().LastScrollValue), resolve(bar));
+    QCOMPARE(int(testSession().LastScrollValue), resolve(bar));
     QCOMPARE(w->windowTitle(), QStringLiteral("Lectoria [%1] ").arg(referenceOfId(firstId)));
     QVERIFY(messages().isEmpty());
     QVERIFY(!w->cmdFlyOut->isVisible());
-    QVERIFY(!appState().Repositioning);
+    QVERIFY(!testSession().Repositioning);
 }
 
 void TestNavigation::queryModeRefusesTheScrollBar()
@@ -240,8 +241,8 @@ void TestNavigation::queryModeRefusesTheScrollBar()
     QCOMPARE(pageLines(*w), page);
     QCOMPARE(currentId(), 2);
     QCOMPARE(w->windowTitle(), caption);
-    QCOMPARE(int(appState().LastScrollValue), 100);
-    QVERIFY(appState().QueryActive);
+    QCOMPARE(int(testSession().LastScrollValue), 100);
+    QVERIFY(testSession().QueryActive);
 }
 
 void TestNavigation::spin_data()
@@ -284,7 +285,7 @@ void TestNavigation::spin()
     if (!start.isEmpty())
         w->scrMain->setValue(resolve(start));
     const int barBefore = w->scrMain->value();
-    const int lastBefore = appState().LastScrollValue;
+    const int lastBefore = testSession().LastScrollValue;
 
     for (int i = 0; i < std::abs(steps); ++i)
         (steps > 0 ? w->SpinQuery->downArrow : w->SpinQuery->upArrow)->click();
@@ -301,7 +302,7 @@ void TestNavigation::spin()
     // Outside query mode the bar follows the page, and the next scroll change is judged from there.
     const bool query = setup.startsWith(QLatin1String("query:"));
     QCOMPARE(w->scrMain->value(), query ? barBefore : firstId);
-    QCOMPARE(int(appState().LastScrollValue), query ? lastBefore : firstId);
+    QCOMPARE(int(testSession().LastScrollValue), query ? lastBefore : firstId);
     QCOMPARE(m_fixture->platform().busyDepth, 0);
 }
 
@@ -337,10 +338,10 @@ void TestNavigation::testamentChoice()
     QCOMPARE(w->scrMain->value(), min);
     QCOMPARE(pageLines(*w), linesOf(min, min + 5));
     QCOMPARE(currentId(), min);
-    QCOMPARE(appState().CurrentRecordset->recordCount(), max - min + 1);
-    QCOMPARE(int(appState().LastScrollValue), min); // the bar followed the page
-    QVERIFY(!appState().QueryActive);
-    QVERIFY(!appState().Repositioning);
+    QCOMPARE(testSession().CurrentRecordset()->recordCount(), max - min + 1);
+    QCOMPARE(int(testSession().LastScrollValue), min); // the bar followed the page
+    QVERIFY(!testSession().QueryActive);
+    QVERIFY(!testSession().Repositioning);
     QVERIFY(!w->txtMain->textCursor().hasSelection());
     QVERIFY(messages().isEmpty());
 }
@@ -468,15 +469,15 @@ void TestNavigation::unQuery()
 
     w->cmdMain[6]->click();
 
-    QVERIFY(!appState().QueryActive);
+    QVERIFY(!testSession().QueryActive);
     QCOMPARE(currentId(), resolve(verse));
     QCOMPARE(pageLines(*w), linesOf(resolve(verse), resolve(verse) + 5));
-    QCOMPARE(appState().CurrentRecordset->recordCount(), resolve(QStringLiteral("max")) - 1);
+    QCOMPARE(testSession().CurrentRecordset()->recordCount(), resolve(QStringLiteral("max")) - 1);
     QCOMPARE(w->scrMain->minimum(), setup == QLatin1String("new") ? resolve(QStringLiteral("nt")) : 2);
     QCOMPARE(w->scrMain->maximum(), resolve(barMax));
     // The bar follows the page once query mode has ended, as far as its range reaches.
     QCOMPARE(w->scrMain->value(), std::min(resolve(verse), resolve(barMax)));
-    QCOMPARE(int(appState().LastScrollValue), w->scrMain->value());
+    QCOMPARE(int(testSession().LastScrollValue), w->scrMain->value());
     QCOMPARE(w->cmbTestament->currentIndex(), index);
 
     for (int i = 0; i < stepsAfter; ++i)
@@ -577,7 +578,7 @@ void TestNavigation::testamentChosenAgain()
     w->SpinQuery->downArrow->click();
     chooseInList(2);
     QCOMPARE(currentId(), nt + 1);
-    QCOMPARE(appState().CurrentRecordset->recordCount(), resolve(QStringLiteral("max")) - nt + 1);
+    QCOMPARE(testSession().CurrentRecordset()->recordCount(), resolve(QStringLiteral("max")) - nt + 1);
 
     chooseInList(0);
     QCOMPARE(currentId(), 2);
@@ -640,7 +641,7 @@ void TestNavigation::barFollowsThePage()
             w->SpinQuery->upArrow->click();
     } else if (move.startsWith(QLatin1String("jump:"))) {
         // What the locator, the index, the note search and the advanced find do.
-        appState().CurrentRecordset->findFirst(QStringLiteral("ID=%1").arg(resolve(move.mid(5))));
+        testSession().CurrentRecordset()->findFirst(QStringLiteral("ID=%1").arg(resolve(move.mid(5))));
         w->UpDateBibleText();
     } else if (move == QLatin1String("find")) {
         installCommands(*w);
@@ -655,7 +656,7 @@ void TestNavigation::barFollowsThePage()
     const int page = currentId();
     QVERIFY(page != 20000);
     QCOMPARE(w->scrMain->value(), page);
-    QCOMPARE(int(appState().LastScrollValue), page);
+    QCOMPARE(int(testSession().LastScrollValue), page);
 
     // From the page shown: the down arrow goes one verse on, the up arrow back.
     w->scrMain->triggerAction(QAbstractSlider::SliderSingleStepAdd);
@@ -664,7 +665,7 @@ void TestNavigation::barFollowsThePage()
     w->scrMain->triggerAction(QAbstractSlider::SliderSingleStepSub);
     QCOMPARE(currentId(), page - 11);
     QCOMPARE(w->scrMain->value(), page - 11);
-    QVERIFY(!appState().Repositioning);
+    QVERIFY(!testSession().Repositioning);
 }
 
 void TestNavigation::idsBeyondSixteenBits()
@@ -680,7 +681,7 @@ void TestNavigation::idsBeyondSixteenBits()
     bar->setValue(40001); // pulled back to the last page
     QCOMPARE(currentId(), 39996);
     QCOMPARE(pageLines(*w), linesOf(39996, 40001));
-    QCOMPARE(int(appState().LastScrollValue), 39996);
+    QCOMPARE(int(testSession().LastScrollValue), 39996);
     bar->triggerAction(QAbstractSlider::SliderSingleStepSub);
     QCOMPARE(currentId(), 39984);
 

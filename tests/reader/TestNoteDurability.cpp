@@ -3,6 +3,7 @@
 #include "MainWindowFixture.h"
 
 #include "app/AppState.h"
+#include "app/ReaderSession.h"
 #include "reader/Controls.h"
 #include "reader/frmMain.h"
 #include "store/Database.h"
@@ -75,7 +76,7 @@ int runChild(const QString& folder, quint32 seed, bool fullDisk)
             QTest::keyClick(w->txtNote, Qt::Key_Backspace);
         else
             QTest::keyClick(w->txtNote, letter.toLatin1());
-        if (fullDisk && appState().CurrentRecordset->field(5).toString() != expected + QLatin1Char(' ')) {
+        if (fullDisk && testSession().CurrentRecordset()->field(5).toString() != expected + QLatin1Char(' ')) {
             std::printf("failed %d -\n", currentId());
             std::fflush(stdout);
             continue;

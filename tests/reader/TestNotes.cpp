@@ -2,6 +2,7 @@
 #include "MainWindowFixture.h"
 
 #include "app/AppState.h"
+#include "app/ReaderSession.h"
 #include "reader/Controls.h"
 #include "reader/Navigation.h"
 #include "reader/NoteWriter.h"
@@ -192,8 +193,8 @@ void TestNotes::visitsKeepTheStoredForm()
 void TestNotes::noteInQueryModeReachesTheTable()
 {
     loadAt100(QStringLiteral("<null>"));
-    AppState& s = appState();
-    s.CurrentRecordset = s.VerseDatabase->openRecordset(QStringLiteral("Select * from tblMain where Chapter = 1 and Verse = 1"));
+    ReaderSession& s = testSession();
+    s.showRows(QStringLiteral("Select * from tblMain where Chapter = 1 and Verse = 1"));
     s.QueryActive = true;
     w->navigation().setScrollGuarded(2, s.Books.highestId(), 2);
     w->UpDateBibleText();
@@ -312,15 +313,15 @@ void TestNotes::writeGoesToTheVerseTheLabelNames()
 {
     QFETCH(QString, cursor);
     loadAt100(QStringLiteral("mine "));
-    AppState& s = appState();
+    ReaderSession& s = testSession();
     if (cursor == QLatin1String("first")) {
-        s.CurrentRecordset->moveFirst();
+        s.CurrentRecordset()->moveFirst();
     } else if (cursor == QLatin1String("query")) {
-        s.CurrentRecordset = s.VerseDatabase->openRecordset(QStringLiteral("Select * from tblMain where Chapter = 2"));
+        s.showRows(QStringLiteral("Select * from tblMain where Chapter = 2"));
         s.QueryActive = true;
     } else {
-        s.CurrentRecordset->moveLast();
-        s.CurrentRecordset->moveNext();
+        s.CurrentRecordset()->moveLast();
+        s.CurrentRecordset()->moveNext();
     }
     QCOMPARE(w->lblCurrentNote->text(), QStringLiteral("Your note for: ") + referenceOfId(100));
     type(QStringLiteral("<end>"));

@@ -1,5 +1,7 @@
 #include "Fixtures.h"
+#include "MainWindowFixture.h"
 #include "app/AppState.h"
+#include "app/ReaderSession.h"
 #include "app/Settings.h"
 #include "app/SettingsStore.h"
 #include "main/Startup.h"
@@ -68,13 +70,14 @@ private:
     // The query style (0 to 6) that the character at `position` of the page is shown in, or -1.
     int queryStyleAt(int position) const;
     QTextCharFormat formatAt(int position) const;
-    int currentId() const { return int(appState().CurrentRecordset->field(0).integer); }
+    int currentId() const { return int(testSession().CurrentRecordset()->field(0).integer); }
 
     QTemporaryDir m_dir;
     QString m_previousCurrent;
     std::unique_ptr<QTemporaryDir> m_config;
     std::unique_ptr<ScriptedPlatform> m_platform;
     std::unique_ptr<SettingsStore> m_store;
+    std::unique_ptr<ReaderSession> m_session;
     std::unique_ptr<frmMain> m_window;
 };
 
@@ -119,8 +122,8 @@ void TestPageView::cleanup()
 {
     m_window.reset();
     frmWorking::closeWindow();
-    appState().CurrentRecordset.reset();
-    appState().VerseDatabase.reset();
+    setTestSession(nullptr);
+    m_session.reset();
     installSettingsStore(nullptr);
     m_store.reset();
     m_platform.reset();
@@ -142,7 +145,9 @@ void TestPageView::open(const QString& database, const Settings& settings)
     try {
         InitGlobals();
         LoadAllSettings();
-        m_window = std::make_unique<frmMain>();
+        m_session = std::make_unique<ReaderSession>();
+        setTestSession(m_session.get());
+        m_window = std::make_unique<frmMain>(*m_session);
         m_window->Load();
     } catch (const ScriptedPlatform::ProgramExit& e) {
         QFAIL(qPrintable(QStringLiteral("the program ended with status %1").arg(e.status)));
@@ -152,7 +157,7 @@ void TestPageView::open(const QString& database, const Settings& settings)
 
 void TestPageView::showFrom(const QString& criteria)
 {
-    Recordset& rs = *appState().CurrentRecordset;
+    Recordset& rs = *testSession().CurrentRecordset();
     rs.findFirst(criteria);
     QVERIFY2(!rs.noMatch(), qPrintable(criteria));
     m_window->UpDateBibleText();
@@ -207,7 +212,7 @@ void TestPageView::pageLines()
     QFETCH(QStringList, references);
 
     open(database, {{QStringLiteral("VersesPerPage"), QString::number(versesPerPage)}});
-    Recordset& rs = *appState().CurrentRecordset;
+    Recordset& rs = *testSession().CurrentRecordset();
     rs.findFirst(start);
     const int firstId = currentId();
     m_window->UpDateBibleText();
@@ -249,7 +254,7 @@ void TestPageView::stepForwardAtTheEnd()
     open(database);
     showFrom(start);
     const int firstId = currentId();
-    appState().CurrentRecordset->moveNext();
+    testSession().CurrentRecordset()->moveNext();
     m_window->UpDateBibleText();
 
     const QStringList lines = m_window->txtMain->toPlainText().split(QLatin1Char('\n'));
@@ -264,7 +269,7 @@ void TestPageView::cursorPastTheEndShowsFirstPage()
 {
     open(QStringLiteral("small"));
     showFrom(QStringLiteral("ID=9"));
-    Recordset& rs = *appState().CurrentRecordset;
+    Recordset& rs = *testSession().CurrentRecordset();
     rs.moveLast();
     rs.moveNext();
     QVERIFY(rs.eof());
@@ -387,7 +392,7 @@ void TestPageView::queryWords()
                     {QStringLiteral("QueryItalic1"), QStringLiteral("-1")},
                     {QStringLiteral("QueryUnderline1"), QStringLiteral("0")},
                     {QStringLiteral("QueryStrikeThru1"), QStringLiteral("-1")}});
-    AppState& s = appState();
+    ReaderSession& s = testSession();
     s.QueryActive = queryActive;
     for (int i = 0; i < words.size(); ++i)
         s.HighlightWords[i] = words[i];
@@ -403,7 +408,7 @@ void TestPageView::queryWords()
     for (int i = at; i < at + length; ++i)
         QCOMPARE(queryStyleAt(i), style);
     if (style >= 0) {
-        const DisplaySettings& d = s.Display;
+        const DisplaySettings& d = appState().Display;
         const QFont font = formatAt(at).font();
         QCOMPARE(font.families().value(0), d.QueryFont[style]);
         QCOMPARE(font.pointSizeF(), valueAsNumber(d.QueryFontSize[style]));
@@ -496,8 +501,8 @@ void TestPageView::formatText()
     QCOMPARE(note->palette().color(QPalette::Base), QColor(255, 255, 255));
 
     // Query words styled, then the display styles applied again: every word back in the main style.
-    appState().QueryActive = true;
-    appState().HighlightWords[0] = QStringLiteral("God");
+    testSession().QueryActive = true;
+    testSession().HighlightWords[0] = QStringLiteral("God");
     m_window->UpDateBibleText();
     const int god = int(page->toPlainText().indexOf(QStringLiteral("God")));
     QCOMPARE(queryStyleAt(god), 0);
@@ -518,7 +523,7 @@ void TestPageView::newPageStartsInMainStyle()
     // The quick-find text selected on a styled query word: the next page is still shown in the
     // main style, with only its own query words styled.
     open(QStringLiteral("small"));
-    AppState& s = appState();
+    ReaderSession& s = testSession();
     s.QueryActive = true;
     s.HighlightWords[0] = QStringLiteral("LORD");
     showFrom(QStringLiteral("ID=2"));
@@ -526,7 +531,7 @@ void TestPageView::newPageStartsInMainStyle()
     m_window->HighlightFindButton();
     QVERIFY(m_window->txtMain->textCursor().hasSelection());
 
-    s.CurrentRecordset->moveNext();
+    s.CurrentRecordset()->moveNext();
     m_window->UpDateBibleText();
     const QString page = m_window->txtMain->toPlainText();
     QList<bool> word(page.size(), false); // LORD and the lord of lordship
@@ -538,7 +543,7 @@ void TestPageView::newPageStartsInMainStyle()
         QVERIFY2(queryStyleAt(i) == (word[i] ? 0 : -1), qPrintable(QStringLiteral("character %1").arg(i)));
 
     s.QueryActive = false;
-    s.CurrentRecordset->moveNext();
+    s.CurrentRecordset()->moveNext();
     m_window->UpDateBibleText();
     for (int i = 0; i < m_window->txtMain->toPlainText().size(); ++i)
         QVERIFY2(queryStyleAt(i) == -1, qPrintable(QStringLiteral("character %1 styled").arg(i)));
@@ -561,7 +566,7 @@ void TestPageView::queryWordFace()
     QFETCH(QString, mainBold);
     QFETCH(QString, queryBold);
     open(QStringLiteral("small"), {{QStringLiteral("MainBold"), mainBold}, {QStringLiteral("QueryBold0"), queryBold}});
-    AppState& s = appState();
+    ReaderSession& s = testSession();
     s.QueryActive = true;
     s.HighlightWords[0] = QStringLiteral("LORD");
     showFrom(QStringLiteral("ID=5"));

@@ -2,6 +2,7 @@
 #include "MainWindowFixture.h"
 
 #include "app/AppState.h"
+#include "app/ReaderSession.h"
 #include "platform/Platform.h"
 #include "reader/Controls.h"
 #include "reader/frmMain.h"
@@ -426,7 +427,7 @@ void TestAdvancedFind::findButtons()
     QCOMPARE(caption(), QStringLiteral("Lectoria [%1] ").arg(verse));
     QVERIFY(m_main->txtMain->toPlainText().startsWith(verse));
     QVERIFY(messages().isEmpty());
-    QCOMPARE(m_main->scrMain->value(), int(appState().CurrentRecordset->field(0).integer)); // the bar follows
+    QCOMPARE(m_main->scrMain->value(), int(testSession().CurrentRecordset()->field(0).integer)); // the bar follows
     QCOMPARE(m_fixture->platform().busyDepth, 0);
     QVERIFY(w->isVisible());
 }
@@ -459,7 +460,7 @@ void TestAdvancedFind::findNextAfterTheLastMatch()
 void TestAdvancedFind::emptyFirstText()
 {
     load();
-    AppState& s = appState();
+    ReaderSession& s = testSession();
     s.HighlightWords = {"one", "two", "three"};
     frmHolyTextFind* w = open();
     w->activateWindow();
@@ -480,7 +481,7 @@ void TestAdvancedFind::emptyFirstText()
 void TestAdvancedFind::highlightWordsTakeTheFilledTexts()
 {
     load();
-    AppState& s = appState();
+    ReaderSession& s = testSession();
     s.HighlightWords = {"one", "two", "three", "four", "five", "six", "seven"};
     frmHolyTextFind* w = open();
     w->txtFind[0]->setText(QStringLiteral("lamb"));
@@ -580,7 +581,7 @@ void TestAdvancedFind::closingPutsBackTheTestament()
     QVERIFY(!w->isVisible());
     QCOMPARE(m_main->cmbTestament->currentIndex(), 0);
     QCOMPARE(caption(), QStringLiteral("Lectoria [Genesis 1:1] "));
-    QCOMPARE(appState().CurrentRecordset->recordCount(), appState().Books.highestId() - 1);
+    QCOMPARE(testSession().CurrentRecordset()->recordCount(), testSession().Books.highestId() - 1);
     QCOMPARE(queryDialogOpened, how == QLatin1String("advanced") ? 1 : 0);
     QCOMPARE(m_fixture->platform().busyDepth, 0);
     if (message.isEmpty()) {
@@ -620,7 +621,7 @@ void TestAdvancedFind::badInput()
     QFETCH(QString, verse);
 
     load();
-    Recordset& rs = *appState().CurrentRecordset;
+    Recordset& rs = *testSession().CurrentRecordset();
     rs.edit();
     rs.setField(5, jet::Value::fromText(QStringLiteral("kept")));
     rs.update();

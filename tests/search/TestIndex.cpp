@@ -2,6 +2,7 @@
 #include "MainWindowFixture.h"
 
 #include "app/AppState.h"
+#include "app/ReaderSession.h"
 #include "main/Wiring.h"
 #include "platform/frmWorking.h"
 #include "reader/frmMain.h"
@@ -90,7 +91,7 @@ private:
     // Makes the verses of `sql` the shared cursor, as query mode does, and shows the first page.
     void enterQuery(const QString& sql);
     frmIndex* openIndex();
-    int currentId() const { return int(appState().CurrentRecordset->field(0).integer); }
+    int currentId() const { return int(testSession().CurrentRecordset()->field(0).integer); }
 
     std::unique_ptr<MainWindowFixture> m_fixture;
     frmMain* w = nullptr;
@@ -114,8 +115,8 @@ void TestIndex::cleanup()
 
 void TestIndex::enterQuery(const QString& sql)
 {
-    AppState& s = appState();
-    s.CurrentRecordset = s.VerseDatabase->openRecordset(sql);
+    ReaderSession& s = testSession();
+    s.showRows(sql);
     s.QueryActive = true;
     w->UpDateBibleText();
 }
@@ -198,12 +199,12 @@ void TestIndex::itemCount()
     QVERIFY(m_fixture->platform().messages.isEmpty());
 
     // The items are the query's verses from its first, in its order.
-    auto expected = appState().VerseDatabase->openRecordset(query);
+    auto expected = testSession().VerseDatabase()->openRecordset(query);
     for (int n = 0; n < items; ++n, expected->moveNext()) {
         QCOMPARE(index->lstIndex->item(n)->text(), expected->field(4).toString());
         QCOMPARE(int(index->IndexItemIds[n + 1]), int(expected->field(0).integer));
     }
-    QCOMPARE(currentId(), int(appState().VerseDatabase->openRecordset(query)->field(0).integer));
+    QCOMPARE(currentId(), int(testSession().VerseDatabase()->openRecordset(query)->field(0).integer));
 }
 
 void TestIndex::clickShowsWholeText()
@@ -255,8 +256,8 @@ void TestIndex::goToItem()
     QVERIFY(index);
     const int target = index->IndexItemIds[item + 1];
     // A find that matches nothing leaves its mark; going to the first item makes no find.
-    appState().CurrentRecordset->findFirst(QStringLiteral("ID=0"));
-    QVERIFY(appState().CurrentRecordset->noMatch());
+    testSession().CurrentRecordset()->findFirst(QStringLiteral("ID=0"));
+    QVERIFY(testSession().CurrentRecordset()->noMatch());
 
     QListWidgetItem* chosen = index->lstIndex->item(item);
     const QPoint centre = index->lstIndex->visualItemRect(chosen).center();
@@ -280,9 +281,9 @@ void TestIndex::goToItem()
     QTRY_VERIFY(!index->isVisible());
     QVERIFY(w->isVisible());
     QCOMPARE(currentId(), target);
-    QCOMPARE(appState().CurrentRecordset->noMatch(), item == 0);
+    QCOMPARE(testSession().CurrentRecordset()->noMatch(), item == 0);
     QVERIFY(w->windowTitle().startsWith(QStringLiteral("Lectoria [")));
-    auto rs = appState().VerseDatabase->openRecordset(QStringLiteral("tblMain"));
+    auto rs = testSession().VerseDatabase()->openRecordset(QStringLiteral("tblMain"));
     rs->findFirst(QStringLiteral("ID=%1").arg(target));
     QVERIFY(w->txtMain->toPlainText().startsWith(w->VerseReference() + rs->field(4).toString()));
     QVERIFY(m_fixture->platform().messages.isEmpty());
@@ -330,7 +331,7 @@ void TestIndex::exitLeavesPageAsItWas()
 {
     QFETCH(bool, escape);
 
-    appState().CurrentRecordset->findFirst(QStringLiteral("Book=43 and chapter=3 and verse=16"));
+    testSession().CurrentRecordset()->findFirst(QStringLiteral("Book=43 and chapter=3 and verse=16"));
     w->UpDateBibleText();
     const QString caption = w->windowTitle();
     const QString page = w->txtMain->toPlainText();
@@ -396,7 +397,7 @@ void TestIndex::progressWindow()
     }
     Platform::install(&m_fixture->platform());
     QVERIFY(!frmWorking::current());
-    QCOMPARE(appState().VerseCountText, QStringLiteral("31103"));
+    QCOMPARE(testSession().VerseCountText, QStringLiteral("31103"));
 }
 
 void TestIndex::layoutOnSmallScreen()

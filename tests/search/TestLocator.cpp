@@ -2,6 +2,7 @@
 #include "MainWindowFixture.h"
 
 #include "app/AppState.h"
+#include "app/ReaderSession.h"
 #include "main/Wiring.h"
 #include "platform/frmWorking.h"
 #include "reader/StatusTips.h"
@@ -102,7 +103,7 @@ private Q_SLOTS:
 
 private:
     frmChapterVerse* openLocator();
-    int currentId() const { return int(appState().CurrentRecordset->field(0).integer); }
+    int currentId() const { return int(testSession().CurrentRecordset()->field(0).integer); }
     // The ID of a verse of the whole text.
     int idOf(int book, int chapter, int verse) const;
     // Puts the cursor on `id` and shows the page from it.
@@ -139,14 +140,14 @@ frmChapterVerse* TestLocator::openLocator()
 
 int TestLocator::idOf(int book, int chapter, int verse) const
 {
-    auto rs = appState().VerseDatabase->openRecordset(QStringLiteral("tblMain"));
+    auto rs = testSession().VerseDatabase()->openRecordset(QStringLiteral("tblMain"));
     rs->findFirst(QStringLiteral("Book=%1 and chapter=%2 and verse=%3").arg(book).arg(chapter).arg(verse));
     return rs->noMatch() ? -1 : int(rs->field(0).integer);
 }
 
 void TestLocator::goTo(int id)
 {
-    appState().CurrentRecordset->findFirst(QStringLiteral("ID=%1").arg(id));
+    testSession().CurrentRecordset()->findFirst(QStringLiteral("ID=%1").arg(id));
     w->UpDateBibleText();
 }
 
@@ -207,7 +208,7 @@ void TestLocator::bookButtons()
 {
     frmChapterVerse* locator = openLocator();
     QVERIFY(locator);
-    const BookTable& books = appState().Books;
+    const BookTable& books = testSession().Books;
     const int columnLeft[] = {105, 1470, 2940, 4410, 5880};
     for (int i = 0; i < 66; ++i) {
         QRadioButton* b = locator->optBook[i];
@@ -463,7 +464,7 @@ void TestLocator::jump()
     QCOMPARE(m_fixture->platform().busyDepth, 0);
     // The scroll bar follows the page shown, and the next scroll change is judged from there.
     QCOMPARE(w->scrMain->value(), currentId());
-    QCOMPARE(int(appState().LastScrollValue), currentId());
+    QCOMPARE(int(testSession().LastScrollValue), currentId());
     if (message.isEmpty()) {
         QVERIFY(m_fixture->platform().messages.isEmpty());
         QCOMPARE(w->windowTitle(), QStringLiteral("Lectoria [") + reference + QStringLiteral("] "));
@@ -602,8 +603,8 @@ void TestLocator::queryMode()
     QFETCH(QString, verse);
     QFETCH(bool, found);
 
-    AppState& s = appState();
-    s.CurrentRecordset = s.VerseDatabase->openRecordset(QStringLiteral("SELECT * FROM tblMain WHERE Body like '*love*'"));
+    ReaderSession& s = testSession();
+    s.showRows(QStringLiteral("SELECT * FROM tblMain WHERE Body like '*love*'"));
     s.QueryActive = true;
     w->UpDateBibleText();
     const int start = currentId();

@@ -2,6 +2,7 @@
 #include "MainWindowFixture.h"
 
 #include "app/AppState.h"
+#include "app/ReaderSession.h"
 #include "platform/Platform.h"
 #include "reader/Controls.h"
 #include "reader/frmMain.h"
@@ -80,7 +81,7 @@ void TestNoteSearch::init()
     copyKjvDatabase(m_fixture->folder());
     m_main = m_fixture->load();
     QVERIFY(m_main);
-    Recordset& rs = *appState().CurrentRecordset;
+    Recordset& rs = *testSession().CurrentRecordset();
     for (const auto& [id, note] : Notes) {
         rs.findFirst(QStringLiteral("ID=%1").arg(id));
         rs.edit();
@@ -110,7 +111,7 @@ frmNoteSearch* TestNoteSearch::open()
 
 void TestNoteSearch::showPageAt(int id)
 {
-    appState().CurrentRecordset->findFirst(QStringLiteral("ID=%1").arg(id));
+    testSession().CurrentRecordset()->findFirst(QStringLiteral("ID=%1").arg(id));
     m_main->UpDateBibleText();
 }
 
@@ -182,7 +183,7 @@ void TestNoteSearch::findButtons()
         press(button);
 
     QCOMPARE(caption(), QStringLiteral("Lectoria [%1] ").arg(verse));
-    QCOMPARE(m_main->scrMain->value(), int(appState().CurrentRecordset->field(0).integer)); // the bar follows
+    QCOMPARE(m_main->scrMain->value(), int(testSession().CurrentRecordset()->field(0).integer)); // the bar follows
     QCOMPARE(m_fixture->platform().busyDepth, 0);
     QVERIFY(w->isVisible());
     const QTextCursor selection = m_main->txtNote->textCursor();
@@ -212,15 +213,15 @@ void TestNoteSearch::noMatchReturnsToTheStartVerse()
     QCOMPARE(messages()[0].icon, Platform::Icon::Information);
     QCOMPARE(caption(), before);
     QCOMPARE(m_main->txtMain->toPlainText(), page);
-    QCOMPARE(int(appState().CurrentRecordset->field(0).integer), 25000);
+    QCOMPARE(int(testSession().CurrentRecordset()->field(0).integer), 25000);
     QVERIFY(!m_main->txtNote->textCursor().hasSelection());
     QCOMPARE(m_fixture->platform().busyDepth, 0);
 }
 
 void TestNoteSearch::queryModeSearchesTheQueryVerses()
 {
-    AppState& s = appState();
-    s.CurrentRecordset = s.VerseDatabase->openRecordset(QStringLiteral("Select * from tblMain where ID > 25"));
+    ReaderSession& s = testSession();
+    s.showRows(QStringLiteral("Select * from tblMain where ID > 25"));
     s.QueryActive = true;
     m_main->UpDateBibleText();
     w->txtNoteSearch->setText(QStringLiteral("grace"));

@@ -2,6 +2,7 @@
 #include "MainWindowFixture.h"
 
 #include "app/AppState.h"
+#include "app/ReaderSession.h"
 #include "app/Settings.h"
 #include "main/Wiring.h"
 #include "platform/frmWorking.h"
@@ -121,7 +122,7 @@ void TestQuery::init()
     w = m_fixture->load();
     QVERIFY(w);
     installCommands(*w);
-    QCOMPARE(appState().Books.oldTestamentLastId(), 6);
+    QCOMPARE(testSession().Books.oldTestamentLastId(), 6);
     m_platform->messages.clear();
 }
 
@@ -152,7 +153,7 @@ void TestQuery::choose(QComboBox* list, int index)
 QList<int> TestQuery::idsOfCursor() const
 {
     QList<int> ids;
-    Recordset& rs = *appState().CurrentRecordset;
+    Recordset& rs = *testSession().CurrentRecordset();
     for (rs.moveFirst(); !rs.eof(); rs.moveNext())
         ids << int(rs.field(0).integer);
     rs.moveFirst();
@@ -178,7 +179,7 @@ void TestQuery::load()
     QFETCH(QString, books);
     QFETCH(int, bookCount);
 
-    AppState& s = appState();
+    ReaderSession& s = testSession();
     s.QueryTexts = {QStringLiteral("love"), QString(), QStringLiteral("hope"), {}, {}, {}, QStringLiteral("last")};
     s.QueryOperators = {QStringLiteral("AND"), QStringLiteral("OR"), QStringLiteral("AND"), QStringLiteral("OR"),
                         QStringLiteral("OR"), QStringLiteral("AND")};
@@ -234,7 +235,7 @@ void TestQuery::scopeChoice()
     QFETCH(QString, entryText);
     QFETCH(QString, sqlTail);
 
-    AppState& s = appState();
+    ReaderSession& s = testSession();
     w->cmbTestament->setCurrentIndex(2);
     w->ChooseTestament(2);
     frmQuery* d = openDialog();
@@ -288,7 +289,7 @@ void TestQuery::tips()
 
 void TestQuery::focusSelectsText()
 {
-    appState().QueryTexts[3] = QStringLiteral("charity");
+    testSession().QueryTexts[3] = QStringLiteral("charity");
     frmQuery* d = openDialog();
     QVERIFY(QTest::qWaitForWindowActive(d));
     QTest::mouseClick(d->txtQuery[3], Qt::LeftButton, {}, QPoint(4, 4));
@@ -305,7 +306,7 @@ void TestQuery::clearFormThenClose_data()
 void TestQuery::clearFormThenClose()
 {
     QFETCH(bool, escape);
-    AppState& s = appState();
+    ReaderSession& s = testSession();
     s.QueryTexts = {QStringLiteral("love"), QStringLiteral("faith"), {}, {}, {}, {}, {}};
     s.QueryOperators[0] = QStringLiteral("AND");
     const auto texts = s.QueryTexts;
@@ -362,7 +363,7 @@ void TestQuery::helpShowsExplanation()
 
 void TestQuery::emptyFirstText()
 {
-    AppState& s = appState();
+    ReaderSession& s = testSession();
     frmQuery* d = openDialog();
     QVERIFY(QTest::qWaitForWindowActive(d));
     d->txtQuery[0]->clear();
@@ -440,11 +441,11 @@ void TestQuery::ok()
     QFETCH(QList<int>, ids);
     QFETCH(QString, message);
 
-    AppState& s = appState();
+    ReaderSession& s = testSession();
     // The main window shows the New Testament; an empty query keeps that choice in its list.
     w->cmbTestament->setCurrentIndex(2);
     w->ChooseTestament(2);
-    Recordset* before = s.CurrentRecordset.get();
+    Recordset* before = s.CurrentRecordset();
     const int scrollMin = w->scrMain->minimum();
     const int scrollValue = w->scrMain->value();
 
@@ -478,7 +479,7 @@ void TestQuery::ok()
         QCOMPARE(m_platform->messages.size(), 1);
         QVERIFY(m_platform->messages.first().text.startsWith(message));
         QVERIFY(m_platform->messages.first().text.size() > message.size());
-        QCOMPARE(s.CurrentRecordset.get(), before);
+        QCOMPARE(s.CurrentRecordset(), before);
         QVERIFY(!s.QueryActive);
         QCOMPARE(w->scrMain->minimum(), scrollMin);
         QCOMPARE(w->scrMain->value(), scrollValue);
@@ -493,14 +494,14 @@ void TestQuery::ok()
         QCOMPARE(m_platform->messages.size(), 1);
         QCOMPARE(m_platform->messages.first().text, message);
         QVERIFY(!s.QueryActive);
-        QCOMPARE(int(s.CurrentRecordset->field(0).integer), 2);
+        QCOMPARE(int(s.CurrentRecordset()->field(0).integer), 2);
         QCOMPARE(idsOfCursor().size(), 12);
         QCOMPARE(w->windowTitle(), QStringLiteral("Lectoria [Genesis 1:1] "));
         return;
     }
     QCOMPARE(m_platform->messages.size(), 0);
     QVERIFY(s.QueryActive);
-    QCOMPARE(int(s.CurrentRecordset->field(0).integer), ids.first());
+    QCOMPARE(int(s.CurrentRecordset()->field(0).integer), ids.first());
     QCOMPARE(w->windowTitle(), QStringLiteral("Lectoria [") + w->VerseReference() + QStringLiteral("] "));
     QVERIFY(w->txtMain->toPlainText().startsWith(w->VerseReference()));
 
@@ -512,7 +513,7 @@ void TestQuery::ok()
             continue;
         QTextCursor cursor(w->txtMain->document());
         cursor.setPosition(at + 1);
-        const QColor expected = colorFromValue(qint64(valueAsNumber(s.Display.QueryColor[i])));
+        const QColor expected = colorFromValue(qint64(valueAsNumber(appState().Display.QueryColor[i])));
         QCOMPARE(cursor.charFormat().foreground().color(), expected);
     }
     QCOMPARE(idsOfCursor(), ids);
@@ -524,7 +525,7 @@ void TestQuery::okSelectsFindText()
     frmQuery* d = openDialog();
     d->txtQuery[0]->setText(QStringLiteral("God"));
     d->cmdQuery[frmQuery::OK]->click();
-    QVERIFY(appState().QueryActive);
+    QVERIFY(testSession().QueryActive);
     QCOMPARE(w->txtMain->textCursor().selectedText(), QStringLiteral("loved"));
 }
 
@@ -543,7 +544,7 @@ void TestQuery::deactivation()
     QFETCH(QString, state);
     QFETCH(bool, recreated);
 
-    AppState& s = appState();
+    ReaderSession& s = testSession();
     s.QueryTexts[0] = QStringLiteral("saved");
     w->cmbTestament->setCurrentIndex(1);
     w->ChooseTestament(1);
@@ -551,7 +552,7 @@ void TestQuery::deactivation()
     QVERIFY(QTest::qWaitForWindowActive(d));
     choose(d->cboScope, 0);
     d->txtQuery[0]->setText(QStringLiteral("typed"));
-    s.OptionsOpen = state == QLatin1String("options");
+    appState().OptionsOpen = state == QLatin1String("options");
     s.QueryDialogBusy = state == QLatin1String("busy");
 
     w->activateWindow();
@@ -571,7 +572,7 @@ void TestQuery::deactivation()
         QCOMPARE(frmQuery::current(), d.data());
         QCOMPARE(d->txtQuery[0]->text(), QStringLiteral("typed"));
     }
-    s.OptionsOpen = false;
+    appState().OptionsOpen = false;
 }
 
 void TestQuery::toolbarOpensAndRecreates()
@@ -582,13 +583,13 @@ void TestQuery::toolbarOpensAndRecreates()
     QVERIFY(first);
     QVERIFY(first->isVisible());
     first->txtQuery[0]->setText(QStringLiteral("unsaved"));
-    appState().QueryDialogBusy = true;
+    testSession().QueryDialogBusy = true;
 
     w->cmdMain[5]->click();
     frmQuery* second = frmQuery::current();
     QVERIFY(second);
     QVERIFY(second != first);
-    QVERIFY(!appState().QueryDialogBusy);
+    QVERIFY(!testSession().QueryDialogBusy);
     QVERIFY(second->txtQuery[0]->text().isEmpty());
     QTRY_VERIFY(!first);
 }

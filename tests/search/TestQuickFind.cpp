@@ -2,6 +2,7 @@
 #include "MainWindowFixture.h"
 
 #include "app/AppState.h"
+#include "app/ReaderSession.h"
 #include "main/Wiring.h"
 #include "reader/Navigation.h"
 #include "reader/frmMain.h"
@@ -78,7 +79,7 @@ private Q_SLOTS:
 private:
     // Puts the cursor on `id` and shows the page from it, as navigation leaves it.
     void goTo(int id);
-    int currentId() const { return int(appState().CurrentRecordset->field(0).integer); }
+    int currentId() const { return int(testSession().CurrentRecordset()->field(0).integer); }
 
     std::unique_ptr<MainWindowFixture> m_fixture;
     std::unique_ptr<CaptionRecordingPlatform> m_platform;
@@ -109,8 +110,8 @@ void TestQuickFind::cleanup()
 
 void TestQuickFind::goTo(int id)
 {
-    appState().CurrentRecordset->findFirst(QStringLiteral("ID=%1").arg(id));
-    if (!appState().QueryActive)
+    testSession().CurrentRecordset()->findFirst(QStringLiteral("ID=%1").arg(id));
+    if (!testSession().QueryActive)
         w->navigation().setScrollGuarded(w->scrMain->minimum(), w->scrMain->maximum(), id);
     w->UpDateBibleText();
 }
@@ -164,12 +165,12 @@ void TestQuickFind::find()
     QFETCH(QString, message);
     QFETCH(QString, selected);
 
-    AppState& s = appState();
+    ReaderSession& s = testSession();
     if (view == QLatin1String("new")) {
         w->cmbTestament->setCurrentIndex(2);
         w->ChooseTestament(2);
     } else if (view == QLatin1String("query")) {
-        s.CurrentRecordset = s.VerseDatabase->openRecordset(QStringLiteral("SELECT * FROM tblMain WHERE body like \"*God*\""));
+        s.showRows(QStringLiteral("SELECT * FROM tblMain WHERE body like \"*God*\""));
         w->navigation().setScrollGuarded(2, s.Books.highestId(), 2);
         s.QueryActive = true;
     }

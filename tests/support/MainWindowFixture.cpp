@@ -1,6 +1,7 @@
 #include "MainWindowFixture.h"
 
 #include "app/AppState.h"
+#include "app/ReaderSession.h"
 #include "app/SettingsStore.h"
 #include "main/Startup.h"
 #include "platform/frmWorking.h"
@@ -15,6 +16,22 @@
 #include <QTextEdit>
 #include <QtGlobal>
 #include <sqlite3.h>
+
+namespace {
+ReaderSession* g_testSession = nullptr;
+} // namespace
+
+ReaderSession& testSession()
+{
+    if (!g_testSession)
+        qFatal("no reader session: load a window first");
+    return *g_testSession;
+}
+
+void setTestSession(ReaderSession* session)
+{
+    g_testSession = session;
+}
 
 MainWindowFixture::MainWindowFixture(const QString& folder)
     : m_previousCurrent(QDir::currentPath())
@@ -43,10 +60,9 @@ MainWindowFixture::~MainWindowFixture()
 {
     m_window.reset();
     frmWorking::closeWindow();
-    AppState& s = appState();
-    s.CurrentRecordset.reset();
-    s.VerseDatabase.reset();
-    s.QueryActive = false;
+    if (g_testSession == m_session.get())
+        setTestSession(nullptr);
+    m_session.reset();
     installSettingsStore(nullptr);
     m_store.reset();
     m_platform.reset();
@@ -74,7 +90,9 @@ frmMain* MainWindowFixture::load()
     try {
         InitGlobals();
         LoadAllSettings();
-        m_window = std::make_unique<frmMain>();
+        m_session = std::make_unique<ReaderSession>();
+        setTestSession(m_session.get());
+        m_window = std::make_unique<frmMain>(*m_session);
         m_window->Load();
         m_window->show();
     } catch (const ScriptedPlatform::ProgramExit& e) {
@@ -92,8 +110,8 @@ void sendMouse(QWidget* widget, QEvent::Type type, QPoint pos, Qt::MouseButton b
 
 QString pageLineOfId(int id)
 {
-    AppState& s = appState();
-    const auto rs = s.VerseDatabase->openRecordset(QStringLiteral("Select * from tblMain where ID = %1").arg(id));
+    ReaderSession& s = testSession();
+    const auto rs = s.VerseDatabase()->openRecordset(QStringLiteral("Select * from tblMain where ID = %1").arg(id));
     if (rs->eof())
         return QStringLiteral("<no row %1>").arg(id);
     return pageLineOf(*rs, s.Books);
@@ -101,8 +119,8 @@ QString pageLineOfId(int id)
 
 QString referenceOfId(int id)
 {
-    AppState& s = appState();
-    const auto rs = s.VerseDatabase->openRecordset(QStringLiteral("Select * from tblMain where ID = %1").arg(id));
+    ReaderSession& s = testSession();
+    const auto rs = s.VerseDatabase()->openRecordset(QStringLiteral("Select * from tblMain where ID = %1").arg(id));
     if (rs->eof())
         return QStringLiteral("<no row %1>").arg(id);
     return verseReferenceOf(*rs, s.Books);
@@ -115,10 +133,10 @@ QStringList pageLines(const frmMain& window)
 
 int currentId()
 {
-    const AppState& s = appState();
-    if (!s.CurrentRecordset || s.CurrentRecordset->bof() || s.CurrentRecordset->eof())
+    const ReaderSession& s = testSession();
+    if (!s.CurrentRecordset() || s.CurrentRecordset()->bof() || s.CurrentRecordset()->eof())
         return 0;
-    return int(s.CurrentRecordset->field(0).integer);
+    return int(s.CurrentRecordset()->field(0).integer);
 }
 
 QString storedNote(const QString& path, int id)

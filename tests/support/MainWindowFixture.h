@@ -11,7 +11,13 @@
 
 class frmMain;
 class QWidget;
+class ReaderSession;
 class SettingsStore;
+
+// The reader session that the newest window of a test reads (the fixture's, or one a test
+// installed with setTestSession()).
+ReaderSession& testSession();
+void setTestSession(ReaderSession* session);
 
 // The line that the page shows for the row with `id` of the open verse database.
 QString pageLineOfId(int id);
@@ -56,6 +62,7 @@ public:
     // nullptr (after a warning) when the program ended during the load.
     frmMain* load();
     frmMain* window() const { return m_window.get(); }
+    ReaderSession& session() { return *m_session; }
     ScriptedPlatform& platform() { return *m_platform; }
 
 private:
@@ -64,5 +71,6 @@ private:
     QString m_previousCurrent;
     std::unique_ptr<ScriptedPlatform> m_platform;
     std::unique_ptr<SettingsStore> m_store;
+    std::unique_ptr<ReaderSession> m_session;
     std::unique_ptr<frmMain> m_window;
 };

@@ -1,0 +1,85 @@
+#include "app/ReaderSession.h"
+
+#include "store/StoreError.h"
+#include "store/VerseFields.h"
+
+ReaderSession::ReaderSession(QObject* parent)
+    : QObject(parent)
+{
+    QueryOperators.fill(QStringLiteral("OR"));
+}
+
+ReaderSession::~ReaderSession()
+{
+    // The cursor reads through the database: it goes first.
+    m_cursor.reset();
+}
+
+std::optional<qint64> ReaderSession::currentId() const
+{
+    return m_cursor ? currentVerseId(*m_cursor) : std::nullopt;
+}
+
+void ReaderSession::openDatabase(std::unique_ptr<Database> database)
+{
+    m_cursor.reset();
+    m_database = std::move(database);
+    if (!m_database)
+        return;
+    try {
+        Books.readFrom(*m_database);
+        VerseCountText = QString::number(Books.highestId());
+        m_cursor = m_database->openRecordset(VerseTable);
+        m_cursor->moveFirst();
+    } catch (const StoreError&) {
+        m_cursor.reset();
+        m_database.reset();
+        throw;
+    }
+    Q_EMIT cursorChanged();
+}
+
+void ReaderSession::closeDatabase()
+{
+    m_cursor.reset();
+    if (m_database)
+        m_database->leaveClean();
+    m_database.reset();
+}
+
+void ReaderSession::showAll(std::optional<qint64> id)
+{
+    if (!m_database)
+        return;
+    m_cursor = m_database->openRecordset(VerseTable);
+    m_cursor->moveFirst();
+    if (id) {
+        try {
+            m_cursor->findFirst(QStringLiteral("ID= %1").arg(*id));
+        } catch (const StoreError&) {
+            // a table without IDs: the whole table from its first verse
+        }
+    }
+    Q_EMIT cursorChanged();
+}
+
+void ReaderSession::showRows(const QString& source)
+{
+    if (!m_database)
+        return;
+    std::unique_ptr<Recordset> rows = m_database->openRecordset(source);
+    m_cursor = std::move(rows);
+    m_cursor->moveFirst();
+    Q_EMIT cursorChanged();
+}
+
+bool ReaderSession::goToId(qint64 id)
+{
+    if (!m_cursor)
+        return false;
+    m_cursor->findFirst(QStringLiteral("ID=%1").arg(id));
+    if (m_cursor->noMatch())
+        return false;
+    Q_EMIT cursorChanged();
+    return true;
+}

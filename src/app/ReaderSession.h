@@ -1,0 +1,70 @@
+#pragma once
+
+#include "store/BookTable.h"
+#include "store/Database.h"
+#include "store/Recordset.h"
+
+#include <QObject>
+#include <QString>
+#include <array>
+#include <memory>
+#include <optional>
+
+// What the windows of one reading share: the verse database, the shared cursor over it, query
+// mode with its words, and the counters that go with them. The program owns one and hands it by
+// reference to the windows that need it. The cursor and the database are replaced only through
+// the verbs below, each of which tells the windows with cursorChanged(); a window that moves the
+// cursor itself says so with cursorMoved().
+class ReaderSession : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit ReaderSession(QObject* parent = nullptr);
+    ~ReaderSession() override;
+
+    // The verse database and the shared cursor; null until a database is open.
+    Database* VerseDatabase() const { return m_database.get(); }
+    Recordset* CurrentRecordset() const { return m_cursor.get(); }
+
+    // The ID of the verse that the cursor stands on; empty when there is no cursor or it stands
+    // on no row.
+    std::optional<qint64> currentId() const;
+
+    // Makes `database` the one read, in place of any other: its book table and verse count are
+    // read, and the cursor shows all its verses from the first. Throws StoreError when the book
+    // table cannot be read; the session is then left without a database.
+    void openDatabase(std::unique_ptr<Database> database);
+    // Ends the reading: the database is left clean (no journal beside it) and closed.
+    void closeDatabase();
+    // The cursor over every verse, standing on the row with `id` when there is one, else on the
+    // first row.
+    void showAll(std::optional<qint64> id = std::nullopt);
+    // The cursor over what `source` (a table or a select statement) gives, on its first row.
+    // Throws StoreError when the statement fails; the cursor is then left as it was.
+    void showRows(const QString& source);
+    // Puts the cursor on the row whose ID is `id`; false (and the cursor where it was) when the
+    // cursor holds no such row.
+    bool goToId(qint64 id);
+    // A window moved the cursor through CurrentRecordset().
+    void cursorMoved() { Q_EMIT cursorChanged(); }
+
+    bool QueryActive = false;
+    QString QuerySql;
+    std::array<QString, 7> QueryTexts;
+    std::array<QString, 6> QueryOperators;
+    std::array<QString, 7> HighlightWords;
+    QString VerseCountText = QStringLiteral("31155");
+    qint32 LastScrollValue = 2;
+    bool QueryDialogBusy = false;
+    bool Repositioning = false;
+    BookTable Books;
+
+Q_SIGNALS:
+    // The cursor was replaced or moved.
+    void cursorChanged();
+
+private:
+    std::unique_ptr<Database> m_database;
+    std::unique_ptr<Recordset> m_cursor;
+};
