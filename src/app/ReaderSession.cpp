@@ -51,16 +51,22 @@ void ReaderSession::showAll(std::optional<qint64> id)
 {
     if (!m_database)
         return;
-    m_cursor = m_database->openRecordset(VerseTable);
-    m_cursor->moveFirst();
+    m_cursor = allVerses(id);
+    Q_EMIT cursorChanged();
+}
+
+std::unique_ptr<Recordset> ReaderSession::allVerses(std::optional<qint64> id) const
+{
+    std::unique_ptr<Recordset> all = m_database->openRecordset(VerseTable);
+    all->moveFirst();
     if (id) {
         try {
-            m_cursor->findFirst(QStringLiteral("ID= %1").arg(*id));
+            all->findFirst(QStringLiteral("ID= %1").arg(*id));
         } catch (const StoreError&) {
             // a table without IDs: the whole table from its first verse
         }
     }
-    Q_EMIT cursorChanged();
+    return all;
 }
 
 void ReaderSession::showRows(const QString& source)
@@ -71,6 +77,40 @@ void ReaderSession::showRows(const QString& source)
     m_cursor = std::move(rows);
     m_cursor->moveFirst();
     Q_EMIT cursorChanged();
+}
+
+bool ReaderSession::runQuery(const QString& sql)
+{
+    if (!m_database)
+        return false;
+    std::unique_ptr<Recordset> found = m_database->openRecordset(sql);
+    QueryActive = found->recordCount() > 0;
+    m_cursor = QueryActive ? std::move(found) : allVerses();
+    m_cursor->moveFirst();
+    Q_EMIT cursorChanged();
+    return QueryActive;
+}
+
+ReaderSession::IdRange ReaderSession::testamentRange(int index) const
+{
+    const int boundary = Books.newTestamentFirstId();
+    if (index == 1)
+        return {2, boundary - 1};
+    if (index == 2)
+        return {boundary, Books.highestId()};
+    return {2, Books.highestId()};
+}
+
+ReaderSession::IdRange ReaderSession::chooseTestament(int index)
+{
+    const int boundary = Books.newTestamentFirstId();
+    QString source = VerseTable;
+    if (index == 1)
+        source = QStringLiteral("Select * from tblMain where ID < %1").arg(boundary);
+    else if (index == 2)
+        source = QStringLiteral("Select * from tblMain where ID > %1").arg(boundary - 1);
+    showRows(source);
+    return testamentRange(index);
 }
 
 bool ReaderSession::goToId(qint64 id)

@@ -43,6 +43,20 @@ public:
     // The cursor over what `source` (a table or a select statement) gives, on its first row.
     // Throws StoreError when the statement fails; the cursor is then left as it was.
     void showRows(const QString& source);
+    // Query mode over what the select statement `sql` gives, on its first row. When it gives no
+    // verse the cursor shows all verses and query mode stays off; returns whether it gave any.
+    // Throws StoreError when the statement fails; the cursor and query mode are then as they were.
+    bool runQuery(const QString& sql);
+    // The range of IDs of testament `index` (0 the whole Bible, 1 the Old, 2 the New Testament).
+    struct IdRange
+    {
+        int min;
+        int max;
+    };
+    IdRange testamentRange(int index) const;
+    // The cursor over testament `index` on its first verse; returns its range of IDs. Throws
+    // StoreError when the verse table has no IDs to divide it by; the cursor is then left as it was.
+    IdRange chooseTestament(int index);
     // Puts the cursor on the row whose ID is `id`; false (and the cursor where it was) when the
     // cursor holds no such row.
     bool goToId(qint64 id);
@@ -65,6 +79,8 @@ Q_SIGNALS:
     void cursorChanged();
 
 private:
+    std::unique_ptr<Recordset> allVerses(std::optional<qint64> id = std::nullopt) const;
+
     std::unique_ptr<Database> m_database;
     std::unique_ptr<Recordset> m_cursor;
 };

@@ -96,7 +96,7 @@ void Navigation::pageShown()
     ReaderSession& s = m_window.session();
     if (s.QueryActive || !s.CurrentRecordset())
         return;
-    const std::optional<qint64> id = currentVerseId(*s.CurrentRecordset());
+    const std::optional<qint64> id = s.currentId();
     if (!id)
         return;
     QScrollBar* bar = m_window.scrMain;
@@ -196,26 +196,16 @@ void Navigation::chooseTestament(int index)
     m_testamentChanged = false;
     if (!s.VerseDatabase())
         return;
-    const int boundary = s.Books.newTestamentFirstId();
-    QString source = VerseTable;
-    int min = 2;
-    int max = s.Books.highestId();
-    if (index == 1) {
-        source = QStringLiteral("Select * from tblMain where ID < %1").arg(boundary);
-        max = boundary - 1;
-    } else if (index == 2) {
-        source = QStringLiteral("Select * from tblMain where ID > %1").arg(boundary - 1);
-        min = boundary;
-    }
     s.Repositioning = true;
+    ReaderSession::IdRange range{};
     try {
-        s.showRows(source);
+        range = s.chooseTestament(index);
     } catch (const StoreError&) {
         s.Repositioning = false;
         return; // a table without IDs has no testaments: the cursor stays as it is
     }
-    m_window.scrMain->setRange(min, max);
-    m_window.scrMain->setValue(min);
+    m_window.scrMain->setRange(range.min, range.max);
+    m_window.scrMain->setValue(range.min);
     s.Repositioning = false;
     m_window.UpDateBibleText();
 }

@@ -10,7 +10,6 @@
 #include "reader/StayInFront.h"
 #include "reader/frmMain.h"
 #include "search/QueryBuilder.h"
-#include "store/VerseFields.h"
 #include "store/StoreError.h"
 
 #include <QApplication>
@@ -276,14 +275,10 @@ void frmQuery::ExecuteSQL()
     ReaderSession& s = m_main.session();
     BusyPointer busy;
     try {
-        s.showRows(s.QuerySql);
+        const bool found = s.runQuery(s.QuerySql);
         m_main.navigation().setScrollGuarded(2, s.Books.highestId(), 2);
-        s.QueryActive = true;
-        if (s.CurrentRecordset()->bof() && s.CurrentRecordset()->eof()) {
+        if (!found)
             Platform::instance().message(QStringLiteral("There were no verses with the attributes you chose."));
-            s.showAll();
-            s.QueryActive = false;
-        }
         m_main.UpDateBibleText();
     } catch (const StoreError& e) {
         Platform::instance().message(QStringLiteral("Error in Setting up Query: \n\n")
