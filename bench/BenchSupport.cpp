@@ -55,6 +55,7 @@ frmMain& loadedMainWindow()
     LoadAllSettings();
     window = new frmMain();
     installCommands(*window);
+    connectShutdown(*window);
     window->Load();
     window->show();
     return *window;

@@ -74,6 +74,7 @@ frmMain* runStartup()
     FindHelpFile();
     auto* window = new frmMain();
     installCommands(*window);
+    connectShutdown(*window);
     window->Load();
     window->show();
     // Each of the last two steps stands alone; a failure in either is skipped.
@@ -112,4 +113,9 @@ void runShutdown(frmMain& window)
         // the log stays beside the file and is applied at the next start
     }
     QCoreApplication::exit(0);
+}
+
+void connectShutdown(frmMain& window)
+{
+    QObject::connect(&window, &frmMain::closing, &window, [&window] { runShutdown(window); });
 }

@@ -1,7 +1,6 @@
 #include "reader/frmMain.h"
 
 #include "app/AppState.h"
-#include "main/Startup.h"
 #include "app/VerseDatabaseFile.h"
 #include "platform/frmWorking.h"
 #include "platform/Platform.h"
@@ -293,6 +292,6 @@ void frmMain::resizeEvent(QResizeEvent* event)
 void frmMain::closeEvent(QCloseEvent* event)
 {
     m_notes->rescueUnsaved();
-    runShutdown(*this);
+    Q_EMIT closing();
     event->accept();
 }

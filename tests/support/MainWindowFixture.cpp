@@ -75,6 +75,7 @@ frmMain* MainWindowFixture::load()
         InitGlobals();
         LoadAllSettings();
         m_window = std::make_unique<frmMain>();
+        connectShutdown(*m_window);
         m_window->Load();
         m_window->show();
     } catch (const ScriptedPlatform::ProgramExit& e) {
