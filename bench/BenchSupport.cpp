@@ -57,6 +57,7 @@ frmMain& loadedMainWindow()
     static ReaderSession session;
     window = new frmMain(session);
     installCommands(*window);
+    connectShutdown(*window);
     window->Load();
     window->show();
     return *window;

@@ -75,6 +75,7 @@ frmMain* runStartup(ReaderSession& session)
     FindHelpFile();
     auto* window = new frmMain(session);
     installCommands(*window);
+    connectShutdown(*window);
     window->Load();
     window->show();
     // Each of the last two steps stands alone; a failure in either is skipped.
@@ -113,4 +114,9 @@ void runShutdown(frmMain& window)
         // the log stays beside the file and is applied at the next start
     }
     QCoreApplication::exit(0);
+}
+
+void connectShutdown(frmMain& window)
+{
+    QObject::connect(&window, &frmMain::closing, &window, [&window] { runShutdown(window); });
 }

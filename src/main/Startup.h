@@ -20,3 +20,6 @@ frmMain* runStartup(ReaderSession& session);
 
 // The close sequence of the main window: help viewer, staging database, settings.
 void runShutdown(frmMain& window);
+
+// Makes the close of `window` run the close sequence.
+void connectShutdown(frmMain& window);

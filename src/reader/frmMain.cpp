@@ -2,7 +2,6 @@
 
 #include "app/AppState.h"
 #include "app/ReaderSession.h"
-#include "main/Startup.h"
 #include "app/VerseDatabaseFile.h"
 #include "platform/frmWorking.h"
 #include "platform/Platform.h"
@@ -291,6 +290,6 @@ void frmMain::resizeEvent(QResizeEvent* event)
 void frmMain::closeEvent(QCloseEvent* event)
 {
     m_notes->rescueUnsaved();
-    runShutdown(*this);
+    Q_EMIT closing();
     event->accept();
 }

@@ -91,6 +91,11 @@ public:
     QLabel* lblCurrentNote;
     NoteBox* txtNote;
 
+Q_SIGNALS:
+    // The window is closing: an unsaved note has been rescued and the window goes once the
+    // receivers return. The composition root runs the program's close sequence on it.
+    void closing();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;

@@ -1,5 +1,4 @@
 #include "Fixtures.h"
-#include "MainWindowFixture.h"
 #include "store/Database.h"
 #include "store/Recordset.h"
 #include "store/StoreError.h"

@@ -129,3 +129,26 @@ QMap<int, QString> kjvPsalmTitles()
     }
     return titles;
 }
+
+QString storedNote(const QString& path, int id)
+{
+    sqlite3* db = nullptr;
+    QString note = QStringLiteral("<no row>");
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* select = nullptr;
+        sqlite3_prepare_v2(db, "SELECT Note FROM tblMain WHERE ID = ?", -1, &select, nullptr);
+        sqlite3_bind_int(select, 1, id);
+        if (sqlite3_step(select) == SQLITE_ROW) {
+            if (sqlite3_column_type(select, 0) == SQLITE_NULL)
+                note = QStringLiteral("<null>");
+            else
+                note = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(select, 0)),
+                                         sqlite3_column_bytes(select, 0));
+        }
+        sqlite3_finalize(select);
+    } else {
+        note = QStringLiteral("<cannot open>");
+    }
+    sqlite3_close(db);
+    return note;
+}

@@ -25,3 +25,7 @@ QString makeSmallDatabase(const QString& path, const QStringList& rows);
 // The canonical titles of the Psalms in the King James Version, by chapter (116 of them), as
 // tests/data/kjv-psalm-titles.tsv lists them. Throws when the list cannot be read.
 QMap<int, QString> kjvPsalmTitles();
+
+// The Note of the row with `id` as a separate connection reads it from the file `path`: "<null>"
+// for a null Note, "<no row>" when there is no such row.
+QString storedNote(const QString& path, int id);

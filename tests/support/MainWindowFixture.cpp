@@ -15,7 +15,6 @@
 #include <QMouseEvent>
 #include <QTextEdit>
 #include <QtGlobal>
-#include <sqlite3.h>
 
 namespace {
 ReaderSession* g_testSession = nullptr;
@@ -93,6 +92,7 @@ frmMain* MainWindowFixture::load()
         m_session = std::make_unique<ReaderSession>();
         setTestSession(m_session.get());
         m_window = std::make_unique<frmMain>(*m_session);
+        connectShutdown(*m_window);
         m_window->Load();
         m_window->show();
     } catch (const ScriptedPlatform::ProgramExit& e) {
@@ -137,27 +137,4 @@ int currentId()
     if (!s.CurrentRecordset() || s.CurrentRecordset()->bof() || s.CurrentRecordset()->eof())
         return 0;
     return int(s.CurrentRecordset()->field(0).integer);
-}
-
-QString storedNote(const QString& path, int id)
-{
-    sqlite3* db = nullptr;
-    QString note = QStringLiteral("<no row>");
-    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        sqlite3_stmt* select = nullptr;
-        sqlite3_prepare_v2(db, "SELECT Note FROM tblMain WHERE ID = ?", -1, &select, nullptr);
-        sqlite3_bind_int(select, 1, id);
-        if (sqlite3_step(select) == SQLITE_ROW) {
-            if (sqlite3_column_type(select, 0) == SQLITE_NULL)
-                note = QStringLiteral("<null>");
-            else
-                note = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(select, 0)),
-                                         sqlite3_column_bytes(select, 0));
-        }
-        sqlite3_finalize(select);
-    } else {
-        note = QStringLiteral("<cannot open>");
-    }
-    sqlite3_close(db);
-    return note;
 }

@@ -28,10 +28,6 @@ QStringList pageLines(const frmMain& window);
 // The ID of the current row of the shared cursor, or 0 when it stands on no row.
 int currentId();
 
-// The Note of the row with `id` as a separate connection reads it from the file `path`: "<null>"
-// for a null Note, "<no row>" when there is no such row.
-QString storedNote(const QString& path, int id);
-
 // Sends a mouse event straight to `widget` (through its event filters), `pos` in its coordinates:
 // `button` is the one that changed, `buttons` those held afterwards.
 void sendMouse(QWidget* widget, QEvent::Type type, QPoint pos, Qt::MouseButton button = Qt::NoButton,
