@@ -46,7 +46,7 @@ frmMain& mainWindowWithNotes()
 
 frmNoteSearch& noteSearchWindow(frmMain& w)
 {
-    w.runCommand(3);
+    w.runCommand(MainCommand::SearchNotes);
     return *w.findChild<frmNoteSearch*>();
 }
 

@@ -18,7 +18,7 @@ void CloseHelpViewer(frmMain& window)
 
 void registerHelp(frmMain& window)
 {
-    window.setCommand(10, [&window] { frmHelp::showQuickHelp(window); });
-    window.setCommand(frmMain::CommandHelpContents, [&window] { ShowHelpContents(window); });
-    window.setCommand(frmMain::CommandCloseHelpViewer, [&window] { CloseHelpViewer(window); });
+    window.setCommand(MainCommand::QuickHelp, [&window] { frmHelp::showQuickHelp(window); });
+    window.setCommand(MainCommand::HelpContents, [&window] { ShowHelpContents(window); });
+    window.setCommand(MainCommand::CloseHelpViewer, [&window] { CloseHelpViewer(window); });
 }

@@ -2,7 +2,7 @@
 
 class frmMain;
 
-// The quick help and the help viewer register button 10, Help Contents and the viewer's closing.
+// The quick help and the help viewer register QuickHelp, HelpContents and CloseHelpViewer.
 void registerHelp(frmMain& window);
 
 // Opens the help viewer on the contents of the application's help file found at start-up (the

@@ -4,6 +4,7 @@
 #include "platform/frmWorking.h"
 #include "help/HelpViewer.h"
 #include "platform/Platform.h"
+#include "platform/SingleWindow.h"
 #include "reader/Controls.h"
 #include "reader/MainCommands.h"
 #include "reader/frmMain.h"
@@ -11,11 +12,12 @@
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QPointer>
 #include <QPushButton>
 #include <QToolButton>
 
 namespace {
+
+SingleWindow<frmHelp> g_quickHelp;
 
 constexpr int WindowWidth = 6225;
 constexpr int WindowHeight = 4830;
@@ -78,14 +80,12 @@ QString frmHelp::spinText()
 
 frmHelp* frmHelp::showQuickHelp(frmMain& main)
 {
-    static QPointer<frmHelp> open;
     // A window that has closed is hidden until it is deleted; the next command loads a new one.
-    if (!open || !open->isVisible())
-        open = new frmHelp(main);
-    open->show();
-    open->raise();
-    open->activateWindow();
-    return open;
+    frmHelp* help = g_quickHelp.get([&main] { return new frmHelp(main); });
+    help->show();
+    help->raise();
+    help->activateWindow();
+    return help;
 }
 
 frmHelp::frmHelp(frmMain& main)

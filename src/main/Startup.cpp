@@ -92,7 +92,7 @@ void runShutdown(frmMain& window)
     AppState& s = appState();
     // Each step stands alone: a failing one does not keep the next from running.
     try {
-        window.runCommand(frmMain::CommandCloseHelpViewer);
+        window.runCommand(MainCommand::CloseHelpViewer);
     } catch (...) {
     }
     try {

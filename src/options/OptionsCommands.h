@@ -2,5 +2,5 @@
 
 class frmMain;
 
-// The options dialog registers button 9 and the Options menu's items.
+// The options dialog registers the toolbar's Options and the Options menu's items.
 void registerOptions(frmMain& window);

@@ -1,10 +1,12 @@
 #include "options/frmOptions.h"
 
 #include "app/AppState.h"
+#include "app/DisplayStyle.h"
 #include "platform/frmWorking.h"
 #include "options/CommonDialog.h"
 #include "platform/PasteGuard.h"
 #include "platform/Platform.h"
+#include "platform/SingleWindow.h"
 #include "reader/StatusTips.h"
 #include "reader/StayInFront.h"
 #include "reader/frmMain.h"
@@ -17,7 +19,6 @@
 #include <QIcon>
 #include <QLabel>
 #include <QPlainTextEdit>
-#include <QPointer>
 #include <QProxyStyle>
 #include <QPushButton>
 #include <QScrollBar>
@@ -29,7 +30,7 @@
 
 namespace {
 
-QPointer<frmOptions> g_options;
+SingleWindow<frmOptions> g_options;
 
 constexpr int WindowWidth = 8340;
 constexpr int WindowHeight = 6015;
@@ -95,17 +96,6 @@ std::optional<double> pointSize(const QString& value)
     return std::nullopt;
 }
 
-QFont styledFont(QFont font, const QString& name, const QString& size, qint16 bold, qint16 italic, qint16 underline)
-{
-    font.setFamilies({name});
-    if (const auto points = pointSize(size))
-        font.setPointSizeF(*points);
-    font.setBold(bold != 0);
-    font.setItalic(italic != 0);
-    font.setUnderline(underline != 0);
-    return font;
-}
-
 // Tabs with half the usual blank space beside their captions, so that the four captions fit
 // side by side in the narrow tab control.
 class CompactTabStyle : public QProxyStyle
@@ -122,15 +112,11 @@ public:
 
 frmOptions* frmOptions::open(frmMain& main, int tab)
 {
-    frmOptions* dialog = current();
-    if (!dialog) {
-        dialog = new frmOptions(main);
-        g_options = dialog;
-        dialog->show();
+    const bool load = !g_options.isOpen();
+    frmOptions* dialog = g_options.get([&main] { return new frmOptions(main); });
+    dialog->show();
+    if (load)
         CentreWindow(dialog); // again, now that the window's frame is known
-    } else {
-        dialog->show();
-    }
     dialog->raise();
     dialog->activateWindow();
     if (tab >= 0)
@@ -140,7 +126,7 @@ frmOptions* frmOptions::open(frmMain& main, int tab)
 
 frmOptions* frmOptions::current()
 {
-    return g_options && g_options->isVisible() ? g_options.data() : nullptr;
+    return g_options.current();
 }
 
 frmOptions::frmOptions(frmMain& main)
@@ -344,15 +330,7 @@ void frmOptions::ShowPreview()
         }
         cursor.setPosition(int(at));
         cursor.setPosition(int(at + SampleWords[i].size()), QTextCursor::KeepAnchor);
-        QTextCharFormat style;
-        step([&] { style.setForeground(colorFromValue(valueAsInt32(d.QueryColor[i]).value())); });
-        style.setFontFamilies({d.QueryFont[i]});
-        step([&] { style.setFontPointSize(pointSize(d.QueryFontSize[i]).value()); });
-        style.setFontWeight(isOn(d.QueryBold[i]) ? QFont::Bold : QFont::Normal);
-        style.setFontUnderline(isOn(d.QueryUnderline[i]));
-        style.setFontItalic(isOn(d.QueryItalic[i]));
-        style.setFontStrikeOut(isOn(d.QueryStrikeThru[i]));
-        cursor.mergeCharFormat(style);
+        cursor.mergeCharFormat(queryTextFormat(d, i));
         cursor.clearSelection();
     }
     cursor.endEditBlock();
@@ -370,7 +348,7 @@ void frmOptions::ShowPreview()
     showIndexFont();
 
     txtNote->hide();
-    txtNote->setFont(styledFont(txtNote->font(), d.NoteFontName, d.NoteFontSize, d.NoteBold, d.NoteItalic, d.NoteUnderline));
+    txtNote->setFont(displayFont(d, DisplayText::Note, txtNote->font()));
     step([&] {
         QPalette palette = txtNote->palette();
         palette.setColor(QPalette::Text, colorFromValue(valueAsInt32(d.NoteColor).value()));
@@ -387,8 +365,7 @@ void frmOptions::ShowPreview()
 void frmOptions::showIndexFont()
 {
     const DisplaySettings& d = DraftSettings;
-    lblIndexFont->setFont(styledFont(lblIndexFont->font(), d.IndexFontName, d.IndexFontSize, d.IndexBold,
-                                     d.IndexItalic, d.IndexUnderline));
+    lblIndexFont->setFont(displayFont(d, DisplayText::Index, lblIndexFont->font()));
 }
 
 void frmOptions::chooseFont(const std::function<void(FontChoice&)>& give, const std::function<void(const FontChoice&)>& take)

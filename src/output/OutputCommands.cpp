@@ -5,8 +5,8 @@
 
 void registerOutput(frmMain& window)
 {
-    // Toolbar buttons 0 ("Print") and 1 ("Print preview") and the File menu's output items all
-    // open the one output dialog.
-    for (int command : {0, 1})
+    // The toolbar's "Print" and "Print preview" and the File menu's output items all open the one
+    // output dialog.
+    for (MainCommand command : {MainCommand::Print, MainCommand::PrintPreview})
         window.setCommand(command, [&window] { frmPrintSetup::showDialog(window); });
 }

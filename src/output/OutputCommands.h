@@ -2,5 +2,5 @@
 
 class frmMain;
 
-// The output dialog registers buttons 0 and 1 and the File menu's output items.
+// The output dialog registers Print and PrintPreview, which the File menu's output items run too.
 void registerOutput(frmMain& window);

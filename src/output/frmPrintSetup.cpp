@@ -6,6 +6,7 @@
 #include "platform/frmWorking.h"
 #include "output/OutputRun.h"
 #include "platform/Platform.h"
+#include "platform/SingleWindow.h"
 #include "reader/StatusTips.h"
 #include "reader/StayInFront.h"
 #include "reader/frmMain.h"
@@ -16,7 +17,6 @@
 #include <QEvent>
 #include <QGroupBox>
 #include <QLabel>
-#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -74,7 +74,7 @@ std::optional<int> settingInRange(const QString& value, int low, int high)
     return *n;
 }
 
-QPointer<frmPrintSetup> g_open;
+SingleWindow<frmPrintSetup> g_printSetup;
 
 } // namespace
 
@@ -264,12 +264,11 @@ frmPrintSetup* frmPrintSetup::showDialog(frmMain& main)
     if (outputRunning())
         return nullptr;
     // A dialog that has closed is hidden until it is deleted; the next command loads a new one.
-    if (!g_open || !g_open->isVisible())
-        g_open = new frmPrintSetup(main);
-    g_open->show();
-    g_open->raise();
-    g_open->activateWindow();
-    return g_open;
+    frmPrintSetup* dialog = g_printSetup.get([&main] { return new frmPrintSetup(main); });
+    dialog->show();
+    dialog->raise();
+    dialog->activateWindow();
+    return dialog;
 }
 
 QString frmPrintSetup::exportMessage()

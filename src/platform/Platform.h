@@ -127,12 +127,16 @@ int twipsToPixelsY(double twips);
 double pixelsToTwipsX(int pixels);
 double pixelsToTwipsY(int pixels);
 
+// Places a control at left, top, width and height given in twips; a negative size comes out as
+// none.
+void placeTwips(QWidget* widget, double left, double top, double width, double height);
+
 // Names a control and places it at left, top, width and height given in twips.
 template <typename W>
 W* placed(W* widget, const QString& name, int left, int top, int width, int height)
 {
     widget->setObjectName(name);
-    widget->setGeometry(twipsToPixelsX(left), twipsToPixelsY(top), twipsToPixelsX(width), twipsToPixelsY(height));
+    placeTwips(widget, left, top, width, height);
     return widget;
 }
 

@@ -357,6 +357,12 @@ int twipsToPixelsY(double twips)
     return toPixels(twips, Platform::instance().twipsPerPixelY());
 }
 
+void placeTwips(QWidget* widget, double left, double top, double width, double height)
+{
+    widget->setGeometry(twipsToPixelsX(left), twipsToPixelsY(top), std::max(0, twipsToPixelsX(width)),
+                        std::max(0, twipsToPixelsY(height)));
+}
+
 double pixelsToTwipsX(int pixels)
 {
     return double(pixels) * Platform::instance().twipsPerPixelX();

@@ -1,16 +1,15 @@
 #include "platform/frmWorking.h"
 
 #include "platform/Platform.h"
+#include "platform/SingleWindow.h"
 
 #include <QCloseEvent>
 #include <QLabel>
-#include <QPointer>
 #include <QProgressBar>
 
 namespace {
 // One progress window serves the whole run: it is hidden between operations, not made anew.
-QPointer<frmWorking> g_working;
-bool g_shown = false;
+SingleWindow<frmWorking> g_working(SingleWindow<frmWorking>::Closed::ShownAgain);
 }
 
 frmWorking::frmWorking(QWidget* parent)
@@ -23,14 +22,14 @@ frmWorking::frmWorking(QWidget* parent)
 
     lblWorking = new QLabel(QStringLiteral("One Moment Please..."), this);
     lblWorking->setObjectName(QStringLiteral("lblWorking"));
-    lblWorking->setGeometry(twipsToPixelsX(240), twipsToPixelsY(240), twipsToPixelsX(3375), twipsToPixelsY(375));
+    placeTwips(lblWorking, 240, 240, 3375, 375);
     QFont font(QStringLiteral("MS Sans Serif"));
     font.setPointSizeF(13.5);
     lblWorking->setFont(font);
 
     pbWorking = new QProgressBar(this);
     pbWorking->setObjectName(QStringLiteral("pbWorking"));
-    pbWorking->setGeometry(twipsToPixelsX(120), twipsToPixelsY(840), twipsToPixelsX(3495), twipsToPixelsY(255));
+    placeTwips(pbWorking, 120, 840, 3495, 255);
     pbWorking->setRange(0, 100);
     pbWorking->setValue(0);
     pbWorking->setTextVisible(false);
@@ -39,32 +38,29 @@ frmWorking::frmWorking(QWidget* parent)
 
 frmWorking* frmWorking::showWindow()
 {
-    if (g_shown && g_working)
-        return g_working;
-    if (!g_working)
-        g_working = new frmWorking();
-    g_working->lblWorking->setText(QStringLiteral("One Moment Please..."));
-    g_working->pbWorking->setValue(0);
-    g_working->show();
-    CentreWindow(g_working); // again, now that the window's frame is known
-    g_working->raise();
-    g_shown = true;
-    return g_working;
+    if (frmWorking* shown = g_working.current())
+        return shown;
+    frmWorking* working = g_working.get([] { return new frmWorking(); });
+    working->lblWorking->setText(QStringLiteral("One Moment Please..."));
+    working->pbWorking->setValue(0);
+    working->show();
+    CentreWindow(working); // again, now that the window's frame is known
+    working->raise();
+    return working;
 }
 
 frmWorking* frmWorking::current()
 {
-    return g_shown ? g_working.data() : nullptr;
+    return g_working.current();
 }
 
 void frmWorking::closeWindow()
 {
-    if (g_working && g_shown) {
-        g_working->m_closing = true;
-        g_working->close();
-        g_working->m_closing = false;
+    if (frmWorking* shown = g_working.current()) {
+        shown->m_closing = true;
+        g_working.close();
+        shown->m_closing = false;
     }
-    g_shown = false;
 }
 
 void frmWorking::closeEvent(QCloseEvent* event)

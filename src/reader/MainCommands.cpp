@@ -37,7 +37,7 @@ namespace {
 
 struct ToolbarButton
 {
-    int index;
+    MainCommand command;
     int left;
     const char* tag;
     const char* themeIcon;
@@ -46,17 +46,17 @@ struct ToolbarButton
 
 // Left to right along the toolbar panel, in twips.
 constexpr ToolbarButton kToolbar[] = {
-    {0, 0, "Print", "document-print", "print"},
-    {1, 390, "Print preview", "document-print-preview", "print-preview"},
-    {2, 840, "Locate book, chapter and verse", "go-jump", "locate"},
-    {3, 1230, "Search study notes", "edit-find", "note-search"},
-    {4, 1620, "Advanced search", "system-search", "advanced-search"},
-    {5, 2070, "Query pages", "edit-find-replace", "query"},
-    {6, 2460, "UnQuery pages", "edit-clear", "unquery"},
-    {9, 2940, "Options", "preferences-desktop-font", "options"},
-    {7, 6090, "Find previous", "go-previous", "find-previous"},
-    {8, 6480, "Find next", "go-next", "find-next"},
-    {10, 8715, "Help", "help-contents", "help"},
+    {MainCommand::Print, 0, "Print", "document-print", "print"},
+    {MainCommand::PrintPreview, 390, "Print preview", "document-print-preview", "print-preview"},
+    {MainCommand::LocateVerse, 840, "Locate book, chapter and verse", "go-jump", "locate"},
+    {MainCommand::SearchNotes, 1230, "Search study notes", "edit-find", "note-search"},
+    {MainCommand::AdvancedFind, 1620, "Advanced search", "system-search", "advanced-search"},
+    {MainCommand::Query, 2070, "Query pages", "edit-find-replace", "query"},
+    {MainCommand::UnQuery, 2460, "UnQuery pages", "edit-clear", "unquery"},
+    {MainCommand::Options, 2940, "Options", "preferences-desktop-font", "options"},
+    {MainCommand::FindPrevious, 6090, "Find previous", "go-previous", "find-previous"},
+    {MainCommand::FindNext, 6480, "Find next", "go-next", "find-next"},
+    {MainCommand::QuickHelp, 8715, "Help", "help-contents", "help"},
 };
 
 // The desktop theme's picture where the theme has one, else the project's own.
@@ -89,7 +89,7 @@ MainCommands::MainCommands(frmMain& window)
 QIcon MainCommands::toolbarIcon(int index)
 {
     for (const ToolbarButton& b : kToolbar)
-        if (b.index == index)
+        if (int(b.command) == index)
             return themedIcon(b);
     return {};
 }
@@ -97,7 +97,7 @@ QIcon MainCommands::toolbarIcon(int index)
 QString MainCommands::tag(int index)
 {
     for (const ToolbarButton& b : kToolbar)
-        if (b.index == index)
+        if (int(b.command) == index)
             return QString::fromLatin1(b.tag);
     return {};
 }
@@ -105,35 +105,35 @@ QString MainCommands::tag(int index)
 void MainCommands::buildToolbar()
 {
     for (const ToolbarButton& b : kToolbar) {
-        QToolButton* button = m_window.cmdMain[b.index];
-        const int side = b.index == 0 ? 400 : 405;
-        button->setGeometry(twipsToPixelsX(b.left), 0, twipsToPixelsX(side), twipsToPixelsY(side));
+        QToolButton* button = m_window.cmdMain[int(b.command)];
+        const int side = b.command == MainCommand::Print ? 400 : 405;
+        placeTwips(button, b.left, 0, side, side);
         button->setIcon(themedIcon(b));
         button->setIconSize(button->size() - QSize(6, 6));
         button->setAutoRaise(true);
         button->setToolTip(QString::fromLatin1(b.tag));
         button->setMouseTracking(true);
         button->installEventFilter(this);
-        const int index = b.index;
-        connect(button, &QToolButton::clicked, this, [this, index] { toolbarClicked(index); });
+        const MainCommand command = b.command;
+        connect(button, &QToolButton::clicked, this, [this, command] { toolbarClicked(command); });
     }
     m_window.txtFind->setToolTip(QStringLiteral("Simple verse finder"));
-    connect(m_window.txtFind, &QLineEdit::returnPressed, this, [this] { runToolbarButton(8); });
+    connect(m_window.txtFind, &QLineEdit::returnPressed, this, [this] { runToolbarButton(MainCommand::FindNext); });
 }
 
-void MainCommands::runToolbarButton(int index)
+void MainCommands::runToolbarButton(MainCommand button)
 {
-    m_window.cmdMain[index]->click();
+    m_window.cmdMain[int(button)]->click();
 }
 
-void MainCommands::toolbarClicked(int index)
+void MainCommands::toolbarClicked(MainCommand command)
 {
-    switch (index) {
-    case 6:
+    switch (command) {
+    case MainCommand::UnQuery:
         m_window.UnQuery();
         break;
     default:
-        m_window.runCommand(index);
+        m_window.runCommand(command);
         break;
     }
 }
@@ -163,12 +163,15 @@ void MainCommands::buildMenus()
         mnuMain[i] = bar->addMenu(QString::fromLatin1(titles[i]));
         mnuMain[i]->setObjectName(QStringLiteral("mnuMain%1").arg(i));
     }
-    auto open = [this](int command) { return [this, command] { m_window.runCommand(command); }; };
+    auto open = [this](MainCommand command) { return [this, command] { m_window.runCommand(command); }; };
 
-    connect(item(mnuMain[0], mnuFile, QStringLiteral("&Print"), QStringLiteral("Ctrl+P")), &QAction::triggered, this, open(0));
-    connect(item(mnuMain[0], mnuFile, QStringLiteral("P&rint Setup")), &QAction::triggered, this, open(0));
+    connect(item(mnuMain[0], mnuFile, QStringLiteral("&Print"), QStringLiteral("Ctrl+P")), &QAction::triggered, this,
+            open(MainCommand::Print));
+    connect(item(mnuMain[0], mnuFile, QStringLiteral("P&rint Setup")), &QAction::triggered, this,
+            open(MainCommand::Print));
     separator(mnuMain[0], mnuFile);
-    connect(item(mnuMain[0], mnuFile, QStringLiteral("&Export to Text File")), &QAction::triggered, this, open(0));
+    connect(item(mnuMain[0], mnuFile, QStringLiteral("&Export to Text File")), &QAction::triggered, this,
+            open(MainCommand::Print));
     separator(mnuMain[0], mnuFile);
     connect(item(mnuMain[0], mnuFile, QStringLiteral("E&xit"), QStringLiteral("Ctrl+X")), &QAction::triggered,
             &m_window, &QWidget::close);
@@ -176,45 +179,42 @@ void MainCommands::buildMenus()
     connect(item(mnuMain[1], mnuEdit, QStringLiteral("&Copy"), QStringLiteral("Ctrl+C")), &QAction::triggered, this,
             &MainCommands::copyFromMenu);
 
-    auto press = [this](int button) { return [this, button] { runToolbarButton(button); }; };
+    auto press = [this](MainCommand button) { return [this, button] { runToolbarButton(button); }; };
     connect(item(mnuMain[2], mnuSearch, QStringLiteral("&Search (Query) for many pages"), QStringLiteral("Ctrl+S")),
-            &QAction::triggered, this, press(5));
+            &QAction::triggered, this, press(MainCommand::Query));
     connect(item(mnuMain[2], mnuSearch, QStringLiteral("Find P&revious"), QStringLiteral("Ctrl+R")),
-            &QAction::triggered, this, press(7));
+            &QAction::triggered, this, press(MainCommand::FindPrevious));
     connect(item(mnuMain[2], mnuSearch, QStringLiteral("Find &Next"), QStringLiteral("Ctrl+N")), &QAction::triggered,
-            this, press(8));
+            this, press(MainCommand::FindNext));
     connect(item(mnuMain[2], mnuSearch, QStringLiteral("Show &All Adjacent Pages"), QStringLiteral("Ctrl+A")),
-            &QAction::triggered, this, press(6));
+            &QAction::triggered, this, press(MainCommand::UnQuery));
     separator(mnuMain[2], mnuSearch);
     connect(item(mnuMain[2], mnuSearch, QStringLiteral("Find text in your &notes"), QStringLiteral("Ctrl+Y")),
-            &QAction::triggered, this, press(3));
+            &QAction::triggered, this, press(MainCommand::SearchNotes));
 
     connect(item(mnuMain[3], mnuTool, QStringLiteral("Make &Index"), QStringLiteral("Ctrl+I")), &QAction::triggered,
-            this, open(frmMain::CommandIndex));
+            this, open(MainCommand::Index));
 
     connect(item(mnuMain[4], mnuOptions, QStringLiteral("&Main Text Font/Color")), &QAction::triggered, this,
-            open(frmMain::CommandOptionsMain));
+            open(MainCommand::OptionsMainText));
     connect(item(mnuMain[4], mnuOptions, QStringLiteral("&Note Text Font/Color")), &QAction::triggered, this,
-            open(frmMain::CommandOptionsNotes));
+            open(MainCommand::OptionsNoteText));
     connect(item(mnuMain[4], mnuOptions, QStringLiteral("&Query Text Font Colors")), &QAction::triggered, this,
-            open(frmMain::CommandOptionsQuery));
+            open(MainCommand::OptionsQueryText));
     connect(item(mnuMain[4], mnuOptions, QStringLiteral("&General Output Settings"), QStringLiteral("Ctrl+O")),
-            &QAction::triggered, this, open(frmMain::CommandOptionsGeneral));
+            &QAction::triggered, this, open(MainCommand::OptionsGeneral));
 
     connect(item(mnuMain[5], mnuHelp, QStringLiteral("&Contents")), &QAction::triggered, this,
-            open(frmMain::CommandHelpContents));
+            open(MainCommand::HelpContents));
     separator(mnuMain[5], mnuHelp);
     connect(item(mnuMain[5], mnuHelp, QStringLiteral("&About")), &QAction::triggered, this, [this] {
         // One about box at a time: the command brings the open one forward. A box that has
         // closed is hidden until it is deleted.
-        frmAbout* about = nullptr;
-        for (frmAbout* box : m_window.findChildren<frmAbout*>(QString(), Qt::FindDirectChildrenOnly))
-            if (box->isVisible())
-                about = box;
-        if (!about) {
-            about = new frmAbout(&m_window);
-            about->setAttribute(Qt::WA_DeleteOnClose);
-        }
+        frmAbout* about = m_about.get([this] {
+            auto* box = new frmAbout(&m_window);
+            box->setAttribute(Qt::WA_DeleteOnClose);
+            return box;
+        });
         bringForward(about);
     });
 }
@@ -230,15 +230,15 @@ void MainCommands::buildPopup()
     };
     connect(add(QStringLiteral("Copy")), &QAction::triggered, this, &MainCommands::copyFromPopup);
     connect(add(QStringLiteral("Change How All Texts Look")), &QAction::triggered, this,
-            [this] { m_window.runCommand(frmMain::CommandOptionsMain); });
+            [this] { m_window.runCommand(MainCommand::OptionsMainText); });
     mnuText.push_back(mnuPopText->addSeparator());
     connect(add(QStringLiteral("&Search (Query) for many verses")), &QAction::triggered, this,
-            [this] { m_window.runCommand(5); });
+            [this] { m_window.runCommand(MainCommand::Query); });
     mnuText.push_back(mnuPopText->addSeparator());
     connect(add(QStringLiteral("&Find text (Advanced)")), &QAction::triggered, this,
-            [this] { m_window.runCommand(frmMain::CommandAdvancedFindFocused); });
+            [this] { m_window.runCommand(MainCommand::AdvancedFindFocused); });
     connect(add(QStringLiteral("Find text in your &notes")), &QAction::triggered, this,
-            [this] { m_window.runCommand(frmMain::CommandNoteSearchFocused); });
+            [this] { m_window.runCommand(MainCommand::NoteSearchFocused); });
 }
 
 void MainCommands::copyFromMenu()
@@ -305,7 +305,7 @@ bool MainCommands::eventFilter(QObject* watched, QEvent* event)
         } else if (watched == m_window.centralWidget()) {
             m_window.hideFlyOut();
         } else {
-            for (int i = 0; i < 11; ++i)
+            for (int i = 0; i < ToolbarButtonCount; ++i)
                 if (watched == m_window.cmdMain[i])
                     showCaptionTip(tag(i));
         }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/SingleWindow.h"
+
 #include <QObject>
 #include <QString>
 #include <array>
@@ -8,7 +10,9 @@
 class QAction;
 class QIcon;
 class QMenu;
+class frmAbout;
 class frmMain;
+enum class MainCommand;
 
 // The main window's commands: the toolbar's picture buttons, the six menus, the page's pop-up
 // menu, copying to the clipboard, the caption tips, and the routing of shortcut keys to the menus
@@ -30,8 +34,8 @@ public:
     void copyFromPopup();
     // "Lectoria [reference] :tag" in the caption, unless the caption already reads so.
     void showCaptionTip(const QString& tag);
-    // Presses toolbar button `index` from code, exactly as a click.
-    void runToolbarButton(int index);
+    // Presses the toolbar button of `button` from code, exactly as a click.
+    void runToolbarButton(MainCommand button);
 
     std::array<QMenu*, 6> mnuMain{};
     std::vector<QAction*> mnuFile, mnuEdit, mnuSearch, mnuTool, mnuOptions, mnuHelp;
@@ -45,10 +49,11 @@ private:
     void buildToolbar();
     void buildMenus();
     void buildPopup();
-    void toolbarClicked(int index);
+    void toolbarClicked(MainCommand command);
     QAction* item(QMenu* menu, std::vector<QAction*>& items, const QString& text, const QString& shortcut = {});
     void separator(QMenu* menu, std::vector<QAction*>& items);
 
     frmMain& m_window;
     std::vector<QAction*> m_shortcutActions;
+    SingleWindow<frmAbout> m_about;
 };

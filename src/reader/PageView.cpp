@@ -1,6 +1,7 @@
 #include "reader/PageView.h"
 
 #include "app/AppState.h"
+#include "app/DisplayStyle.h"
 #include "app/ReaderSession.h"
 #include "platform/Platform.h"
 #include "reader/Controls.h"
@@ -53,17 +54,7 @@ QString noteBoxText(const QString& note, bool isNull)
 QTextCharFormat queryStyle(int i)
 {
     const DisplaySettings& d = appState().Display;
-    QTextCharFormat style;
-    style.setForeground(colorFromValue(valueAsInt32(d.QueryColor[i]).value_or(0)));
-    style.setFontFamilies({d.QueryFont[i]});
-    const double size = valueAsNumber(d.QueryFontSize[i]);
-    if (size > 0 && size < 1000)
-        style.setFontPointSize(size);
-    style.setFontWeight(valueAsNumber(d.QueryBold[i]) != 0 ? QFont::Bold : QFont::Normal);
-    style.setFontStrikeOut(valueAsNumber(d.QueryStrikeThru[i]) != 0);
-    style.setFontItalic(valueAsNumber(d.QueryItalic[i]) != 0);
-    style.setFontUnderline(valueAsNumber(d.QueryUnderline[i]) != 0);
-    return style;
+    return queryTextFormat(d, i);
 }
 
 void styleOccurrences(QTextCursor& cursor, const QString& page, const QString& word, const QTextCharFormat& style)
@@ -165,28 +156,12 @@ void PageView::HighlightFindButton()
     m_window.txtMain->setTextCursor(cursor);
 }
 
-namespace {
-
-QFont styledFont(const QString& name, const QString& size, qint16 bold, qint16 italic, qint16 underline)
-{
-    QFont font(name);
-    const double points = valueAsNumber(size);
-    if (points > 0 && points < 1000)
-        font.setPointSizeF(points);
-    font.setBold(bold != 0);
-    font.setItalic(italic != 0);
-    font.setUnderline(underline != 0);
-    return font;
-}
-
-} // namespace
-
 void PageView::FormatText()
 {
     const DisplaySettings& d = appState().Display;
     QTextEdit* page = m_window.txtMain;
     page->setUpdatesEnabled(false);
-    const QFont mainFont = styledFont(d.MainFontName, d.MainFontSize, d.MainBold, d.MainItalic, d.MainUnderline);
+    const QFont mainFont = displayFont(d, DisplayText::Main);
     page->setFont(mainFont);
     page->document()->setDefaultFont(mainFont);
     QPalette palette = page->palette();
@@ -205,7 +180,7 @@ void PageView::FormatText()
 
     NoteBox* note = m_window.txtNote;
     note->setUpdatesEnabled(false);
-    note->setFont(styledFont(d.NoteFontName, d.NoteFontSize, d.NoteBold, d.NoteItalic, d.NoteUnderline));
+    note->setFont(displayFont(d, DisplayText::Note));
     QPalette notePalette = note->palette();
     notePalette.setColor(QPalette::Text, colorFromValue(valueAsInt32(d.NoteColor).value_or(0)));
     notePalette.setColor(QPalette::Base, colorFromValue(valueAsInt32(d.NoteBackColor).value_or(0)));

@@ -37,11 +37,6 @@ T* named(T* widget, const char* name)
     return widget;
 }
 
-void placeTwips(QWidget* w, double left, double top, double width, double height)
-{
-    w->setGeometry(twipsToPixelsX(left), twipsToPixelsY(top), twipsToPixelsX(width), twipsToPixelsY(height));
-}
-
 } // namespace
 
 frmMain::frmMain(ReaderSession& session, QWidget* parent)
@@ -69,7 +64,7 @@ void frmMain::buildControls()
 
     pnlMain = named(new QWidget(surface), "pnlMain");
     placeTwips(pnlMain, 0, 0, 10935, 435);
-    for (int i = 0; i < 11; ++i) {
+    for (int i = 0; i < ToolbarButtonCount; ++i) {
         cmdMain[i] = new QToolButton(pnlMain);
         cmdMain[i]->setObjectName(QStringLiteral("cmdMain%1").arg(i));
         cmdMain[i]->setFocusPolicy(Qt::NoFocus);
@@ -170,12 +165,12 @@ void frmMain::hideFlyOut()
     m_navigation->hideFlyOut();
 }
 
-void frmMain::setCommand(int command, std::function<void()> handler)
+void frmMain::setCommand(MainCommand command, std::function<void()> handler)
 {
     m_handlers[command] = std::move(handler);
 }
 
-void frmMain::runCommand(int command)
+void frmMain::runCommand(MainCommand command)
 {
     const auto found = m_handlers.find(command);
     if (found != m_handlers.end() && found->second)

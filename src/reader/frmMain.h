@@ -23,6 +23,34 @@ class PageView;
 class SpinButton;
 class SplitterBar;
 
+// Every command of the main window. The first ones are the toolbar's buttons in their order:
+// button cmdMainN runs command N. The rest are run from the menus, the pop-up menu, other windows
+// and the shutdown.
+enum class MainCommand {
+    Print,
+    PrintPreview,
+    LocateVerse,
+    SearchNotes,
+    AdvancedFind,
+    Query,
+    UnQuery,
+    FindPrevious,
+    FindNext,
+    Options,
+    QuickHelp,
+    Index,
+    OptionsMainText,
+    OptionsQueryText,
+    OptionsNoteText,
+    OptionsGeneral,
+    HelpContents,
+    AdvancedFindFocused, // advanced find, with the focus in its first text
+    NoteSearchFocused,   // note search, with the focus in its text box
+    CloseHelpViewer,
+};
+// The toolbar's buttons: commands 0 to ToolbarButtonCount - 1.
+constexpr int ToolbarButtonCount = int(MainCommand::QuickHelp) + 1;
+
 // The main window: the page of verses, the note box under it, the toolbar panel, the scroll bar
 // and spin button beside the page. Its concerns (page view, navigation, notes, layout and
 // commands) live in classes of their own; this class owns the widgets and the load and close.
@@ -56,22 +84,10 @@ public:
     void hideFlyOut();
     bool WriteNote();
 
-    // Commands that open other windows or search: toolbar button indexes 0 to 10 (the commands
-    // of those buttons), and these. Each window registers the commands it serves.
-    enum Command {
-        CommandIndex = 100,
-        CommandOptionsMain,
-        CommandOptionsQuery,
-        CommandOptionsNotes,
-        CommandOptionsGeneral,
-        CommandHelpContents,
-        CommandAdvancedFindFocused,
-        CommandNoteSearchFocused,
-        CommandCloseHelpViewer,
-    };
-    void setCommand(int command, std::function<void()> handler);
+    // Each window registers the main window's commands it serves.
+    void setCommand(MainCommand command, std::function<void()> handler);
     // Runs a registered command; an unregistered one does nothing.
-    void runCommand(int command);
+    void runCommand(MainCommand command);
 
     ReaderSession& session() const { return m_session; }
     Navigation& navigation() { return *m_navigation; }
@@ -80,7 +96,7 @@ public:
     NoteWriter& notes() { return *m_notes; }
 
     QWidget* pnlMain;
-    std::array<QToolButton*, 11> cmdMain{};
+    std::array<QToolButton*, ToolbarButtonCount> cmdMain{};
     QLineEdit* txtFind;
     QComboBox* cmbTestament;
     QTextEdit* txtMain;
@@ -110,5 +126,5 @@ private:
     std::unique_ptr<NoteWriter> m_notes;
     std::unique_ptr<MainLayout> m_layout;
     MainCommands* m_commands = nullptr;
-    std::map<int, std::function<void()>> m_handlers;
+    std::map<MainCommand, std::function<void()>> m_handlers;
 };

@@ -5,6 +5,6 @@
 
 void registerQuickFind(frmMain& window)
 {
-    window.setCommand(7, [&window] { FindPreviousButton(window); });
-    window.setCommand(8, [&window] { FindNextButton(window); });
+    window.setCommand(MainCommand::FindPrevious, [&window] { FindPreviousButton(window); });
+    window.setCommand(MainCommand::FindNext, [&window] { FindNextButton(window); });
 }

@@ -3,9 +3,9 @@
 class frmMain;
 
 // Each search window registers the main window's commands that it serves.
-void registerQuickFind(frmMain& window);    // buttons 7 and 8, Enter in the find box
-void registerQuery(frmMain& window);        // button 5
-void registerAdvancedFind(frmMain& window); // button 4, CommandAdvancedFindFocused
-void registerNoteSearch(frmMain& window);   // button 3, CommandNoteSearchFocused
-void registerIndex(frmMain& window);        // CommandIndex
-void registerLocator(frmMain& window);      // button 2
+void registerQuickFind(frmMain& window);    // FindPrevious, FindNext (also Enter in the find box)
+void registerQuery(frmMain& window);        // Query
+void registerAdvancedFind(frmMain& window); // AdvancedFind, AdvancedFindFocused
+void registerNoteSearch(frmMain& window);   // SearchNotes, NoteSearchFocused
+void registerIndex(frmMain& window);        // Index
+void registerLocator(frmMain& window);      // LocateVerse

@@ -6,6 +6,7 @@
 #include "platform/frmWorking.h"
 #include "platform/MessageText.h"
 #include "platform/Platform.h"
+#include "platform/SingleWindow.h"
 #include "reader/StatusTips.h"
 #include "reader/StayInFront.h"
 #include "reader/frmMain.h"
@@ -18,7 +19,6 @@
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -83,7 +83,7 @@ bool bothOne(const QString& chapter, const QString& verse)
     return valueAsNumber(chapter) == 1 && valueAsNumber(verse) == 1;
 }
 
-QPointer<frmChapterVerse> g_open;
+SingleWindow<frmChapterVerse> g_locator;
 
 } // namespace
 
@@ -264,10 +264,9 @@ void frmChapterVerse::buildChapterAndVerse()
 frmChapterVerse* frmChapterVerse::showLocator(frmMain& main)
 {
     // A dialog that has closed is hidden until it is deleted; the next command loads a new one.
-    if (!g_open || !g_open->isVisible())
-        g_open = new frmChapterVerse(main);
-    bringForward(g_open);
-    return g_open;
+    frmChapterVerse* dialog = g_locator.get([&main] { return new frmChapterVerse(main); });
+    bringForward(dialog);
+    return dialog;
 }
 
 void frmChapterVerse::bookChosen(int index)

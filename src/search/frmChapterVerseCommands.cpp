@@ -5,5 +5,5 @@
 
 void registerLocator(frmMain& window)
 {
-    window.setCommand(2, [&window] { frmChapterVerse::showLocator(window); });
+    window.setCommand(MainCommand::LocateVerse, [&window] { frmChapterVerse::showLocator(window); });
 }

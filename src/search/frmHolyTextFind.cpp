@@ -309,7 +309,7 @@ void frmHolyTextFind::advanced()
     Platform::instance().setBusy(false);
     frmMain& main = m_main;
     close();
-    main.runCommand(5);
+    main.runCommand(MainCommand::Query);
 }
 
 void frmHolyTextFind::reject()

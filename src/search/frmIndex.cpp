@@ -1,10 +1,12 @@
 #include "search/frmIndex.h"
 
 #include "app/AppState.h"
+#include "app/DisplayStyle.h"
 #include "app/ReaderSession.h"
 #include "app/Settings.h"
 #include "platform/frmWorking.h"
 #include "platform/Platform.h"
+#include "platform/SingleWindow.h"
 #include "reader/frmMain.h"
 #include "store/StoreError.h"
 #include "store/VerseFields.h"
@@ -14,7 +16,6 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
-#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStatusBar>
@@ -26,27 +27,6 @@ constexpr int ButtonWidth = 1455;
 constexpr int ButtonHeight = 495;
 constexpr int ListLeft = 120;
 constexpr int ListTop = 240;
-
-void placeTwips(QWidget* w, double left, double top, double width, double height)
-{
-    w->setGeometry(twipsToPixelsX(left), twipsToPixelsY(top), std::max(0, twipsToPixelsX(width)),
-                   std::max(0, twipsToPixelsY(height)));
-}
-
-// The index font of the display settings, applied one property after the other; a size the
-// control cannot take is left out.
-void applyIndexFont(QWidget* w, const DisplaySettings& d)
-{
-    QFont font = w->font();
-    font.setFamilies({d.IndexFontName});
-    const double size = valueAsNumber(d.IndexFontSize);
-    if (size > 0 && size <= 2048)
-        font.setPointSizeF(size);
-    font.setBold(d.IndexBold != 0);
-    font.setUnderline(d.IndexUnderline != 0);
-    font.setItalic(d.IndexItalic != 0);
-    w->setFont(font);
-}
 
 bool isEnter(const QKeyEvent* e)
 {
@@ -70,7 +50,9 @@ bool typesCharacter(const QKeyEvent* e)
     }
 }
 
-QPointer<frmIndex> g_open;
+// A closed index is kept until the next one is made: it may close from inside one of its own
+// handlers, which goes on using it after the close.
+SingleWindow<frmIndex> g_index(SingleWindow<frmIndex>::Closed::KeptUntilNext);
 
 } // namespace
 
@@ -142,16 +124,11 @@ frmIndex::~frmIndex() = default;
 
 frmIndex* frmIndex::showIndex(frmMain& main)
 {
-    if (!g_open || !g_open->isVisible()) {
-        // A closed index is kept until the next one is made: it may close from inside one of its
-        // own handlers, which goes on using it after the close.
-        delete g_open;
-        g_open = new frmIndex(main);
-    }
-    g_open->showMaximized();
-    g_open->raise();
-    g_open->activateWindow();
-    return g_open;
+    frmIndex* index = g_index.get([&main] { return new frmIndex(main); });
+    index->showMaximized();
+    index->raise();
+    index->activateWindow();
+    return index;
 }
 
 void frmIndex::LayoutIndexWindow()
@@ -159,8 +136,8 @@ void frmIndex::LayoutIndexWindow()
     const Platform& p = Platform::instance();
     placeControls(p.screenWidthTwips(), p.screenHeightTwips());
     const DisplaySettings& d = appState().Display;
-    applyIndexFont(lstIndex, d);
-    applyIndexFont(txtIndex, d);
+    lstIndex->setFont(displayFont(d, DisplayText::Index, lstIndex->font()));
+    txtIndex->setFont(displayFont(d, DisplayText::Index, txtIndex->font()));
 }
 
 void frmIndex::placeControls(double width, double height)

@@ -5,5 +5,5 @@
 
 void registerIndex(frmMain& window)
 {
-    window.setCommand(frmMain::CommandIndex, [&window] { frmIndex::showIndex(window); });
+    window.setCommand(MainCommand::Index, [&window] { frmIndex::showIndex(window); });
 }

@@ -5,6 +5,7 @@
 #include "platform/frmWorking.h"
 #include "platform/MessageText.h"
 #include "platform/Platform.h"
+#include "platform/SingleWindow.h"
 #include "reader/Navigation.h"
 #include "reader/StatusTips.h"
 #include "reader/StayInFront.h"
@@ -26,18 +27,13 @@
 
 namespace {
 
-QPointer<frmQuery> g_query;
+SingleWindow<frmQuery> g_query;
 
 constexpr int kWidth = 6210;
 constexpr int kHeight = 5220;
 constexpr int kHelpHeight = 6660;
 
 const QString kScopeTip = QStringLiteral("Chooses which texts to search through");
-
-void placeTwips(QWidget* w, int left, int top, int width, int height)
-{
-    w->setGeometry(twipsToPixelsX(left), twipsToPixelsY(top), twipsToPixelsX(width), twipsToPixelsY(height));
-}
 
 template <typename T>
 T* named(T* widget, const QString& name)
@@ -55,14 +51,10 @@ void letEventsRun()
 
 frmQuery* frmQuery::open(frmMain& main)
 {
-    if (g_query) {
-        frmQuery* old = g_query;
+    // Each command loads a new dialog in place of the one open.
+    if (frmQuery* old = g_query.window())
         old->m_closing = true;
-        old->hide();
-        old->deleteLater();
-    }
-    auto* dialog = new frmQuery(main);
-    g_query = dialog;
+    frmQuery* dialog = g_query.replace([&main] { return new frmQuery(main); });
     dialog->Load();
     dialog->show();
     CentreWindow(dialog); // again, now that the window's frame is known
@@ -73,7 +65,8 @@ frmQuery* frmQuery::open(frmMain& main)
 
 frmQuery* frmQuery::current()
 {
-    return g_query && !g_query->m_closing ? g_query.data() : nullptr;
+    frmQuery* dialog = g_query.window();
+    return dialog && !dialog->m_closing ? dialog : nullptr;
 }
 
 frmQuery::frmQuery(frmMain& main)

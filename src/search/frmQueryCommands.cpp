@@ -5,5 +5,5 @@
 
 void registerQuery(frmMain& window)
 {
-    window.setCommand(5, [&window] { frmQuery::open(window); });
+    window.setCommand(MainCommand::Query, [&window] { frmQuery::open(window); });
 }

@@ -102,7 +102,7 @@ QString TestHelpViewer::writeSmallHelp()
 
 HelpViewer* TestHelpViewer::showContents()
 {
-    w->runCommand(frmMain::CommandHelpContents);
+    w->runCommand(MainCommand::HelpContents);
     return HelpViewer::of(*w);
 }
 
@@ -324,11 +324,11 @@ void TestHelpViewer::closesAtShutdown()
     writeSmallHelp();
     QPointer<HelpViewer> viewer = showContents();
     QVERIFY(viewer);
-    w->runCommand(frmMain::CommandCloseHelpViewer);
+    w->runCommand(MainCommand::CloseHelpViewer);
     QVERIFY(!viewer || !viewer->isVisible());
     QTRY_VERIFY(!viewer);
     QVERIFY(!HelpViewer::of(*w));
-    w->runCommand(frmMain::CommandCloseHelpViewer); // with no viewer open, nothing happens
+    w->runCommand(MainCommand::CloseHelpViewer); // with no viewer open, nothing happens
 }
 
 void TestHelpViewer::shippedFileLinksAndPictures()

@@ -151,7 +151,7 @@ private Q_SLOTS:
 
 private:
     void load();
-    frmOptions* openOptions(int command = 9);
+    frmOptions* openOptions(MainCommand command = MainCommand::Options);
     QPushButton* button(const QString& name) const;
     void answer(const QString& step);
 
@@ -181,7 +181,7 @@ void TestOptions::load()
     m_fixture->platform().messages.clear();
 }
 
-frmOptions* TestOptions::openOptions(int command)
+frmOptions* TestOptions::openOptions(MainCommand command)
 {
     w->runCommand(command);
     dialog = frmOptions::current();
@@ -252,9 +252,9 @@ void TestOptions::commandChoosesTab()
 void TestOptions::openAgainKeepsTheDraft()
 {
     load();
-    QVERIFY(openOptions(frmMain::CommandOptionsGeneral));
+    QVERIFY(openOptions(MainCommand::OptionsGeneral));
     answer(QStringLiteral("cmdNote1=32768"));
-    QCOMPARE(openOptions(frmMain::CommandOptionsQuery), dialog);
+    QCOMPARE(openOptions(MainCommand::OptionsQueryText), dialog);
     QCOMPARE(dialog->tabOptions->currentIndex(), int(frmOptions::QueryTextTab));
     QCOMPARE(dialog->DraftSettings.NoteColor, QStringLiteral("32768"));
 }
@@ -306,7 +306,7 @@ void TestOptions::versesBarThenCancel()
 {
     load();
     const DisplaySettings before = appState().Display;
-    QVERIFY(openOptions(frmMain::CommandOptionsGeneral));
+    QVERIFY(openOptions(MainCommand::OptionsGeneral));
     sendMouse(dialog->Label1, QEvent::MouseMove, QPoint(2, 2));
 
     // While the thumb is dragged the live setting follows at once; the hint comes with the change.
@@ -336,7 +336,7 @@ void TestOptions::versesBarThenCancel()
 void TestOptions::indexBar()
 {
     load();
-    QVERIFY(openOptions(frmMain::CommandOptionsGeneral));
+    QVERIFY(openOptions(MainCommand::OptionsGeneral));
     dialog->scrIndex->triggerAction(QAbstractSlider::SliderPageStepAdd);
     QCOMPARE(dialog->lblIndex->text(), QStringLiteral("55"));
     QCOMPARE(dialog->DraftSettings.NumIndexItems, QStringLiteral("55"));
@@ -440,7 +440,7 @@ void TestOptions::sharedColour()
 void TestOptions::queryStyleFont()
 {
     load();
-    QVERIFY(openOptions(frmMain::CommandOptionsQuery));
+    QVERIFY(openOptions(MainCommand::OptionsQueryText));
     const DisplaySettings before = appState().Display;
     ScriptedPlatform& p = m_fixture->platform();
     p.fontAnswers = {font(QStringLiteral("Courier New"), 20, true, true, false, true, 32768)};

@@ -30,17 +30,22 @@ namespace {
 const QString HighlightFirst = QStringLiteral("Please highlight some text first.");
 
 // The commands that menu items run, by the names the tables use.
-const QHash<QString, int>& commandNames()
+const QHash<QString, MainCommand>& commandNames()
 {
-    static const QHash<QString, int> names{
-        {"index", frmMain::CommandIndex},
-        {"optionsMain", frmMain::CommandOptionsMain},
-        {"optionsQuery", frmMain::CommandOptionsQuery},
-        {"optionsNotes", frmMain::CommandOptionsNotes},
-        {"optionsGeneral", frmMain::CommandOptionsGeneral},
-        {"helpContents", frmMain::CommandHelpContents},
-        {"advancedFindFocused", frmMain::CommandAdvancedFindFocused},
-        {"noteSearchFocused", frmMain::CommandNoteSearchFocused},
+    static const QHash<QString, MainCommand> names{
+        {"print", MainCommand::Print},
+        {"searchNotes", MainCommand::SearchNotes},
+        {"query", MainCommand::Query},
+        {"findPrevious", MainCommand::FindPrevious},
+        {"findNext", MainCommand::FindNext},
+        {"index", MainCommand::Index},
+        {"optionsMain", MainCommand::OptionsMainText},
+        {"optionsQuery", MainCommand::OptionsQueryText},
+        {"optionsNotes", MainCommand::OptionsNoteText},
+        {"optionsGeneral", MainCommand::OptionsGeneral},
+        {"helpContents", MainCommand::HelpContents},
+        {"advancedFindFocused", MainCommand::AdvancedFindFocused},
+        {"noteSearchFocused", MainCommand::NoteSearchFocused},
     };
     return names;
 }
@@ -101,8 +106,8 @@ void TestCommands::init()
     w = m_fixture->load();
     QVERIFY(w);
     m_ran.clear();
-    for (int command = 0; command <= frmMain::CommandCloseHelpViewer; ++command)
-        w->setCommand(command, [this, command] { m_ran << command; });
+    for (int command = 0; command <= int(MainCommand::CloseHelpViewer); ++command)
+        w->setCommand(MainCommand(command), [this, command] { m_ran << command; });
     w->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(w));
     messages().clear();
@@ -128,18 +133,19 @@ void TestCommands::menus_data()
 {
     QTest::addColumn<int>("menu"); // 0 to 5, or -1 for the pop-up menu
     QTest::addColumn<QString>("title");
-    // Each item "text|shortcut|what it runs"; "-" is a separator. What it runs: a toolbar
-    // button's number, a command's name, or exit, copy, popupCopy, unquery, about.
+    // Each item "text|shortcut|what it runs"; "-" is a separator. What it runs: a command's name,
+    // or exit, copy, popupCopy, unquery, about.
     QTest::addColumn<QStringList>("items");
 
     QTest::newRow("File") << 0 << "&File"
-                          << QStringList{"&Print|Ctrl+P|0", "P&rint Setup||0", "-", "&Export to Text File||0", "-",
-                                         "E&xit|Ctrl+X|exit"};
+                          << QStringList{"&Print|Ctrl+P|print", "P&rint Setup||print", "-",
+                                         "&Export to Text File||print", "-", "E&xit|Ctrl+X|exit"};
     QTest::newRow("Edit") << 1 << "&Edit" << QStringList{"&Copy|Ctrl+C|copy"};
     QTest::newRow("Search") << 2 << "&Search"
-                            << QStringList{"&Search (Query) for many pages|Ctrl+S|5", "Find P&revious|Ctrl+R|7",
-                                           "Find &Next|Ctrl+N|8", "Show &All Adjacent Pages|Ctrl+A|unquery", "-",
-                                           "Find text in your &notes|Ctrl+Y|3"};
+                            << QStringList{"&Search (Query) for many pages|Ctrl+S|query",
+                                           "Find P&revious|Ctrl+R|findPrevious", "Find &Next|Ctrl+N|findNext",
+                                           "Show &All Adjacent Pages|Ctrl+A|unquery", "-",
+                                           "Find text in your &notes|Ctrl+Y|searchNotes"};
     QTest::newRow("Tools") << 3 << "&Tools" << QStringList{"Make &Index|Ctrl+I|index"};
     QTest::newRow("Options") << 4 << "&Options"
                              << QStringList{"&Main Text Font/Color||optionsMain", "&Note Text Font/Color||optionsNotes",
@@ -148,7 +154,7 @@ void TestCommands::menus_data()
     QTest::newRow("Help") << 5 << "&Help" << QStringList{"&Contents||helpContents", "-", "&About||about"};
     QTest::newRow("pop-up") << -1 << "PopText"
                             << QStringList{"Copy||popupCopy", "Change How All Texts Look||optionsMain", "-",
-                                           "&Search (Query) for many verses||5", "-",
+                                           "&Search (Query) for many verses||query", "-",
                                            "&Find text (Advanced)||advancedFindFocused",
                                            "Find text in your &notes||noteSearchFocused"};
 }
@@ -188,14 +194,9 @@ void TestCommands::menus()
         const QString runs = parts.at(2);
         m_ran.clear();
         messages().clear();
-        bool ok = false;
-        const int button = runs.toInt(&ok);
-        if (ok) {
+        if (commandNames().contains(runs)) {
             action->trigger();
-            QCOMPARE(m_ran, QList<int>{button});
-        } else if (commandNames().contains(runs)) {
-            action->trigger();
-            QCOMPARE(m_ran, QList<int>{commandNames().value(runs)});
+            QCOMPARE(m_ran, QList<int>{int(commandNames().value(runs))});
         } else if (runs == QLatin1String("copy") || runs == QLatin1String("popupCopy")) {
             action->trigger();
             QCOMPARE(messages().size(), 1);

@@ -180,8 +180,8 @@ void TestAdvancedFind::loadFollowsTheMainTestament()
 void TestAdvancedFind::commandsOpenOneWindow()
 {
     load();
-    m_main->runCommand(4);
-    m_main->runCommand(frmMain::CommandAdvancedFindFocused);
+    m_main->runCommand(MainCommand::AdvancedFind);
+    m_main->runCommand(MainCommand::AdvancedFindFocused);
     QCOMPARE(m_main->findChildren<frmHolyTextFind*>().size(), 1);
     frmHolyTextFind* w = m_main->findChild<frmHolyTextFind*>();
     QVERIFY(w->isVisible());
@@ -189,7 +189,7 @@ void TestAdvancedFind::commandsOpenOneWindow()
     // Closed, it is loaded afresh the next time.
     w->txtFind[0]->setText(QStringLiteral("grace"));
     w->close();
-    m_main->runCommand(frmMain::CommandAdvancedFindFocused);
+    m_main->runCommand(MainCommand::AdvancedFindFocused);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     const QList<frmHolyTextFind*> windows = m_main->findChildren<frmHolyTextFind*>();
     QCOMPARE(windows.size(), 1);
@@ -199,14 +199,14 @@ void TestAdvancedFind::commandsOpenOneWindow()
 
 void TestAdvancedFind::commandsGiveTheFirstTextTheKeyboard_data()
 {
-    QTest::addColumn<int>("command");
-    QTest::newRow("toolbar button") << 4;
-    QTest::newRow("pop-up menu") << int(frmMain::CommandAdvancedFindFocused);
+    QTest::addColumn<MainCommand>("command");
+    QTest::newRow("toolbar button") << MainCommand::AdvancedFind;
+    QTest::newRow("pop-up menu") << MainCommand::AdvancedFindFocused;
 }
 
 void TestAdvancedFind::commandsGiveTheFirstTextTheKeyboard()
 {
-    QFETCH(int, command);
+    QFETCH(MainCommand, command);
     load();
     m_main->activateWindow();
     m_main->txtNote->setFocus();
@@ -562,7 +562,7 @@ void TestAdvancedFind::closingPutsBackTheTestament()
 
     load();
     int queryDialogOpened = 0;
-    m_main->setCommand(5, [&queryDialogOpened] { ++queryDialogOpened; });
+    m_main->setCommand(MainCommand::Query, [&queryDialogOpened] { ++queryDialogOpened; });
     frmHolyTextFind* w = open();
     choose(w->cboScope, 1);
     QCOMPARE(m_main->cmbTestament->currentIndex(), 2);

@@ -123,7 +123,7 @@ void TestIndex::enterQuery(const QString& sql)
 
 frmIndex* TestIndex::openIndex()
 {
-    w->runCommand(frmMain::CommandIndex);
+    w->runCommand(MainCommand::Index);
     return w->findChild<frmIndex*>();
 }
 
@@ -161,7 +161,7 @@ void TestIndex::opensFromToolsMenu()
     QVERIFY(m_fixture->platform().messages.isEmpty());
 
     // Opening again while it is open brings the same window forward.
-    w->runCommand(frmMain::CommandIndex);
+    w->runCommand(MainCommand::Index);
     QCOMPARE(w->findChildren<frmIndex*>().size(), 1);
 }
 

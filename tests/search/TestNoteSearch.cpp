@@ -139,8 +139,8 @@ void TestNoteSearch::load()
     QVERIFY(w->txtNoteSearch->text().isEmpty());
 
     // Both commands show the one window.
-    m_main->runCommand(frmMain::CommandNoteSearchFocused);
-    m_main->runCommand(3);
+    m_main->runCommand(MainCommand::NoteSearchFocused);
+    m_main->runCommand(MainCommand::SearchNotes);
     QCOMPARE(m_main->findChildren<frmNoteSearch*>().size(), 1);
 }
 
@@ -318,14 +318,14 @@ void TestNoteSearch::badInput()
 
 void TestNoteSearch::commandsGiveTheTextBoxTheKeyboard_data()
 {
-    QTest::addColumn<int>("command");
-    QTest::newRow("toolbar button, Ctrl+Y") << 3;
-    QTest::newRow("pop-up menu") << int(frmMain::CommandNoteSearchFocused);
+    QTest::addColumn<MainCommand>("command");
+    QTest::newRow("toolbar button, Ctrl+Y") << MainCommand::SearchNotes;
+    QTest::newRow("pop-up menu") << MainCommand::NoteSearchFocused;
 }
 
 void TestNoteSearch::commandsGiveTheTextBoxTheKeyboard()
 {
-    QFETCH(int, command);
+    QFETCH(MainCommand, command);
     w->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     m_main->activateWindow();
