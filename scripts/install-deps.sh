@@ -10,6 +10,7 @@ packages=(
   xvfb xauth poppler-utils fonts-dejavu-core fonts-urw-base35
   xdg-utils
   python3 openbox xdotool x11-utils imagemagick xsel sqlite3
+  clang-format-14
 )
 if [ "${LECTORIA_FUZZ:-0}" = 1 ]; then
   packages+=(clang-14 libclang-rt-14-dev)

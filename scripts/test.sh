@@ -6,6 +6,7 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${LECTORIA_BUILD_DIR:-$root/build}"
 
 "$root/scripts/install-deps.sh"
+"$root/scripts/check-format.sh"
 LECTORIA_BUILD_DIR="$build" "$root/scripts/build.sh"
 
 rm -rf "$build/test-home"
