@@ -19,9 +19,9 @@ void enterSevenWordQuery(frmMain& w)
     ReaderSession& s = bench::session();
     for (int i = 0; i < 7; ++i)
         s.HighlightWords[i] = QString::fromLatin1(kWords[i]);
-    s.showRows(
-        QStringLiteral("SELECT * FROM tblMain WHERE body like \"*lord*\" OR body like \"*god*\" OR body like \"*love*\" "
-                       "OR body like \"*faith*\" OR body like \"*light*\""));
+    s.showRows(QStringLiteral(
+        "SELECT * FROM tblMain WHERE body like \"*lord*\" OR body like \"*god*\" OR body like \"*love*\" "
+        "OR body like \"*faith*\" OR body like \"*light*\""));
     s.QueryActive = true;
     w.UpDateBibleText();
 }
@@ -56,7 +56,8 @@ void WriteNote(benchmark::State& state)
         QTest::keyClick(w.txtNote, typed ? Qt::Key_Backspace : Qt::Key_X);
         typed = !typed;
     }
-    const QString expected = QStringLiteral("A study note on this verse") + (typed ? QStringLiteral("x ") : QStringLiteral(" "));
+    const QString expected =
+        QStringLiteral("A study note on this verse") + (typed ? QStringLiteral("x ") : QStringLiteral(" "));
     if (bench::session().CurrentRecordset()->field(5).text != expected)
         state.SkipWithError("the note was not written");
     state.SetLabel("one WriteNote: key release to durable row");

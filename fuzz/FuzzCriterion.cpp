@@ -20,14 +20,15 @@ const jet::Schema& schema()
 std::vector<jet::Row> rows()
 {
     auto row = [](qint64 id, qint64 book, const char* body, const char* note) {
-        return jet::Row{jet::Cell::make(jet::Value::fromInteger(id)), jet::Cell::make(jet::Value::fromInteger(book)),
-                        jet::Cell::make(jet::Value::fromInteger(1)), jet::Cell::make(jet::Value::fromInteger(id)),
+        return jet::Row{jet::Cell::make(jet::Value::fromInteger(id)),
+                        jet::Cell::make(jet::Value::fromInteger(book)),
+                        jet::Cell::make(jet::Value::fromInteger(1)),
+                        jet::Cell::make(jet::Value::fromInteger(id)),
                         jet::Cell::make(jet::Value::fromText(QString::fromUtf8(body))),
                         jet::Cell::make(note ? jet::Value::fromText(QString::fromUtf8(note)) : jet::Value::null())};
     };
     return {row(2, 1, "In the beginning God created the heaven and the earth.", nullptr),
-            row(23181, 40, "The LORD's word, \"quoted\" and 'single'", "a note"),
-            row(31155, 66, "", "")};
+            row(23181, 40, "The LORD's word, \"quoted\" and 'single'", "a note"), row(31155, 66, "", "")};
 }
 
 } // namespace

@@ -20,7 +20,13 @@ int referenceMatch(const std::u32string& p, const std::u32string& t)
 {
     struct Item
     {
-        enum Kind { Star, One, Digit, Set, Literal } kind;
+        enum Kind {
+            Star,
+            One,
+            Digit,
+            Set,
+            Literal
+        } kind;
         char32_t c = 0;
         bool negated = false;
         std::vector<std::pair<char32_t, char32_t>> ranges;
@@ -116,8 +122,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const int expected = referenceMatch(folded32(pattern), folded32(text));
         // Empty sets and reversed ranges are where the two may legitimately read a pattern
         // differently; the reference is only trusted on patterns without them.
-        const bool simpleSets = !pattern.contains(QLatin1String("[]")) && !pattern.contains(QLatin1String("[!]"))
-            && !pattern.contains(QLatin1Char('-'));
+        const bool simpleSets = !pattern.contains(QLatin1String("[]")) && !pattern.contains(QLatin1String("[!]")) &&
+                                !pattern.contains(QLatin1Char('-'));
         if (simpleSets && expected != got)
             std::abort();
     }

@@ -109,15 +109,15 @@ QString plainText(const QString& raw, const VerseLine& where)
     static const QRegularExpression marker(QStringLiteral(R"(\\\+?[a-z]+[0-9]*(\*| ?))"));
     QString text = raw;
     text.remove(marker);
-    text.replace(QChar(0x00B6), QLatin1Char(' '));   // pilcrow
-    text.replace(QChar(0x2019), QLatin1Char('\''));  // right single quotation mark
-    text.replace(QChar(0x2018), QLatin1Char('\''));  // left single quotation mark
+    text.replace(QChar(0x00B6), QLatin1Char(' '));  // pilcrow
+    text.replace(QChar(0x2019), QLatin1Char('\'')); // right single quotation mark
+    text.replace(QChar(0x2018), QLatin1Char('\'')); // left single quotation mark
     text.replace(QChar(0x201C), QLatin1Char('"'));
     text.replace(QChar(0x201D), QLatin1Char('"'));
     text.replace(QChar(0x00E6), QStringLiteral("ae"));
     text.replace(QChar(0x00C6), QStringLiteral("Ae"));
-    text.replace(QChar(0x2014), QStringLiteral("--"));  // em dash
-    text.replace(QChar(0x2013), QLatin1Char('-'));      // en dash
+    text.replace(QChar(0x2014), QStringLiteral("--")); // em dash
+    text.replace(QChar(0x2013), QLatin1Char('-'));     // en dash
     text.replace(QChar(0x00A0), QLatin1Char(' '));
     text = text.simplified();
     for (const QChar c : std::as_const(text)) {
@@ -173,7 +173,11 @@ QByteArray readMaybeCompressed(const QString& path)
 QVector<VerseLine> parseImp(const QByteArray& content)
 {
     static const QRegularExpression header(QStringLiteral(R"(^(.+) (\d+):(\d+)$)"));
-    enum class Entry { Skipped, Introduction, Verse };
+    enum class Entry {
+        Skipped,
+        Introduction,
+        Verse
+    };
     QVector<VerseLine> verses;
     VerseTitles titles;
     VerseLine key;
@@ -232,8 +236,7 @@ QVector<VerseLine> parseImp(const QByteArray& content)
     }
     finishEntry();
     if (!titles.waiting().isEmpty()) {
-        fail(QStringLiteral("a canonical title follows the last verse: %1")
-                 .arg(titles.waiting().constFirst()));
+        fail(QStringLiteral("a canonical title follows the last verse: %1").arg(titles.waiting().constFirst()));
     }
     if (!verses.isEmpty() && !markupSeen) {
         fail(QStringLiteral("the export holds no markup, so the canonical titles cannot be found "
@@ -249,21 +252,17 @@ void checkCanonical(const QVector<VerseLine>& verses)
 {
     VerseLine previous;
     for (const VerseLine& v : verses) {
-        const bool nextVerse = v.book == previous.book && v.chapter == previous.chapter
-                               && v.verse == previous.verse + 1;
-        const bool nextChapter =
-            v.book == previous.book && v.chapter == previous.chapter + 1 && v.verse == 1;
+        const bool nextVerse =
+            v.book == previous.book && v.chapter == previous.chapter && v.verse == previous.verse + 1;
+        const bool nextChapter = v.book == previous.book && v.chapter == previous.chapter + 1 && v.verse == 1;
         const bool nextBook = v.book == previous.book + 1 && v.chapter == 1 && v.verse == 1;
         if (!nextVerse && !nextChapter && !nextBook) {
-            fail(QStringLiteral("%1 does not follow %2 in canonical order")
-                     .arg(reference(v), reference(previous)));
+            fail(QStringLiteral("%1 does not follow %2 in canonical order").arg(reference(v), reference(previous)));
         }
         previous = v;
     }
     if (previous.book != BookCount) {
-        fail(QStringLiteral("the text ends in book %1, not in book %2")
-                 .arg(previous.book)
-                 .arg(BookCount));
+        fail(QStringLiteral("the text ends in book %1, not in book %2").arg(previous.book).arg(BookCount));
     }
     if (verses.size() != KjvVerseCount) {
         fail(QStringLiteral("found %1 verses, expected %2").arg(verses.size()).arg(KjvVerseCount));
@@ -277,8 +276,7 @@ void writeTsv(const QVector<VerseLine>& verses, const QString& path)
         fail(QStringLiteral("cannot write %1: %2").arg(path, file.errorString()));
     }
     for (const VerseLine& v : verses) {
-        const QString line =
-            QStringLiteral("%1\t%2\t%3\t%4\n").arg(v.book).arg(v.chapter).arg(v.verse).arg(v.body);
+        const QString line = QStringLiteral("%1\t%2\t%3\t%4\n").arg(v.book).arg(v.chapter).arg(v.verse).arg(v.body);
         file.write(line.toUtf8());
     }
     if (!file.commit()) {
@@ -322,10 +320,7 @@ QVector<VerseLine> parseTsv(const QByteArray& content)
         v.verse = positiveField(fields.at(2), lineNumber, "verse");
         v.body = fields.at(3).trimmed();
         if (v.book > BookCount) {
-            fail(QStringLiteral("line %1: book %2 is not in 1..%3")
-                     .arg(lineNumber)
-                     .arg(v.book)
-                     .arg(BookCount));
+            fail(QStringLiteral("line %1: book %2 is not in 1..%3").arg(lineNumber).arg(v.book).arg(BookCount));
         }
         if (v.body.isEmpty()) {
             fail(QStringLiteral("line %1: the verse has no text").arg(lineNumber));
@@ -343,7 +338,7 @@ QVector<VerseLine> parseTsv(const QByteArray& content)
     if (verses.isEmpty()) {
         fail(QStringLiteral("the file holds no verses"));
     }
-    constexpr int maxId = 32767;  // IDs are kept in 16-bit integers
+    constexpr int maxId = 32767; // IDs are kept in 16-bit integers
     if (verses.size() + FirstId - 1 > maxId) {
         fail(QStringLiteral("%1 verses give IDs past %2").arg(verses.size()).arg(maxId));
     }
@@ -356,9 +351,7 @@ class SqliteFile
 public:
     explicit SqliteFile(const std::string& path)
     {
-        if (sqlite3_open_v2(path.c_str(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                            nullptr)
-            != SQLITE_OK) {
+        if (sqlite3_open_v2(path.c_str(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
             const QString message = QString::fromUtf8(sqlite3_errmsg(m_db));
             sqlite3_close(m_db);
             fail(QStringLiteral("SQLite open failed: %1").arg(message));
@@ -376,10 +369,7 @@ public:
                      .arg(QLatin1String(step), QString::fromUtf8(sqlite3_errmsg(m_db))));
         }
     }
-    void exec(const char* sql) const
-    {
-        check(sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr), sql);
-    }
+    void exec(const char* sql) const { check(sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr), sql); }
 
 private:
     sqlite3* m_db = nullptr;
@@ -441,7 +431,7 @@ void writeDatabase(const QVector<VerseLine>& verses, const QString& out)
     }
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char* argv[])
 {
@@ -461,8 +451,7 @@ int main(int argc, char* argv[])
                                  QStringLiteral("Read TSV (optionally gzip-compressed) <file>, "
                                                 "write the database."),
                                  QStringLiteral("file"));
-    const QCommandLineOption out(QStringLiteral("out"), QStringLiteral("Output <file>."),
-                                 QStringLiteral("file"));
+    const QCommandLineOption out(QStringLiteral("out"), QStringLiteral("Output <file>."), QStringLiteral("file"));
     const QCommandLineOption updateTextOption(
         QStringLiteral("update-text"),
         QStringLiteral("Bring the text of the verse database <file>, which may hold notes, up to "
@@ -475,9 +464,8 @@ int main(int argc, char* argv[])
     const bool importing = parser.isSet(fromImp) && !parser.isSet(tsv);
     const bool building = parser.isSet(tsv) && !parser.isSet(fromImp);
     const bool updating = parser.isSet(updateTextOption);
-    const bool valid = parser.positionalArguments().isEmpty()
-                       && (updating ? building && !parser.isSet(out)
-                                    : (importing || building) && parser.isSet(out));
+    const bool valid = parser.positionalArguments().isEmpty() &&
+                       (updating ? building && !parser.isSet(out) : (importing || building) && parser.isSet(out));
     if (!valid) {
         std::fprintf(stderr, "%s\n", qPrintable(parser.helpText()));
         return 2;
@@ -485,11 +473,9 @@ int main(int argc, char* argv[])
     try {
         if (updating) {
             const QString database = parser.value(updateTextOption);
-            const TextUpdateResult result =
-                updateText(database, parseTsv(readMaybeCompressed(parser.value(tsv))));
+            const TextUpdateResult result = updateText(database, parseTsv(readMaybeCompressed(parser.value(tsv))));
             if (result.updated == 0) {
-                std::printf("%s already holds this text; nothing was changed\n",
-                            qPrintable(database));
+                std::printf("%s already holds this text; nothing was changed\n", qPrintable(database));
             } else {
                 std::printf("updated the text of %d verses in %s; its former content is kept in "
                             "%s\n",

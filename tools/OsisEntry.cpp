@@ -15,14 +15,11 @@ namespace {
 struct Tag
 {
     QStringView name;
-    bool end = false;          // </name>
-    bool selfClosing = false;  // <name ... />
+    bool end = false;         // </name>
+    bool selfClosing = false; // <name ... />
     QStringView attributes;
 
-    bool has(const QRegularExpression& attribute) const
-    {
-        return attribute.match(attributes).hasMatch();
-    }
+    bool has(const QRegularExpression& attribute) const { return attribute.match(attributes).hasMatch(); }
 };
 
 Tag parseTag(QStringView inside)
@@ -60,8 +57,7 @@ QString decoded(QStringView text)
         }
         result += text.mid(i, amp - i);
         const qsizetype semicolon = text.indexOf(QLatin1Char(';'), amp);
-        const QStringView name =
-            semicolon < 0 ? QStringView() : text.mid(amp + 1, semicolon - amp - 1);
+        const QStringView name = semicolon < 0 ? QStringView() : text.mid(amp + 1, semicolon - amp - 1);
         bool ok = false;
         char32_t code = 0;
         if (name == u"amp") {
@@ -89,7 +85,7 @@ QString decoded(QStringView text)
     return result;
 }
 
-}  // namespace
+} // namespace
 
 OsisEntry readOsisEntry(QStringView markup)
 {
@@ -105,7 +101,7 @@ OsisEntry readOsisEntry(QStringView markup)
     // inside nested word markup keeps its spelling there ("LORD's"), as SWORD's plain
     // rendering has it.
     bool capitals = false;
-    bool titleKept = false;  // the open outermost title is canonical and outside notes
+    bool titleKept = false; // the open outermost title is canonical and outside notes
     QString title;
 
     auto openTitle = [&](const Tag& tag) {

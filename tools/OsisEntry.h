@@ -16,9 +16,9 @@
 // space is kept as the markup has it.
 struct OsisEntry
 {
-    QStringList titles;          // canonical titles before any text of the entry, in order
-    QString text;                // the text outside titles and notes
-    QStringList trailingTitles;  // canonical titles after text: they precede the next entry
+    QStringList titles;         // canonical titles before any text of the entry, in order
+    QString text;               // the text outside titles and notes
+    QStringList trailingTitles; // canonical titles after text: they precede the next entry
 };
 
 // Throws std::runtime_error with a description when the markup is malformed: a tag without its

@@ -79,11 +79,7 @@ struct Change
 
 QString where(int id, const VerseLine& verse)
 {
-    return QStringLiteral("ID %1 (book %2 %3:%4)")
-        .arg(id)
-        .arg(verse.book)
-        .arg(verse.chapter)
-        .arg(verse.verse);
+    return QStringLiteral("ID %1 (book %2 %3:%4)").arg(id).arg(verse.book).arg(verse.chapter).arg(verse.verse);
 }
 
 // The rows of the database whose Body lacks the words that begin it in `text`. Refuses when the
@@ -97,15 +93,13 @@ QVector<Change> plannedChanges(const Connection& db, const QVector<VerseLine>& t
     while ((code = sqlite3_step(rows.get())) == SQLITE_ROW) {
         const int id = sqlite3_column_int(rows.get(), 0);
         if (index >= text.size()) {
-            fail(QStringLiteral("the database has more rows than the text (%1 verses)")
-                     .arg(text.size()));
+            fail(QStringLiteral("the database has more rows than the text (%1 verses)").arg(text.size()));
         }
         const VerseLine& verse = text.at(index);
         const int expectedId = FirstId + int(index);
         ++index;
-        if (id != expectedId || sqlite3_column_int(rows.get(), 1) != verse.book
-            || sqlite3_column_int(rows.get(), 2) != verse.chapter
-            || sqlite3_column_int(rows.get(), 3) != verse.verse) {
+        if (id != expectedId || sqlite3_column_int(rows.get(), 1) != verse.book ||
+            sqlite3_column_int(rows.get(), 2) != verse.chapter || sqlite3_column_int(rows.get(), 3) != verse.verse) {
             fail(QStringLiteral("the database does not hold this text: the row of ID %1 is not %2")
                      .arg(id)
                      .arg(where(expectedId, verse)));
@@ -127,9 +121,7 @@ QVector<Change> plannedChanges(const Connection& db, const QVector<VerseLine>& t
         fail(QStringLiteral("cannot read the verses: %1").arg(db.error()));
     }
     if (index != text.size()) {
-        fail(QStringLiteral("the database has %1 rows, the text %2 verses")
-                 .arg(index)
-                 .arg(text.size()));
+        fail(QStringLiteral("the database has %1 rows, the text %2 verses").arg(index).arg(text.size()));
     }
     return changes;
 }
@@ -141,11 +133,9 @@ QString backUp(const Connection& db, const QString& database)
     QString path = database + QStringLiteral(".before-update");
     int fd = -1;
     for (int n = 2; fd < 0; ++n) {
-        fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
-                    0600);
+        fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd < 0 && errno != EEXIST) {
-            fail(QStringLiteral("cannot make the backup %1: %2")
-                     .arg(path, QString::fromLocal8Bit(strerror(errno))));
+            fail(QStringLiteral("cannot make the backup %1: %2").arg(path, QString::fromLocal8Bit(strerror(errno))));
         }
         if (fd < 0) {
             path = database + QStringLiteral(".before-update.%1").arg(n);
@@ -163,8 +153,7 @@ QString backUp(const Connection& db, const QString& database)
         const int finish = sqlite3_backup_finish(backup);
         if (step != SQLITE_DONE || finish != SQLITE_OK) {
             fail(QStringLiteral("cannot make the backup %1: %2")
-                     .arg(path, QString::fromUtf8(sqlite3_errstr(step != SQLITE_DONE ? step
-                                                                                       : finish))));
+                     .arg(path, QString::fromUtf8(sqlite3_errstr(step != SQLITE_DONE ? step : finish))));
         }
     } catch (...) {
         QFile::remove(path);
@@ -173,7 +162,7 @@ QString backUp(const Connection& db, const QString& database)
     return path;
 }
 
-}  // namespace
+} // namespace
 
 TextUpdateResult updateText(const QString& database, const QVector<VerseLine>& text)
 {
@@ -195,10 +184,8 @@ TextUpdateResult updateText(const QString& database, const QVector<VerseLine>& t
     // meanwhile, and a program that has the database open makes it fail at once.
     db.exec("PRAGMA locking_mode=EXCLUSIVE", QStringLiteral("cannot lock the database"));
     db.exec("PRAGMA synchronous=FULL", QStringLiteral("cannot set up the database"));
-    if (sqlite3_exec(db.handle(), "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) != SQLITE_OK
-        || sqlite3_exec(db.handle(), "SELECT count(*) FROM sqlite_master", nullptr, nullptr,
-                        nullptr)
-               != SQLITE_OK) {
+    if (sqlite3_exec(db.handle(), "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) != SQLITE_OK ||
+        sqlite3_exec(db.handle(), "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) != SQLITE_OK) {
         fail(db.busy() ? QStringLiteral("the database is in use by another program, such as "
                                         "Lectoria. Close Lectoria and try again.")
                        : QStringLiteral("cannot open the database: %1").arg(db.error()));
@@ -214,11 +201,9 @@ TextUpdateResult updateText(const QString& database, const QVector<VerseLine>& t
     db.exec("BEGIN IMMEDIATE", QStringLiteral("cannot write the database"));
     Statement update(db, "UPDATE tblMain SET Body = ? WHERE ID = ? AND Body = ?");
     for (const Change& change : changes) {
-        sqlite3_bind_text(update.get(), 1, change.newBody.constData(), int(change.newBody.size()),
-                          SQLITE_STATIC);
+        sqlite3_bind_text(update.get(), 1, change.newBody.constData(), int(change.newBody.size()), SQLITE_STATIC);
         sqlite3_bind_int(update.get(), 2, change.id);
-        sqlite3_bind_text(update.get(), 3, change.oldBody.constData(), int(change.oldBody.size()),
-                          SQLITE_STATIC);
+        sqlite3_bind_text(update.get(), 3, change.oldBody.constData(), int(change.oldBody.size()), SQLITE_STATIC);
         if (sqlite3_step(update.get()) != SQLITE_DONE || sqlite3_changes(db.handle()) != 1) {
             fail(QStringLiteral("cannot write the Body of ID %1: %2").arg(change.id).arg(db.error()));
         }

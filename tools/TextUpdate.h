@@ -11,8 +11,8 @@
 
 struct TextUpdateResult
 {
-    int updated = 0;  // rows whose Body was rewritten; 0 when the text was already up to date
-    QString backup;   // the copy made before the change; empty when nothing was changed
+    int updated = 0; // rows whose Body was rewritten; 0 when the text was already up to date
+    QString backup;  // the copy made before the change; empty when nothing was changed
 };
 
 // Updates `database` to `text`, the verses in ID order from FirstId up.

@@ -35,8 +35,14 @@ void installFontSubstitutes();
 QFont dialogFont(double points, bool bold);
 
 // Name of the help file and of the staging database in the data folder.
-inline QString helpFileName() { return QStringLiteral("lectoria.hlp"); }
-inline QString stagingFileName() { return QStringLiteral("holytext.MDB"); }
+inline QString helpFileName()
+{
+    return QStringLiteral("lectoria.hlp");
+}
+inline QString stagingFileName()
+{
+    return QStringLiteral("holytext.MDB");
+}
 
 // True when the path names a regular file (or a link to one) that may be read; false for folders,
 // named pipes, devices and empty paths. The file is not opened.

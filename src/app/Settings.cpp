@@ -23,8 +23,7 @@ struct VersesPerPageField
 // The field that a key fills. Its type says how the key's text is converted: a window value to
 // a whole number, VersesPerPage and the flags to the leading number, text and value fields as is.
 using Field = std::variant<qint32 AppSettings::*, QString AppSettings::*, VersesPerPageField,
-                           QString DisplaySettings::*, qint16 DisplaySettings::*,
-                           QueryStyles DisplaySettings::*>;
+                           QString DisplaySettings::*, qint16 DisplaySettings::*, QueryStyles DisplaySettings::*>;
 
 enum class DefaultFrom {
     Text,
@@ -69,8 +68,8 @@ const std::vector<Setting>& settingsTable()
             t.push_back({indexedKey("QueryStrikeThru", i), &D::QueryStrikeThru, i, "0"});
         }
         // Red, blue, olive, green, dark red, crimson and slate blue.
-        const char* const queryColours[QueryStyleCount] = {"255",   "16711680", "4227200", "65280",
-                                                           "128",   "3278280",  "12615808"};
+        const char* const queryColours[QueryStyleCount] = {"255", "16711680", "4227200", "65280",
+                                                           "128", "3278280",  "12615808"};
         for (int i = 0; i < QueryStyleCount; ++i)
             t.push_back({indexedKey("QueryColor", i), &D::QueryColor, i, queryColours[i]});
         const std::vector<Setting> rest{
@@ -112,19 +111,20 @@ const std::vector<Setting>& settingsTable()
 const QStringList& writeOrder()
 {
     static const QStringList order = [] {
-        QStringList o{"Path",        "WindowTop",    "WindowWidth",
-                      "WindowLeft",  "WindowHeight", "VersesPerPage"};
+        QStringList o{"Path", "WindowTop", "WindowWidth", "WindowLeft", "WindowHeight", "VersesPerPage"};
         for (int i = 0; i < QueryStyleCount; ++i) {
-            for (const char* stem : {"QueryFont", "QueryFontSize", "QueryColor", "QueryBold",
-                                     "QueryItalic", "QueryUnderline", "QueryStrikeThru"})
+            for (const char* stem : {"QueryFont", "QueryFontSize", "QueryColor", "QueryBold", "QueryItalic",
+                                     "QueryUnderline", "QueryStrikeThru"})
                 o << indexedKey(stem, i);
         }
+        // clang-format off
         o << "BackColor" << "MainColor" << "MainItalic" << "MainUnderline" << "MainBold"
           << "MainFontSize" << "MainFontName" << "NoteBackColor" << "NoteColor" << "NoteItalic"
           << "NoteUnderline" << "NoteBold" << "NoteFontSize" << "NoteFontName" << "NoteHeight"
           << "IndexItalic" << "IndexUnderline" << "IndexBold" << "IndexFontSize"
           << "IndexFontName" << "PrintPaperMarginSize" << "NumPagesToPrint" << "PrintFontSize"
           << "ReportName" << "NumIndexItems" << "OptionNumPagesToPrint";
+        // clang-format on
         return o;
     }();
     return order;
@@ -152,8 +152,7 @@ std::optional<T> roundedInto(double number)
     if (!std::isfinite(number))
         return std::nullopt;
     const double rounded = std::nearbyint(number);
-    if (rounded < double(std::numeric_limits<T>::min())
-        || rounded > double(std::numeric_limits<T>::max()))
+    if (rounded < double(std::numeric_limits<T>::min()) || rounded > double(std::numeric_limits<T>::max()))
         return std::nullopt;
     return T(rounded);
 }
@@ -182,26 +181,21 @@ QString flagText(qint16 flag)
 QString defaultFor(const Setting& s, int screenWidthTwips, int screenHeightTwips)
 {
     switch (s.defaultFrom) {
-    case DefaultFrom::Text:
-        break;
-    case DefaultFrom::NinetyPercentOfScreenWidth:
-        return valueFromNumber(screenWidthTwips * 0.9);
-    case DefaultFrom::NinetyPercentOfScreenHeight:
-        return valueFromNumber(screenHeightTwips * 0.9);
-    case DefaultFrom::DataFolder:
-        return defaultDataPath();
+    case DefaultFrom::Text: break;
+    case DefaultFrom::NinetyPercentOfScreenWidth: return valueFromNumber(screenWidthTwips * 0.9);
+    case DefaultFrom::NinetyPercentOfScreenHeight: return valueFromNumber(screenHeightTwips * 0.9);
+    case DefaultFrom::DataFolder: return defaultDataPath();
     }
     return s.defaultText;
 }
 
 } // namespace
 
-void LoadSettings(const SettingsStore& store, AppSettings& app, qint16& versesPerPage,
-                  DisplaySettings& display, int screenWidthTwips, int screenHeightTwips)
+void LoadSettings(const SettingsStore& store, AppSettings& app, qint16& versesPerPage, DisplaySettings& display,
+                  int screenWidthTwips, int screenHeightTwips)
 {
     for (const Setting& s : settingsTable()) {
-        const QString text =
-            store.read(s.key, defaultFor(s, screenWidthTwips, screenHeightTwips));
+        const QString text = store.read(s.key, defaultFor(s, screenWidthTwips, screenHeightTwips));
         std::visit(Overloaded{
                        [&](qint32 AppSettings::*m) {
                            if (const auto n = windowValue(text))
@@ -223,9 +217,8 @@ void LoadSettings(const SettingsStore& store, AppSettings& app, qint16& versesPe
     }
 }
 
-void SaveSettings(SettingsStore& store, const AppSettings& app, qint16 versesPerPage,
-                  const DisplaySettings& display, double windowTop, double windowWidth,
-                  double windowLeft, double windowHeight)
+void SaveSettings(SettingsStore& store, const AppSettings& app, qint16 versesPerPage, const DisplaySettings& display,
+                  double windowTop, double windowWidth, double windowLeft, double windowHeight)
 {
     const auto windowText = [&](qint32 AppSettings::*m) {
         if (m == &AppSettings::WindowTop)
@@ -238,16 +231,15 @@ void SaveSettings(SettingsStore& store, const AppSettings& app, qint16 versesPer
     };
     for (const QString& key : writeOrder()) {
         const Setting& s = settingFor(key);
-        const QString text = std::visit(
-            Overloaded{
-                windowText,
-                [&](QString AppSettings::*m) { return app.*m; },
-                [&](VersesPerPageField) { return QString::number(versesPerPage); },
-                [&](QString DisplaySettings::*m) { return display.*m; },
-                [&](qint16 DisplaySettings::*m) { return flagText(display.*m); },
-                [&](QueryStyles DisplaySettings::*m) { return (display.*m)[s.index]; },
-            },
-            s.field);
+        const QString text = std::visit(Overloaded{
+                                            windowText,
+                                            [&](QString AppSettings::*m) { return app.*m; },
+                                            [&](VersesPerPageField) { return QString::number(versesPerPage); },
+                                            [&](QString DisplaySettings::*m) { return display.*m; },
+                                            [&](qint16 DisplaySettings::*m) { return flagText(display.*m); },
+                                            [&](QueryStyles DisplaySettings::*m) { return (display.*m)[s.index]; },
+                                        },
+                                        s.field);
         store.write(key, text);
     }
     store.sync();
@@ -255,8 +247,7 @@ void SaveSettings(SettingsStore& store, const AppSettings& app, qint16 versesPer
 
 QString defaultDataPath()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
-           + QStringLiteral("/lectoria/");
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/lectoria/");
 }
 
 double valueAsNumber(const QString& text)

@@ -71,15 +71,14 @@ struct DisplaySettings
 // the two window size defaults are 90 % of the screen's width and height in twips. A text that
 // does not convert (a window value that is not a number or lies outside 32 bits, a leading
 // number outside 16 bits) leaves its field as it was. The caller settles DataPath afterwards.
-void LoadSettings(const SettingsStore& store, AppSettings& app, qint16& versesPerPage,
-                  DisplaySettings& display, int screenWidthTwips, int screenHeightTwips);
+void LoadSettings(const SettingsStore& store, AppSettings& app, qint16& versesPerPage, DisplaySettings& display,
+                  int screenWidthTwips, int screenHeightTwips);
 
 // Writes every setting to `store` in its fixed order, then syncs it. The window's place and
 // size are the main window's current ones, not those of `app`. The first failing write throws
 // SettingsError and stops the saving; keys not yet written keep their stored values.
-void SaveSettings(SettingsStore& store, const AppSettings& app, qint16 versesPerPage,
-                  const DisplaySettings& display, double windowTop, double windowWidth,
-                  double windowLeft, double windowHeight);
+void SaveSettings(SettingsStore& store, const AppSettings& app, qint16 versesPerPage, const DisplaySettings& display,
+                  double windowTop, double windowWidth, double windowLeft, double windowHeight);
 
 // The default data folder: "lectoria/" in the user's data folder (~/.local/share/lectoria/).
 QString defaultDataPath();

@@ -12,12 +12,9 @@ namespace {
 QString valueText(const QVariant& value)
 {
     switch (value.typeId()) {
-    case QMetaType::QString:
-        return value.toString();
-    case QMetaType::QStringList:
-        return value.toStringList().join(QStringLiteral(", "));
-    default:
-        return value.canConvert<QString>() ? value.toString() : QString();
+    case QMetaType::QString: return value.toString();
+    case QMetaType::QStringList: return value.toStringList().join(QStringLiteral(", "));
+    default: return value.canConvert<QString>() ? value.toString() : QString();
     }
 }
 
@@ -25,8 +22,8 @@ QString valueText(const QVariant& value)
 
 QString SettingsStore::defaultFileName()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + u'/'
-           + application() + u'/' + application() + QStringLiteral(".ini");
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + u'/' + application() + u'/' +
+           application() + QStringLiteral(".ini");
 }
 
 SettingsStore::SettingsStore()
@@ -87,8 +84,7 @@ void SettingsStore::write(const QString& key, const QString& text)
     if (!m_settings)
         throw SettingsError(m_refusal);
     if (!m_settings->isWritable())
-        throw SettingsError(
-            QStringLiteral("The settings file %1 cannot be written.").arg(fileName()));
+        throw SettingsError(QStringLiteral("The settings file %1 cannot be written.").arg(fileName()));
     const QString wanted = fullKey(key);
     const QStringList keys = m_settings->allKeys();
     for (const QString& stored : keys) {
@@ -106,8 +102,7 @@ void SettingsStore::sync()
     // A FormatError only says that the earlier file held lines that could not be parsed; the
     // new content has been written all the same.
     if (m_settings->status() == QSettings::AccessError)
-        throw SettingsError(
-            QStringLiteral("The settings file %1 could not be written.").arg(fileName()));
+        throw SettingsError(QStringLiteral("The settings file %1 could not be written.").arg(fileName()));
 }
 
 namespace {

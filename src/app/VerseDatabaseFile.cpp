@@ -1,8 +1,8 @@
 #include "app/VerseDatabaseFile.h"
 
 #include "app/ReaderSession.h"
-#include "platform/frmWorking.h"
 #include "platform/Platform.h"
+#include "platform/frmWorking.h"
 #include "store/Database.h"
 
 #include <QFileInfo>

@@ -91,7 +91,8 @@ HelpViewer::HelpViewer(QWidget& owner)
     layout->addLayout(buttons);
     layout->addWidget(browser);
 
-    connect(cmdContents, &QPushButton::clicked, this, [this] { browser->setSource(m_file, QTextDocument::HtmlResource); });
+    connect(cmdContents, &QPushButton::clicked, this,
+            [this] { browser->setSource(m_file, QTextDocument::HtmlResource); });
     connect(cmdBack, &QPushButton::clicked, browser, &QTextBrowser::backward);
     connect(browser, &QTextBrowser::backwardAvailable, cmdBack, &QPushButton::setEnabled);
     connect(browser, &QTextBrowser::anchorClicked, this, &HelpViewer::linkClicked);
@@ -111,7 +112,8 @@ HelpViewer* HelpViewer::showContents(QWidget& owner, const QString& file)
     const QString problem = helpFileProblem(file);
     if (!problem.isEmpty()) {
         Platform::instance().message(
-            QStringLiteral("The help file \"%1\" %2. Copy lectoria.hlp into the Lectoria data folder.").arg(file, problem),
+            QStringLiteral("The help file \"%1\" %2. Copy lectoria.hlp into the Lectoria data folder.")
+                .arg(file, problem),
             Platform::Icon::Exclamation);
         return nullptr;
     }

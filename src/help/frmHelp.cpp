@@ -1,10 +1,10 @@
 #include "help/frmHelp.h"
 
 #include "app/AppState.h"
-#include "platform/frmWorking.h"
 #include "help/HelpViewer.h"
 #include "platform/Platform.h"
 #include "platform/SingleWindow.h"
+#include "platform/frmWorking.h"
 #include "reader/Controls.h"
 #include "reader/MainCommands.h"
 #include "reader/frmMain.h"
@@ -36,8 +36,7 @@ QString frmHelp::buttonText(int index)
             "Allows you to print, export or send any number of verses as an e-mail. You can choose from printing only "
             "the current page of verses, or any number. To limit the choice of verse, try clicking on the query "
             "button. This will allow you to tell Lectoria which verses to show.");
-    case 1:
-        return QStringLiteral("Allows you to have a view of what you wish to print. Also know as print preview.");
+    case 1: return QStringLiteral("Allows you to have a view of what you wish to print. Also know as print preview.");
     case 2:
         return QStringLiteral(
             "Book, chapter and verse finder. If you want to jump to a particular Book, chapter or verse, click here. "
@@ -54,8 +53,7 @@ QString frmHelp::buttonText(int index)
         return QStringLiteral(
             "Query. To look at only those verse which match a number of conditions, click here. Once you tell "
             "Lectoria what to look for, only those verses will be displayed.");
-    case 6:
-        return QStringLiteral("UnQuery. To return all your verses after a query.");
+    case 6: return QStringLiteral("UnQuery. To return all your verses after a query.");
     case 7:
         return QStringLiteral(
             "Find Previous. Finds the previous verse with the text you entered into the text box on the main command "
@@ -68,8 +66,7 @@ QString frmHelp::buttonText(int index)
         return QStringLiteral(
             "Options. Allows you to change many of the colors, size, speed and display properties of Lectoria. Good "
             "if you need the text to be brighter or larger.");
-    default:
-        return {};
+    default: return {};
     }
 }
 
@@ -102,8 +99,8 @@ frmHelp::frmHelp(frmMain& main)
                     QStringLiteral("Frame1"), 105, 105, 6015, 4620);
     int left = 120;
     for (const int index : ToolbarOrder) {
-        QToolButton* button = placed(new QToolButton(Frame1), QStringLiteral("cmdMain%1").arg(index), left, 300,
-                                     ButtonSide, ButtonSide);
+        QToolButton* button =
+            placed(new QToolButton(Frame1), QStringLiteral("cmdMain%1").arg(index), left, 300, ButtonSide, ButtonSide);
         // The same picture as the main window's button of this index.
         button->setIcon(main.cmdMain[index]->icon());
         button->setIconSize(button->size() - QSize(6, 6));
@@ -130,7 +127,8 @@ frmHelp::frmHelp(frmMain& main)
     lblHelp->setPalette(black);
 
     cmdOK = placed(new QPushButton(QStringLiteral("&Ok"), Frame1), QStringLiteral("cmdOK"), 3255, 3975, 1215, 435);
-    cmdHelp = placed(new QPushButton(QStringLiteral("More &Help"), Frame1), QStringLiteral("cmdHelp"), 4680, 3975, 1215, 435);
+    cmdHelp =
+        placed(new QPushButton(QStringLiteral("More &Help"), Frame1), QStringLiteral("cmdHelp"), 4680, 3975, 1215, 435);
     connect(cmdOK, &QPushButton::clicked, this, &frmHelp::okClicked);
     connect(cmdHelp, &QPushButton::clicked, this, &frmHelp::moreHelpClicked);
 

@@ -41,8 +41,10 @@ void LocateDataPath()
         return;
     const QString chosen = platform.openFileName(QStringLiteral("Locate ANY Bible Database"));
     if (chosen.isEmpty()) {
-        platform.message(QStringLiteral("Please make sure that lectoria.mdb file is located in the Lectoria folder (usually C:\\Lectoria)."),
-                         Platform::Icon::Critical);
+        platform.message(
+            QStringLiteral(
+                "Please make sure that lectoria.mdb file is located in the Lectoria folder (usually C:\\Lectoria)."),
+            Platform::Icon::Critical);
         platform.exitNow(1);
     }
     const qsizetype slash = chosen.lastIndexOf(QLatin1Char('/'));

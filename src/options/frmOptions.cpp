@@ -2,17 +2,16 @@
 
 #include "app/AppState.h"
 #include "app/DisplayStyle.h"
-#include "platform/frmWorking.h"
 #include "options/CommonDialog.h"
 #include "platform/PasteGuard.h"
 #include "platform/Platform.h"
 #include "platform/SingleWindow.h"
+#include "platform/frmWorking.h"
 #include "reader/StatusTips.h"
 #include "reader/StayInFront.h"
 #include "reader/frmMain.h"
 #include "store/StoreError.h"
 
-#include <optional>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QGroupBox>
@@ -27,6 +26,7 @@
 #include <QTabWidget>
 #include <QTextCursor>
 #include <QTextEdit>
+#include <optional>
 
 namespace {
 
@@ -154,7 +154,8 @@ frmOptions::frmOptions(frmMain& main)
     tabOptions->addTab(buildStudyNotesTab(), QStringLiteral("Study Notes"));
     tabOptions->addTab(buildGeneralTab(), QStringLiteral("General"));
 
-    famExample = placed(new QGroupBox(QStringLiteral("Preview"), this), QStringLiteral("famExample"), 4560, 105, 3675, 4905);
+    famExample =
+        placed(new QGroupBox(QStringLiteral("Preview"), this), QStringLiteral("famExample"), 4560, 105, 3675, 4905);
     txtPreview = placed(new PasteGuard<QTextEdit>(famExample), QStringLiteral("txtPreview"), 120, 285, 3435, 3975);
     txtPreview->setReadOnly(true);
     txtPreview->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -164,9 +165,11 @@ frmOptions::frmOptions(frmMain& main)
     txtNote->setPlainText(QStringLiteral("This is your study note\n"));
     txtNote->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
-    cdmOption[Ok] = placed(new QPushButton(QStringLiteral("Ok"), this), QStringLiteral("cdmOption0"), 5535, 5130, 1215, 405);
+    cdmOption[Ok] =
+        placed(new QPushButton(QStringLiteral("Ok"), this), QStringLiteral("cdmOption0"), 5535, 5130, 1215, 405);
     cdmOption[Ok]->setDefault(true);
-    cdmOption[Cancel] = placed(new QPushButton(QStringLiteral("Cancel"), this), QStringLiteral("cdmOption1"), 6975, 5130, 1215, 405);
+    cdmOption[Cancel] =
+        placed(new QPushButton(QStringLiteral("Cancel"), this), QStringLiteral("cdmOption1"), 6975, 5130, 1215, 405);
     connect(cdmOption[Ok], &QPushButton::clicked, this, &frmOptions::okClicked);
     connect(cdmOption[Cancel], &QPushButton::clicked, this, &frmOptions::cancelClicked);
 
@@ -189,13 +192,18 @@ frmOptions::~frmOptions() = default;
 QWidget* frmOptions::buildMainTextTab()
 {
     auto* page = new QWidget;
-    famFontStyle[0] = placed(new QGroupBox(QStringLiteral("Font Style"), page), QStringLiteral("famFontStyle0"), 120, 120, 4035, 1005);
-    cmdFontStyle[0] = placed(new QPushButton(QStringLiteral("Text Style"), famFontStyle[0]), QStringLiteral("cmdFontStyle0"), 180, 390, 1800, 435);
+    famFontStyle[0] = placed(new QGroupBox(QStringLiteral("Font Style"), page), QStringLiteral("famFontStyle0"), 120,
+                             120, 4035, 1005);
+    cmdFontStyle[0] = placed(new QPushButton(QStringLiteral("Text Style"), famFontStyle[0]),
+                             QStringLiteral("cmdFontStyle0"), 180, 390, 1800, 435);
     connect(cmdFontStyle[0], &QPushButton::clicked, this, &frmOptions::chooseMainFont);
 
-    famColours = placed(new QGroupBox(QStringLiteral("Advanced Color Selection"), page), QStringLiteral("famColours"), 120, 1320, 4035, 1005);
-    cmdcolor[0] = placed(new QPushButton(QStringLiteral("Text Color"), famColours), QStringLiteral("cmdcolor0"), 180, 390, 1800, 435);
-    cmdcolor[1] = placed(new QPushButton(QStringLiteral("Background Color"), famColours), QStringLiteral("cmdcolor1"), 2055, 390, 1800, 435);
+    famColours = placed(new QGroupBox(QStringLiteral("Advanced Color Selection"), page), QStringLiteral("famColours"),
+                        120, 1320, 4035, 1005);
+    cmdcolor[0] = placed(new QPushButton(QStringLiteral("Text Color"), famColours), QStringLiteral("cmdcolor0"), 180,
+                         390, 1800, 435);
+    cmdcolor[1] = placed(new QPushButton(QStringLiteral("Background Color"), famColours), QStringLiteral("cmdcolor1"),
+                         2055, 390, 1800, 435);
     connect(cmdcolor[0], &QPushButton::clicked, this, [this] { chooseColor(DraftSettings.MainColor, true); });
     connect(cmdcolor[1], &QPushButton::clicked, this, [this] { chooseColor(DraftSettings.BackColor, true); });
     return page;
@@ -204,7 +212,8 @@ QWidget* frmOptions::buildMainTextTab()
 QWidget* frmOptions::buildQueryTextTab()
 {
     auto* page = new QWidget;
-    famFontStyle[1] = placed(new QGroupBox(QStringLiteral("Font Style"), page), QStringLiteral("famFontStyle1"), 120, 120, 4035, 4440);
+    famFontStyle[1] = placed(new QGroupBox(QStringLiteral("Font Style"), page), QStringLiteral("famFontStyle1"), 120,
+                             120, 4035, 4440);
     for (int i = 0; i < QueryStyleCount; ++i) {
         const int top = 390 + i * 570;
         const QString number = QString::number(i + 1);
@@ -213,7 +222,8 @@ QWidget* frmOptions::buildQueryTextTab()
         cmdQueryColor[i] = placed(new QPushButton(QStringLiteral("Text Color ") + number, famFontStyle[1]),
                                   QStringLiteral("cmdQueryColor%1").arg(i), 2055, top, 1800, 435);
         connect(cmdFontStyle[i + 1], &QPushButton::clicked, this, [this, i] { chooseQueryFont(i); });
-        connect(cmdQueryColor[i], &QPushButton::clicked, this, [this, i] { chooseColor(DraftSettings.QueryColor[i], true); });
+        connect(cmdQueryColor[i], &QPushButton::clicked, this,
+                [this, i] { chooseColor(DraftSettings.QueryColor[i], true); });
     }
     return page;
 }
@@ -221,13 +231,18 @@ QWidget* frmOptions::buildQueryTextTab()
 QWidget* frmOptions::buildStudyNotesTab()
 {
     auto* page = new QWidget;
-    famFontStyle[2] = placed(new QGroupBox(QStringLiteral("Font Style"), page), QStringLiteral("famFontStyle2"), 120, 120, 4035, 1005);
-    cmdNote[0] = placed(new QPushButton(QStringLiteral("Text Style"), famFontStyle[2]), QStringLiteral("cmdNote0"), 180, 390, 1800, 435);
+    famFontStyle[2] = placed(new QGroupBox(QStringLiteral("Font Style"), page), QStringLiteral("famFontStyle2"), 120,
+                             120, 4035, 1005);
+    cmdNote[0] = placed(new QPushButton(QStringLiteral("Text Style"), famFontStyle[2]), QStringLiteral("cmdNote0"), 180,
+                        390, 1800, 435);
     connect(cmdNote[0], &QPushButton::clicked, this, &frmOptions::chooseNoteFont);
 
-    Frame1 = placed(new QGroupBox(QStringLiteral("Advanced Color Selection"), page), QStringLiteral("Frame1"), 120, 1320, 4035, 1005);
-    cmdNote[1] = placed(new QPushButton(QStringLiteral("Text Color"), Frame1), QStringLiteral("cmdNote1"), 180, 390, 1800, 435);
-    cmdNote[2] = placed(new QPushButton(QStringLiteral("Background Color"), Frame1), QStringLiteral("cmdNote2"), 2055, 390, 1800, 435);
+    Frame1 = placed(new QGroupBox(QStringLiteral("Advanced Color Selection"), page), QStringLiteral("Frame1"), 120,
+                    1320, 4035, 1005);
+    cmdNote[1] =
+        placed(new QPushButton(QStringLiteral("Text Color"), Frame1), QStringLiteral("cmdNote1"), 180, 390, 1800, 435);
+    cmdNote[2] = placed(new QPushButton(QStringLiteral("Background Color"), Frame1), QStringLiteral("cmdNote2"), 2055,
+                        390, 1800, 435);
     connect(cmdNote[1], &QPushButton::clicked, this, [this] { chooseColor(DraftSettings.NoteColor, false); });
     connect(cmdNote[2], &QPushButton::clicked, this, [this] { chooseColor(DraftSettings.NoteBackColor, false); });
     return page;
@@ -254,8 +269,8 @@ QWidget* frmOptions::buildGeneralTab()
     scrIndex->setRange(1, 100);
     scrIndex->setPageStep(5);
     counter(Frame2, QStringLiteral("Frame2"), QStringLiteral("Number of Verses Per Page to Show"), 1515, scrNumVerses,
-            QStringLiteral("scrNumVerses"), lblNumVerses, QStringLiteral("lblNumVerses"), Label2, QStringLiteral("Label2"),
-            QStringLiteral("verses will be shown per page."));
+            QStringLiteral("scrNumVerses"), lblNumVerses, QStringLiteral("lblNumVerses"), Label2,
+            QStringLiteral("Label2"), QStringLiteral("verses will be shown per page."));
     scrNumVerses->setRange(1, 15);
     scrNumVerses->setPageStep(2);
     connect(scrIndex, &QScrollBar::sliderMoved, this, &frmOptions::indexScrolled);
@@ -263,9 +278,12 @@ QWidget* frmOptions::buildGeneralTab()
     connect(scrNumVerses, &QScrollBar::sliderMoved, this, &frmOptions::numVersesScrolled);
     connect(scrNumVerses, &QScrollBar::valueChanged, this, &frmOptions::numVersesChanged);
 
-    fraIndex2 = placed(new QGroupBox(QStringLiteral("Font Style of Index"), page), QStringLiteral("fraIndex2"), 120, 2910, 4035, 1275);
-    cmdIndex = placed(new QPushButton(QStringLiteral("Font"), fraIndex2), QStringLiteral("cmdIndex"), 240, 390, 1215, 435);
-    lblIndexFont = placed(new QLabel(QStringLiteral("Example Text"), fraIndex2), QStringLiteral("lblIndexFont"), 1575, 345, 2190, 795);
+    fraIndex2 = placed(new QGroupBox(QStringLiteral("Font Style of Index"), page), QStringLiteral("fraIndex2"), 120,
+                       2910, 4035, 1275);
+    cmdIndex =
+        placed(new QPushButton(QStringLiteral("Font"), fraIndex2), QStringLiteral("cmdIndex"), 240, 390, 1215, 435);
+    lblIndexFont = placed(new QLabel(QStringLiteral("Example Text"), fraIndex2), QStringLiteral("lblIndexFont"), 1575,
+                          345, 2190, 795);
     lblIndexFont->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     connect(cmdIndex, &QPushButton::clicked, this, &frmOptions::chooseIndexFont);
     return page;
@@ -368,7 +386,8 @@ void frmOptions::showIndexFont()
     lblIndexFont->setFont(displayFont(d, DisplayText::Index, lblIndexFont->font()));
 }
 
-void frmOptions::chooseFont(const std::function<void(FontChoice&)>& give, const std::function<void(const FontChoice&)>& take)
+void frmOptions::chooseFont(const std::function<void(FontChoice&)>& give,
+                            const std::function<void(const FontChoice&)>& take)
 {
     CommonDialog& chooser = CommonDialog::of(m_main);
     give(chooser.font);

@@ -29,8 +29,16 @@ class frmOptions : public QDialog
 {
     Q_OBJECT
 public:
-    enum Tab { MainTextTab = 0, QueryTextTab = 1, StudyNotesTab = 2, GeneralTab = 3 };
-    enum Choice { Ok = 0, Cancel = 1 };
+    enum Tab {
+        MainTextTab = 0,
+        QueryTextTab = 1,
+        StudyNotesTab = 2,
+        GeneralTab = 3
+    };
+    enum Choice {
+        Ok = 0,
+        Cancel = 1
+    };
 
     // Shows the one options dialog, loading it when it is not open, then selects `tab` (a
     // negative tab leaves the tab as it is).

@@ -54,7 +54,8 @@ ReportDefinition ReportDefinition::parse(const QString& text)
             report.pointSize = number(key, value, 4, 72);
         } else if (key == QLatin1String("margin")) {
             report.minimumMargin = value == QLatin1String("minimum");
-            report.marginInches = report.minimumMargin ? MinimumMarginInches : number(key, value, MinimumMarginInches, 3);
+            report.marginInches =
+                report.minimumMargin ? MinimumMarginInches : number(key, value, MinimumMarginInches, 3);
         } else if (key == QLatin1String("spacing")) {
             report.verseSpacing = number(key, value, 0, 2);
         } else if (key == QLatin1String("indent")) {

@@ -15,22 +15,26 @@ class ReportEngine : public QObject
 {
     Q_OBJECT
 public:
-    enum Destination { ToWindow = 0, ToPrinter = 1, ToFile = 2 };
+    enum Destination {
+        ToWindow = 0,
+        ToPrinter = 1,
+        ToFile = 2
+    };
 
     explicit ReportEngine(QWidget* owner);
 
     // The engine of `window` (made the first time it is asked for).
     static ReportEngine& of(QWidget& window);
 
-    QString ReportFileName;   // the report file
-    QString DataFiles;        // the database that holds the report's table
+    QString ReportFileName; // the report file
+    QString DataFiles;      // the database that holds the report's table
     QString WindowTitle;
-    int WindowLeft = 0;       // the preview window's place and size, in pixels
+    int WindowLeft = 0; // the preview window's place and size, in pixels
     int WindowTop = 0;
     int WindowHeight = 0;
     int WindowWidth = 0;
     int Destination = ToWindow;
-    QString PrintFileName;    // the output file: a text file (ToFile) or a PDF file (ToPrinter)
+    QString PrintFileName; // the output file: a text file (ToFile) or a PDF file (ToPrinter)
 
     // Action 1 runs the report now; any other value does nothing. Throws ReportFileError when the
     // report file cannot be used, StoreError when the table cannot be read, and

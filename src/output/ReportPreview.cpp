@@ -4,7 +4,6 @@
 #include "platform/Platform.h"
 
 #include <QFile>
-#include <algorithm>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
@@ -16,6 +15,7 @@
 #include <QSpinBox>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -56,7 +56,8 @@ ReportPreview::ReportPreview(const ReportDefinition& report, QStringList lines, 
     cmdZoomOut = button(QStringLiteral("cmdZoomOut"), QStringLiteral("zoom-out"), QStringLiteral("Zoom out"));
     cmdZoomIn = button(QStringLiteral("cmdZoomIn"), QStringLiteral("zoom-in"), QStringLiteral("Zoom in"));
     cmdPrint = button(QStringLiteral("cmdPrint"), QStringLiteral("print"), QStringLiteral("Print"));
-    cmdExport = button(QStringLiteral("cmdExport"), QStringLiteral("suitcase"), QStringLiteral("Export to a text file"));
+    cmdExport =
+        button(QStringLiteral("cmdExport"), QStringLiteral("suitcase"), QStringLiteral("Export to a text file"));
     cmdMail = button(QStringLiteral("cmdMail"), QStringLiteral("envelope"), QStringLiteral("E-mail these verses"));
     cmdClose = new QPushButton(QStringLiteral("Close"), this);
     cmdClose->setObjectName(QStringLiteral("cmdClose"));
@@ -64,9 +65,9 @@ ReportPreview::ReportPreview(const ReportDefinition& report, QStringList lines, 
     auto* bar = new QHBoxLayout;
     bar->setContentsMargins(6, 4, 6, 4);
     bar->setSpacing(4);
-    for (QWidget* w : {static_cast<QWidget*>(cmdFirst), static_cast<QWidget*>(cmdPrevious),
-                       static_cast<QWidget*>(txtPage), static_cast<QWidget*>(lblPages),
-                       static_cast<QWidget*>(cmdNext), static_cast<QWidget*>(cmdLast)})
+    for (QWidget* w :
+         {static_cast<QWidget*>(cmdFirst), static_cast<QWidget*>(cmdPrevious), static_cast<QWidget*>(txtPage),
+          static_cast<QWidget*>(lblPages), static_cast<QWidget*>(cmdNext), static_cast<QWidget*>(cmdLast)})
         bar->addWidget(w);
     bar->addSpacing(16);
     bar->addWidget(cmdZoomOut);
@@ -186,9 +187,9 @@ void ReportPreview::mailText()
     // The mail program may refuse the message after this window has closed: the failure is told
     // without it.
     Platform::instance().composeMail(mailSubject(), body, [](const QString& why) {
-        Platform::instance().message(OutputErrorPrefix + why
-                                     + QStringLiteral(" Export the verses to a text file with the small brown suitcase, "
-                                                      "and send the file with your message instead."));
+        Platform::instance().message(OutputErrorPrefix + why +
+                                     QStringLiteral(" Export the verses to a text file with the small brown suitcase, "
+                                                    "and send the file with your message instead."));
     });
 }
 

@@ -48,7 +48,8 @@ QString reportNameFor(int pointSize, bool oneInchMargin)
 void deleteStagingDatabase(const QString& path)
 {
     QString problem;
-    for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal")}) {
+    for (const QString& suffix :
+         {QString(), QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal")}) {
         const QString file = path + suffix;
         const QFileInfo info(file);
         if (!info.exists())
@@ -56,10 +57,11 @@ void deleteStagingDatabase(const QString& path)
         // Only files are deleted: a folder, a named pipe or a device of that name is someone else's.
         if (!info.isFile()) {
             if (problem.isEmpty())
-                problem = QStringLiteral("The file %1 is not a regular file (it is a folder, a named pipe or a device). "
-                                         "Lectoria keeps the verses it outputs in a file of that name: move it away "
-                                         "and try again.")
-                              .arg(file);
+                problem =
+                    QStringLiteral("The file %1 is not a regular file (it is a folder, a named pipe or a device). "
+                                   "Lectoria keeps the verses it outputs in a file of that name: move it away "
+                                   "and try again.")
+                        .arg(file);
         } else if (!QFile::remove(file) && problem.isEmpty()) {
             problem = QStringLiteral("The file %1 cannot be deleted.").arg(file);
         }
@@ -109,8 +111,7 @@ int fillStagingTable(Database& database, Recordset& staging, Recordset& verses, 
             verses.moveNext();
         }
         break;
-    default:
-        break;
+    default: break;
     }
     database.commitTransaction();
     return added;

@@ -46,5 +46,5 @@ std::unique_ptr<Database> createprintdatabase(const QString& path);
 // nothing is added), every row or `firstCount` rows at most. Any other extent adds nothing.
 // Leaves the cursor of `verses` where the fill stopped. Returns the number of lines added.
 // Throws StoreError; the staging database is then to be thrown away.
-int fillStagingTable(Database& database, Recordset& staging, Recordset& verses, const BookTable& books,
-                     int extent, int pageRows, int firstCount);
+int fillStagingTable(Database& database, Recordset& staging, Recordset& verses, const BookTable& books, int extent,
+                     int pageRows, int firstCount);

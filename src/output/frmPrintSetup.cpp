@@ -3,10 +3,10 @@
 #include "app/AppState.h"
 #include "app/ReaderSession.h"
 #include "app/Settings.h"
-#include "platform/frmWorking.h"
 #include "output/OutputRun.h"
 #include "platform/Platform.h"
 #include "platform/SingleWindow.h"
+#include "platform/frmWorking.h"
 #include "reader/StatusTips.h"
 #include "reader/StayInFront.h"
 #include "reader/frmMain.h"
@@ -118,21 +118,22 @@ void frmPrintSetup::buildControls()
     lblSample->setAutoFillBackground(false);
     showSample(size->value());
 
-    Frame1 = placed(new QGroupBox(QStringLiteral("Page Margins"), this), QStringLiteral("Frame1"), 120, 1560, 2655, 1095);
+    Frame1 =
+        placed(new QGroupBox(QStringLiteral("Page Margins"), this), QStringLiteral("Frame1"), 120, 1560, 2655, 1095);
     OptMargin[0] = placed(new QRadioButton(QStringLiteral("Minimum Margin Size"), Frame1), QStringLiteral("OptMargin0"),
                           240, 360, 2175, 255);
-    OptMargin[1] = placed(new QRadioButton(QStringLiteral("1 Inch Standard"), Frame1), QStringLiteral("OptMargin1"), 240,
-                          720, 2175, 255);
+    OptMargin[1] = placed(new QRadioButton(QStringLiteral("1 Inch Standard"), Frame1), QStringLiteral("OptMargin1"),
+                          240, 720, 2175, 255);
 
-    Frame2 = placed(new QGroupBox(QStringLiteral("Number of Pages to Print"), this), QStringLiteral("Frame2"), 120, 2880,
-                    2655, 2055);
+    Frame2 = placed(new QGroupBox(QStringLiteral("Number of Pages to Print"), this), QStringLiteral("Frame2"), 120,
+                    2880, 2655, 2055);
     const char* extents[] = {"Current Page of Verses", "All Found Verses", "Just These Verses..."};
     for (int i = 0; i < 3; ++i)
         optNumPrintedPages[i] = placed(new QRadioButton(QString::fromLatin1(extents[i]), Frame2),
                                        QStringLiteral("optNumPrintedPages%1").arg(i), 240, 360 + 360 * i, 2175, 255);
     optNumPrintedPages[0]->setChecked(true);
-    lblPrint = placed(new QLabel(QStringLiteral("The first            found verses."), Frame2), QStringLiteral("lblPrint"),
-                      240, 1440, 2295, 255);
+    lblPrint = placed(new QLabel(QStringLiteral("The first            found verses."), Frame2),
+                      QStringLiteral("lblPrint"), 240, 1440, 2295, 255);
     lblPrint->setFont(dialogFont(8.25, false));
     lblNumPagesToPrint = placed(new QLabel(Frame2), QStringLiteral("lblNumPagesToPrint"), 840, 1440, 495, 255);
     lblNumPagesToPrint->setAlignment(Qt::AlignCenter);
@@ -140,8 +141,8 @@ void frmPrintSetup::buildControls()
     blue.setColor(QPalette::WindowText, QColor(0, 0, 255));
     lblNumPagesToPrint->setPalette(blue);
     lblNumPagesToPrint->raise();
-    scrNumPagesToPrint = placed(new QScrollBar(Qt::Horizontal, Frame2), QStringLiteral("scrNumPagesToPrint"), 240, 1680,
-                                2055, 255);
+    scrNumPagesToPrint =
+        placed(new QScrollBar(Qt::Horizontal, Frame2), QStringLiteral("scrNumPagesToPrint"), 240, 1680, 2055, 255);
     scrNumPagesToPrint->setRange(1, 100);
     scrNumPagesToPrint->setSingleStep(1);
     scrNumPagesToPrint->setPageStep(5);
@@ -150,13 +151,14 @@ void frmPrintSetup::buildControls()
     scrNumPagesToPrint->setTracking(false);
     showNumber(scrNumPagesToPrint->value());
 
-    cmdPrint = placed(new QPushButton(QStringLiteral("&Print"), this), QStringLiteral("cmdPrint"), 2880, 240, 1815, 495);
+    cmdPrint =
+        placed(new QPushButton(QStringLiteral("&Print"), this), QStringLiteral("cmdPrint"), 2880, 240, 1815, 495);
     cmdPrint->setDefault(true);
     cmdPrint->setAutoDefault(true);
     cmdExport = placed(new QPushButton(QStringLiteral("&Export to Text File"), this), QStringLiteral("cmdExport"), 2880,
                        840, 1815, 495);
-    cmdEMail = placed(new WrappingButton(QStringLiteral("E-Mail these verses to a friend."), this), QStringLiteral("cmdEMail"),
-                      2880, 1440, 1815, 495);
+    cmdEMail = placed(new WrappingButton(QStringLiteral("E-Mail these verses to a friend."), this),
+                      QStringLiteral("cmdEMail"), 2880, 1440, 1815, 495);
     lblNoSearch = placed(new QLabel(QStringLiteral("The Bible has not been queried yet. Only the current page may be "
                                                    "printed. Press the QUERY button on the main screen to do a query."),
                                     this),
@@ -167,7 +169,8 @@ void frmPrintSetup::buildControls()
     darkBlue.setColor(QPalette::WindowText, QColor(0, 0, 128));
     lblNoSearch->setPalette(darkBlue);
     lblNoSearch->hide();
-    cmdCancel = placed(new QPushButton(QStringLiteral("&Cancel"), this), QStringLiteral("cmdCancel"), 2880, 4440, 1815, 495);
+    cmdCancel =
+        placed(new QPushButton(QStringLiteral("&Cancel"), this), QStringLiteral("cmdCancel"), 2880, 4440, 1815, 495);
     // Where the stand-in face needs more lines than the original, the note grows downwards
     // into the free space above Cancel.
     const int needed = lblNoSearch->heightForWidth(lblNoSearch->width());
@@ -273,16 +276,16 @@ frmPrintSetup* frmPrintSetup::showDialog(frmMain& main)
 
 QString frmPrintSetup::exportMessage()
 {
-    return QStringLiteral("To export to a text file do this: ") + QStringLiteral("\n\n")
-        + QStringLiteral("1. Click on this OK button...yes, this OK button. Then,") + QLatin1Char('\n')
-        + QStringLiteral("2. Click on the small brown suitcase on the bottom of the next screen.");
+    return QStringLiteral("To export to a text file do this: ") + QStringLiteral("\n\n") +
+           QStringLiteral("1. Click on this OK button...yes, this OK button. Then,") + QLatin1Char('\n') +
+           QStringLiteral("2. Click on the small brown suitcase on the bottom of the next screen.");
 }
 
 QString frmPrintSetup::eMailMessage()
 {
-    return QStringLiteral("To e-mail this to a friend do this: ") + QStringLiteral("\n\n")
-        + QStringLiteral("1. Click on this OK button...yes, this OK button. Then,") + QLatin1Char('\n')
-        + QStringLiteral("2. Click on the small envelope on the bottom of the next screen.");
+    return QStringLiteral("To e-mail this to a friend do this: ") + QStringLiteral("\n\n") +
+           QStringLiteral("1. Click on this OK button...yes, this OK button. Then,") + QLatin1Char('\n') +
+           QStringLiteral("2. Click on the small envelope on the bottom of the next screen.");
 }
 
 void frmPrintSetup::output(const QString& message)
@@ -300,8 +303,8 @@ void frmPrintSetup::output(const QString& message)
 void frmPrintSetup::SavePrintSettings()
 {
     DisplaySettings& d = appState().Display;
-    d.ReportName = QString::number(size->value()) + (OptMargin[1]->isChecked() ? QStringLiteral("min.rpt")
-                                                                                : QStringLiteral("normal.rpt"));
+    d.ReportName = QString::number(size->value()) +
+                   (OptMargin[1]->isChecked() ? QStringLiteral("min.rpt") : QStringLiteral("normal.rpt"));
     d.PrintFontSize = valueFromNumber(size->value());
     d.PrintPaperMarginSize = OptMargin[0]->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
     d.NumPagesToPrint = valueFromNumber(scrNumPagesToPrint->value());

@@ -1,9 +1,9 @@
 #pragma once
 
 #include <QDialog>
-#include <memory>
 #include <QtGlobal>
 #include <array>
+#include <memory>
 
 class QGroupBox;
 class QLabel;

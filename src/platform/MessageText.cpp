@@ -36,6 +36,6 @@ QString userTextForMessage(const QString& text)
 {
     if (text.size() <= MessageTextLimit && text.count(QLatin1Char('\n')) < MessageLineLimit)
         return text;
-    return head(text, MessageHeadLength, MessageHeadLines) + QStringLiteral("...")
-        + tail(text, MessageTailLength, MessageTailLines);
+    return head(text, MessageHeadLength, MessageHeadLines) + QStringLiteral("...") +
+           tail(text, MessageTailLength, MessageTailLines);
 }

@@ -6,7 +6,7 @@
 // reads the first format of the data without looking whether there is one, so pasting with an
 // empty clipboard or selection (or after the program that copied has ended) would end the
 // program; with no format there is nothing to insert anyway.
-template <typename TextBox>
+template<typename TextBox>
 class PasteGuard : public TextBox
 {
 public:

@@ -32,7 +32,13 @@ struct FontChoice
 class Platform
 {
 public:
-    enum class Icon { None, Information, Exclamation, Critical, Question };
+    enum class Icon {
+        None,
+        Information,
+        Exclamation,
+        Critical,
+        Question
+    };
 
     virtual ~Platform() = default;
 
@@ -132,7 +138,7 @@ double pixelsToTwipsY(int pixels);
 void placeTwips(QWidget* widget, double left, double top, double width, double height);
 
 // Names a control and places it at left, top, width and height given in twips.
-template <typename W>
+template<typename W>
 W* placed(W* widget, const QString& name, int left, int top, int width, int height)
 {
     widget->setObjectName(name);
@@ -143,10 +149,10 @@ W* placed(W* widget, const QString& name, int left, int top, int width, int heig
 // The folders that stand in for the drive-letter folders of the start-up search, in its order.
 struct CandidateFolders
 {
-    QString userData;         // the saved default and the first drive folder (the user's data folder)
-    QString drives[6];        // the six drive folders searched in turn, the first being userData
-    QString programFiles[2];  // the two program folders, the second taking precedence
-    QString secondLectoria;   // the second fixed folder that the database is opened from
+    QString userData;        // the saved default and the first drive folder (the user's data folder)
+    QString drives[6];       // the six drive folders searched in turn, the first being userData
+    QString programFiles[2]; // the two program folders, the second taking precedence
+    QString secondLectoria;  // the second fixed folder that the database is opened from
 
     // The folders of this system: ~/.local/share/lectoria/, /usr/local/share/lectoria/, ...
     static CandidateFolders standard();

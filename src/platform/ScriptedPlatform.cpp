@@ -25,14 +25,10 @@ protected:
         if (!watched->isWidgetType() || !event->spontaneous())
             return false;
         switch (event->type()) {
-        case QEvent::MouseButtonRelease:
-            ++m_releases;
-            return true;
+        case QEvent::MouseButtonRelease: ++m_releases; return true;
         case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonDblClick:
-            return true;
-        default:
-            return false;
+        case QEvent::MouseButtonDblClick: return true;
+        default: return false;
         }
     }
 

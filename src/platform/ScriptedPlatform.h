@@ -3,8 +3,8 @@
 #include "platform/Platform.h"
 
 #include <QList>
-#include <QUrl>
 #include <QStringList>
+#include <QUrl>
 #include <functional>
 
 // A test double of the host services: records every message box, answers the open-file dialog
@@ -58,24 +58,24 @@ public:
     // Boxes nested deeper than this close at once, so that a fault that opens box after box ends
     // the test instead of hanging it.
     int mostOpenMessageBoxes = 20;
-    int openMessageBoxes = 0;    // boxes open now
-    int deepestMessageBoxes = 0; // the most that were open at once
-    int swallowedReleases = 0;   // mouse releases that a box kept from the program
-    QStringList openFileAnswers;    // taken from the front; empty list answers "cancelled"
-    QStringList openFileTitles;     // titles of the dialogs shown
-    QStringList saveFileAnswers;    // taken from the front; empty list answers "cancelled"
-    QStringList saveFileTitles;     // titles of the save dialogs shown
-    QList<std::optional<FontChoice>> fontAnswers;  // from the front; empty list: cancelled
-    QList<FontChoice> fontsOffered;                // the initial choice of each font chooser
-    QList<std::optional<qint64>> colorAnswers;     // from the front; empty list: cancelled
-    QList<qint64> colorsOffered;                   // the initial colour of each colour chooser
+    int openMessageBoxes = 0;                     // boxes open now
+    int deepestMessageBoxes = 0;                  // the most that were open at once
+    int swallowedReleases = 0;                    // mouse releases that a box kept from the program
+    QStringList openFileAnswers;                  // taken from the front; empty list answers "cancelled"
+    QStringList openFileTitles;                   // titles of the dialogs shown
+    QStringList saveFileAnswers;                  // taken from the front; empty list answers "cancelled"
+    QStringList saveFileTitles;                   // titles of the save dialogs shown
+    QList<std::optional<FontChoice>> fontAnswers; // from the front; empty list: cancelled
+    QList<FontChoice> fontsOffered;               // the initial choice of each font chooser
+    QList<std::optional<qint64>> colorAnswers;    // from the front; empty list: cancelled
+    QList<qint64> colorsOffered;                  // the initial colour of each colour chooser
     struct Mail
     {
         QString subject;
         QString body;
     };
     QList<Mail> mails;
-    QString mailFailure;  // empty: the mail program takes every message; else why it fails, told at once
+    QString mailFailure; // empty: the mail program takes every message; else why it fails, told at once
     QList<QUrl> externalLinks;
     int screenWidthPixels = 1280;
     int screenHeightPixels = 1024;

@@ -6,7 +6,7 @@
 // The one window of a kind that may be open at a time. A window is open while it is shown; what
 // becomes of one that has closed depends on the kind: the next `get` makes a new one in its
 // place, or shows the same one again.
-template <typename T>
+template<typename T>
 class SingleWindow
 {
 public:
@@ -29,7 +29,7 @@ public:
 
     // The open window; when none is open, the closed one where it is shown again, or else the new
     // one that `make` returns. The caller shows it.
-    template <typename Make>
+    template<typename Make>
     T* get(Make&& make)
     {
         if (isOpen() || (m_window && m_closed == Closed::ShownAgain))
@@ -42,7 +42,7 @@ public:
 
     // A new window from `make` in place of the one held, open or not, which is hidden at once
     // and deleted once control is back in the event loop.
-    template <typename Make>
+    template<typename Make>
     T* replace(Make&& make)
     {
         if (T* old = m_window.data()) {

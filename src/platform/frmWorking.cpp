@@ -10,7 +10,7 @@
 namespace {
 // One progress window serves the whole run: it is hidden between operations, not made anew.
 SingleWindow<frmWorking> g_working(SingleWindow<frmWorking>::Closed::ShownAgain);
-}
+} // namespace
 
 frmWorking::frmWorking(QWidget* parent)
     : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint)

@@ -90,7 +90,8 @@ void NoteBox::placeNotice()
     // One line across the top of the box, above its text; the text area gives it the room.
     const QRect inside = contentsRect();
     const int height = m_notice->sizeHint().height();
-    m_notice->setGeometry(inside.left(), inside.top(), inside.width() - verticalScrollBar()->sizeHint().width(), height);
+    m_notice->setGeometry(inside.left(), inside.top(), inside.width() - verticalScrollBar()->sizeHint().width(),
+                          height);
     setViewportMargins(0, height, 0, 0);
 }
 

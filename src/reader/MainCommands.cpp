@@ -13,7 +13,6 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QEvent>
-#include <QTextDocumentFragment>
 #include <QFile>
 #include <QIcon>
 #include <QKeyEvent>
@@ -21,6 +20,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QTextDocumentFragment>
 #include <QTextEdit>
 #include <QToolButton>
 
@@ -129,12 +129,8 @@ void MainCommands::runToolbarButton(MainCommand button)
 void MainCommands::toolbarClicked(MainCommand command)
 {
     switch (command) {
-    case MainCommand::UnQuery:
-        m_window.UnQuery();
-        break;
-    default:
-        m_window.runCommand(command);
-        break;
+    case MainCommand::UnQuery: m_window.UnQuery(); break;
+    default: m_window.runCommand(command); break;
     }
 }
 
@@ -250,11 +246,13 @@ void MainCommands::copyFromMenu()
         return;
     }
     if (page.hasSelection()) {
-        QApplication::clipboard()->setText(page.selectedText().replace(QChar::ParagraphSeparator, QLatin1Char(QChar::LineFeed)));
+        QApplication::clipboard()->setText(
+            page.selectedText().replace(QChar::ParagraphSeparator, QLatin1Char(QChar::LineFeed)));
         page.setPosition(0);
         m_window.txtMain->setTextCursor(page);
     } else {
-        QApplication::clipboard()->setText(note.selectedText().replace(QChar::ParagraphSeparator, QLatin1Char(QChar::LineFeed)));
+        QApplication::clipboard()->setText(
+            note.selectedText().replace(QChar::ParagraphSeparator, QLatin1Char(QChar::LineFeed)));
         note.setPosition(0);
         m_window.txtNote->setTextCursor(note);
     }
@@ -267,7 +265,8 @@ void MainCommands::copyFromPopup()
         Platform::instance().message(QStringLiteral("Please highlight some text first."), Platform::Icon::Information);
         return;
     }
-    QApplication::clipboard()->setText(page.selectedText().replace(QChar::ParagraphSeparator, QLatin1Char(QChar::LineFeed)));
+    QApplication::clipboard()->setText(
+        page.selectedText().replace(QChar::ParagraphSeparator, QLatin1Char(QChar::LineFeed)));
 }
 
 void MainCommands::showCaptionTip(const QString& tag)
@@ -315,8 +314,7 @@ bool MainCommands::eventFilter(QObject* watched, QEvent* event)
         if (watched == m_window.txtMain->viewport())
             m_window.hideFlyOut();
         break;
-    default:
-        break;
+    default: break;
     }
     return QObject::eventFilter(watched, event);
 }

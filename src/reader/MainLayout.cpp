@@ -15,8 +15,14 @@ namespace {
 
 // Each step of the layout stands alone: a place the window system cannot take (a negative width
 // or height when the window is very small) is skipped and the next step still runs.
-void setLeft(QWidget* w, double twips) { w->move(twipsToPixelsX(twips), w->y()); }
-void setTop(QWidget* w, double twips) { w->move(w->x(), twipsToPixelsY(twips)); }
+void setLeft(QWidget* w, double twips)
+{
+    w->move(twipsToPixelsX(twips), w->y());
+}
+void setTop(QWidget* w, double twips)
+{
+    w->move(w->x(), twipsToPixelsY(twips));
+}
 void setWidth(QWidget* w, double twips)
 {
     if (twips >= 0)
@@ -27,10 +33,22 @@ void setHeight(QWidget* w, double twips)
     if (twips >= 0)
         w->resize(w->width(), twipsToPixelsY(twips));
 }
-double left(const QWidget* w) { return pixelsToTwipsX(w->x()); }
-double top(const QWidget* w) { return pixelsToTwipsY(w->y()); }
-double width(const QWidget* w) { return pixelsToTwipsX(w->width()); }
-double height(const QWidget* w) { return pixelsToTwipsY(w->height()); }
+double left(const QWidget* w)
+{
+    return pixelsToTwipsX(w->x());
+}
+double top(const QWidget* w)
+{
+    return pixelsToTwipsY(w->y());
+}
+double width(const QWidget* w)
+{
+    return pixelsToTwipsX(w->width());
+}
+double height(const QWidget* w)
+{
+    return pixelsToTwipsY(w->height());
+}
 
 } // namespace
 
@@ -59,27 +77,27 @@ void MainLayout::MainFormResize()
     const double dy = 4.0 * p.twipsPerPixelY();
     const double noteHeight = valueAsNumber(appState().Display.NoteHeight);
 
-    setWidth(f.pnlMain, W - 2 * dx);                                                     // 1
-    setTop(f.txtMain, top(f.pnlMain) + height(f.pnlMain) + dy);                          // 2
-    setWidth(f.txtMain, (W - 2.5 * dx) - 1.1 * width(f.scrMain));                        // 3
-    setWidth(f.cmdSplitterBar, width(f.txtMain));                                        // 4
-    setTop(f.cmdSplitterBar, (H - 12 * dy) * noteHeight / 100);                          // 5
-    setLeft(f.cmdSplitterBar, left(f.txtMain));                                          // 6
-    setHeight(f.txtMain, top(f.cmdSplitterBar) - 7.5 * dy);                              // 7
+    setWidth(f.pnlMain, W - 2 * dx);                                                           // 1
+    setTop(f.txtMain, top(f.pnlMain) + height(f.pnlMain) + dy);                                // 2
+    setWidth(f.txtMain, (W - 2.5 * dx) - 1.1 * width(f.scrMain));                              // 3
+    setWidth(f.cmdSplitterBar, width(f.txtMain));                                              // 4
+    setTop(f.cmdSplitterBar, (H - 12 * dy) * noteHeight / 100);                                // 5
+    setLeft(f.cmdSplitterBar, left(f.txtMain));                                                // 6
+    setHeight(f.txtMain, top(f.cmdSplitterBar) - 7.5 * dy);                                    // 7
     f.txtMain->setLineWrapColumnOrWidth(std::max(1, twipsToPixelsX(0.95 * width(f.txtMain)))); // 8
-    f.cmdSplitterBar->raise();                                                           // 9
-    setLeft(f.SpinQuery, left(f.txtMain) + width(f.txtMain));                            // 10
+    f.cmdSplitterBar->raise();                                                                 // 9
+    setLeft(f.SpinQuery, left(f.txtMain) + width(f.txtMain));                                  // 10
     setTop(f.SpinQuery, top(f.txtMain));
-    setLeft(f.scrMain, left(f.txtMain) + width(f.txtMain));                              // 11
+    setLeft(f.scrMain, left(f.txtMain) + width(f.txtMain)); // 11
     setTop(f.scrMain, top(f.txtMain) + height(f.SpinQuery));
-    setHeight(f.scrMain, H - height(f.SpinQuery) - 13 * dy - height(f.pnlMain));         // 12
-    setLeft(f.lblCurrentNote, left(f.txtMain));                                          // 13
+    setHeight(f.scrMain, H - height(f.SpinQuery) - 13 * dy - height(f.pnlMain)); // 12
+    setLeft(f.lblCurrentNote, left(f.txtMain));                                  // 13
     setTop(f.lblCurrentNote, top(f.cmdSplitterBar) + height(f.cmdSplitterBar));
-    setLeft(f.txtNote, left(f.txtMain));                                                 // 14
+    setLeft(f.txtNote, left(f.txtMain)); // 14
     setWidth(f.txtNote, width(f.txtMain));
     setTop(f.txtNote, top(f.lblCurrentNote) + height(f.lblCurrentNote));
     setHeight(f.txtNote, height(f.scrMain) - top(f.txtNote) + 530 + height(f.SpinQuery)); // 15
-    setLeft(f.cmdFlyOut, left(f.scrMain) - width(f.cmdFlyOut));                          // 16
+    setLeft(f.cmdFlyOut, left(f.scrMain) - width(f.cmdFlyOut));                           // 16
 }
 
 void MainLayout::splitterDragged(int y, Qt::MouseButtons buttons)

@@ -89,7 +89,8 @@ bool NoteWriter::storeUnsaved()
         try {
             if (!s.VerseDatabase())
                 throw StoreError(QStringLiteral("No verse database is open."));
-            s.VerseDatabase()->writeCell(VerseTable, id, VerseField::Note, jet::Value::fromText(m_unsaved[id].text + QLatin1Char(' ')));
+            s.VerseDatabase()->writeCell(VerseTable, id, VerseField::Note,
+                                         jet::Value::fromText(m_unsaved[id].text + QLatin1Char(' ')));
             m_unsaved.erase(id);
             ++stored;
         } catch (const StoreError& e) {
@@ -105,7 +106,7 @@ bool NoteWriter::storeUnsaved()
         if (m_failing) {
             m_failing = false;
             box->setNotice(stored == 1 && order.size() == 1 ? QStringLiteral("Your note is saved now.")
-                                                             : QStringLiteral("Your notes are saved now."),
+                                                            : QStringLiteral("Your notes are saved now."),
                            false);
             m_noticeEnd.start();
         }
@@ -116,9 +117,11 @@ bool NoteWriter::storeUnsaved()
     if (!m_retry.isActive())
         m_retry.start();
     const int count = int(m_unsaved.size());
-    const QString lead = count == 1
-        ? QStringLiteral("Your note could not be saved. It is kept and saved as soon as the problem is solved. ")
-        : QStringLiteral("%1 notes could not be saved. They are kept and saved as soon as the problem is solved. ").arg(count);
+    const QString lead =
+        count == 1
+            ? QStringLiteral("Your note could not be saved. It is kept and saved as soon as the problem is solved. ")
+            : QStringLiteral("%1 notes could not be saved. They are kept and saved as soon as the problem is solved. ")
+                  .arg(count);
     QString cause = failure;
     cause.replace(QLatin1Char('\n'), QLatin1Char(' '));
     box->setNotice(lead + cause, true);
@@ -164,8 +167,9 @@ void NoteWriter::rescueUnsaved()
         return;
     }
     m_unsaved.clear();
-    Platform::instance().message(QStringLiteral("Some of your notes could not be saved, neither in the verse database nor "
-                                                "in a file. Here they are, to copy before the program ends:\n\n")
-                                     + text,
-                                 Platform::Icon::Exclamation);
+    Platform::instance().message(
+        QStringLiteral("Some of your notes could not be saved, neither in the verse database nor "
+                       "in a file. Here they are, to copy before the program ends:\n\n") +
+            text,
+        Platform::Icon::Exclamation);
 }

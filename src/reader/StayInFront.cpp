@@ -24,8 +24,7 @@ StayInFront::StayInFront(QWidget* dialog, std::function<bool()> paused)
 
 bool StayInFront::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_dialog && event->type() == QEvent::ActivationChange && !m_dialog->isActiveWindow()
-        && !m_paused())
+    if (watched == m_dialog && event->type() == QEvent::ActivationChange && !m_dialog->isActiveWindow() && !m_paused())
         QTimer::singleShot(0, this, &StayInFront::showAgain);
     return QObject::eventFilter(watched, event);
 }

@@ -33,8 +33,9 @@ void frmAbout::paintEvent(QPaintEvent*)
     painter.setPen(QColor(60, 30, 10));
     painter.drawText(QRect(20, 170, width() - 40, 50), Qt::AlignHCenter | Qt::AlignVCenter, QStringLiteral("Lectoria"));
     painter.setFont(font());
-    painter.drawText(QRect(20, 218, width() - 40, 44), Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap,
-                     QStringLiteral("A Bible reader with study notes.\nVersion %1. The King James Version text is in the "
-                                    "public domain.")
-                         .arg(QStringLiteral(LECTORIA_VERSION)));
+    painter.drawText(
+        QRect(20, 218, width() - 40, 44), Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap,
+        QStringLiteral("A Bible reader with study notes.\nVersion %1. The King James Version text is in the "
+                       "public domain.")
+            .arg(QStringLiteral(LECTORIA_VERSION)));
 }

@@ -3,34 +3,34 @@
 #include "app/AppState.h"
 #include "app/ReaderSession.h"
 #include "app/VerseDatabaseFile.h"
-#include "platform/frmWorking.h"
 #include "platform/Platform.h"
 #include "platform/ScreenPlace.h"
+#include "platform/frmWorking.h"
 #include "reader/Controls.h"
 #include "reader/MainCommands.h"
 #include "reader/MainLayout.h"
 #include "reader/Navigation.h"
 #include "reader/NoteWriter.h"
 #include "reader/PageView.h"
-#include "store/VerseFields.h"
 #include "store/StoreError.h"
+#include "store/VerseFields.h"
 
 #include <QCloseEvent>
-#include <cmath>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFile>
 #include <QIcon>
-#include <QMenuBar>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QScrollBar>
 #include <QTextEdit>
 #include <QToolButton>
+#include <cmath>
 
 namespace {
 
-template <typename T>
+template<typename T>
 T* named(T* widget, const char* name)
 {
     widget->setObjectName(QString::fromLatin1(name));
@@ -72,7 +72,8 @@ void frmMain::buildControls()
     txtFind = named(new QLineEdit(pnlMain), "txtFind");
     placeTwips(txtFind, 3450, 25, 2640, 360);
     cmbTestament = named(new QComboBox(pnlMain), "cmbTestament");
-    cmbTestament->addItems({QStringLiteral("Entire Bible"), QStringLiteral("Only Old Test."), QStringLiteral("Only New Test.")});
+    cmbTestament->addItems(
+        {QStringLiteral("Entire Bible"), QStringLiteral("Only Old Test."), QStringLiteral("Only New Test.")});
     placeTwips(cmbTestament, 6930, 25, 1695, 315);
 
     txtMain = named(new PasteGuard<QTextEdit>(surface), "txtMain");
@@ -124,7 +125,8 @@ void frmMain::buildControls()
     connect(cmbTestament, &QComboBox::activated, this, [this](int i) { m_navigation->testamentChosen(i); });
     txtNote->setReadOnly(true); // until the first page binds it to a verse
     connect(txtNote, &NoteBox::edited, this, &frmMain::WriteNote);
-    connect(cmdSplitterBar, &SplitterBar::dragged, this, [this](int y, Qt::MouseButtons b) { m_layout->splitterDragged(y, b); });
+    connect(cmdSplitterBar, &SplitterBar::dragged, this,
+            [this](int y, Qt::MouseButtons b) { m_layout->splitterDragged(y, b); });
     connect(cmdSplitterBar, &SplitterBar::released, this, [this] { m_layout->splitterReleased(); });
 }
 
@@ -226,17 +228,18 @@ void frmMain::LoadDatabases()
         }
     }
     if (file.isEmpty()) {
-        Platform::instance().message(
-            QStringLiteral("You MUST have BIBLE.MDB on this system. Make sure it is in ") + appState().Settings.DataPath,
-            Platform::Icon::Exclamation);
+        Platform::instance().message(QStringLiteral("You MUST have BIBLE.MDB on this system. Make sure it is in ") +
+                                         appState().Settings.DataPath,
+                                     Platform::Icon::Exclamation);
         Platform::instance().exitNow(1);
     }
     try {
         s.openDatabase(openVerseDatabase(file));
     } catch (const StoreError& e) {
         frmWorking::closeWindow();
-        Platform::instance().message(QStringLiteral("The verse database %1 cannot be opened.\n\n%2").arg(file, e.description()),
-                                     Platform::Icon::Critical);
+        Platform::instance().message(
+            QStringLiteral("The verse database %1 cannot be opened.\n\n%2").arg(file, e.description()),
+            Platform::Icon::Critical);
         Platform::instance().exitNow(2);
     }
 }

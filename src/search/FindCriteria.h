@@ -6,7 +6,7 @@
 // The values of the advanced find window that its criterion is made of, without the widgets.
 struct FindCriteriaInput
 {
-    std::array<QString, 3> texts;                                         // text 0 must not be empty
+    std::array<QString, 3> texts;                                                   // text 0 must not be empty
     std::array<QString, 2> operators{QStringLiteral("AND"), QStringLiteral("AND")}; // join texts 1 and 2
     int scope = 0;   // 0 "Entire Bible", 1 "Only New Testament", 2 "Only Old Testament"
     int book = 0;    // book number 1 to 66; 0 when the whole scope is searched

@@ -39,8 +39,8 @@ void quickFind(frmMain& window, bool forward)
             rs.findPrevious(criterion);
     } catch (const StoreError& e) {
         busy.restore();
-        Platform::instance().message(QStringLiteral("Error in Text Search: \n\n")
-                                     + userTextForMessage(e.description()));
+        Platform::instance().message(QStringLiteral("Error in Text Search: \n\n") +
+                                     userTextForMessage(e.description()));
         window.UpDateBibleText();
         return;
     }

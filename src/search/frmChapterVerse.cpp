@@ -3,10 +3,10 @@
 #include "app/AppState.h"
 #include "app/ReaderSession.h"
 #include "app/Settings.h"
-#include "platform/frmWorking.h"
 #include "platform/MessageText.h"
 #include "platform/Platform.h"
 #include "platform/SingleWindow.h"
+#include "platform/frmWorking.h"
 #include "reader/StatusTips.h"
 #include "reader/StayInFront.h"
 #include "reader/frmMain.h"
@@ -44,7 +44,8 @@ void fitText(QWidget* w, const QString& text, QSize space, int reserved, bool wr
     const auto fits = [&](const QFont& f) {
         const QFontMetrics m(f);
         if (wrap)
-            return m.boundingRect(QRect(0, 0, space.width(), 100000), Qt::TextWordWrap, text).height() <= space.height();
+            return m.boundingRect(QRect(0, 0, space.width(), 100000), Qt::TextWordWrap, text).height() <=
+                   space.height();
         return reserved + m.horizontalAdvance(text) <= space.width() && m.height() <= space.height() + 2;
     };
     QFont font = w->font();
@@ -91,8 +92,8 @@ QString locatorCriterion(const BookTable& books, int book, const QString& chapte
 {
     if (bothOne(chapter, verse))
         return QStringLiteral("ID=") + QString::number(books.BookFirstId[book]);
-    return QStringLiteral("Book=") + QString::number(book) + QStringLiteral(" and chapter=") + trimBlanks(chapter)
-        + QStringLiteral(" and verse=") + trimBlanks(verse);
+    return QStringLiteral("Book=") + QString::number(book) + QStringLiteral(" and chapter=") + trimBlanks(chapter) +
+           QStringLiteral(" and verse=") + trimBlanks(verse);
 }
 
 LocatorBox::LocatorBox(QWidget* parent)
@@ -108,19 +109,14 @@ void LocatorBox::keyPressEvent(QKeyEvent* event)
 {
     bool typesCharacter = !event->text().isEmpty();
     switch (event->key()) {
-    case Qt::Key_Backspace:
-        typesCharacter = true;
-        break;
+    case Qt::Key_Backspace: typesCharacter = true; break;
     case Qt::Key_Return:
     case Qt::Key_Enter:
     case Qt::Key_Escape:
     case Qt::Key_Tab:
     case Qt::Key_Backtab:
-    case Qt::Key_Delete:
-        typesCharacter = false;
-        break;
-    default:
-        break;
+    case Qt::Key_Delete: typesCharacter = false; break;
+    default: break;
     }
     if (!typesCharacter) {
         QLineEdit::keyPressEvent(event);
@@ -189,8 +185,8 @@ frmChapterVerse::frmChapterVerse(frmMain& main)
     for (int i = 1; i <= BookTable::BookCount; ++i)
         optBook[i - 1]->setText(books.BookNames[i]);
     optBook[21]->setText(QStringLiteral("Song-Solomon"));
-    const int indicator = style()->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth, nullptr, optBook[0])
-        + style()->pixelMetric(QStyle::PM_RadioButtonLabelSpacing, nullptr, optBook[0]) + 2;
+    const int indicator = style()->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth, nullptr, optBook[0]) +
+                          style()->pixelMetric(QStyle::PM_RadioButtonLabelSpacing, nullptr, optBook[0]) + 2;
     for (QRadioButton* b : optBook)
         fitText(b, b->text(), b->size(), indicator, false);
     optBook[0]->setChecked(true);
@@ -232,10 +228,10 @@ void frmChapterVerse::buildChapterAndVerse()
     scrVerse[1] = placed(new QScrollBar(Qt::Vertical, fraBible), QStringLiteral("scrVerse1"), 1575, 525, 255, 495);
     txtOldChapter = placed(new LocatorBox(fraBible), QStringLiteral("txtOldChapter"), 495, 540, 945, 480);
     txtOldVerse = placed(new LocatorBox(fraBible), QStringLiteral("txtOldVerse"), 1935, 540, 945, 480);
-    cmdChoice[Ok] = placed(new QPushButton(QStringLiteral("Ok"), fraBible), QStringLiteral("cmdChoice0"), 3045, 525,
-                           1260, 435);
-    cmdChoice[Cancel] = placed(new QPushButton(QStringLiteral("Cancel"), fraBible), QStringLiteral("cmdChoice1"), 4410,
-                               525, 1260, 435);
+    cmdChoice[Ok] =
+        placed(new QPushButton(QStringLiteral("Ok"), fraBible), QStringLiteral("cmdChoice0"), 3045, 525, 1260, 435);
+    cmdChoice[Cancel] =
+        placed(new QPushButton(QStringLiteral("Cancel"), fraBible), QStringLiteral("cmdChoice1"), 4410, 525, 1260, 435);
     cmdChoice[Ok]->setDefault(true);
 
     const std::array<LocatorBox*, 2> boxes{txtOldChapter, txtOldVerse};
@@ -302,7 +298,8 @@ void frmChapterVerse::LocatorJump()
     ReaderSession& s = m_main.session();
     bool found = false;
     // Only whole numbers go into the three-field criterion; any other text names no verse.
-    const bool findable = bothOne(chapter, verse) || (isWholeNumber(trimBlanks(chapter)) && isWholeNumber(trimBlanks(verse)));
+    const bool findable =
+        bothOne(chapter, verse) || (isWholeNumber(trimBlanks(chapter)) && isWholeNumber(trimBlanks(verse)));
     if (s.CurrentRecordset() && findable) {
         try {
             s.CurrentRecordset()->findFirst(locatorCriterion(s.Books, SelectedBook, chapter, verse));
@@ -315,9 +312,9 @@ void frmChapterVerse::LocatorJump()
         ShowProgress(QStringLiteral("Done"), 90);
         Platform::instance().processEvents();
     } else {
-        Platform::instance().message(optBook[SelectedBook - 1]->text() + QLatin1Char(' ')
-                                     + userTextForMessage(trimBlanks(chapter)) + QLatin1Char(':')
-                                     + userTextForMessage(trimBlanks(verse)));
+        Platform::instance().message(optBook[SelectedBook - 1]->text() + QLatin1Char(' ') +
+                                     userTextForMessage(trimBlanks(chapter)) + QLatin1Char(':') +
+                                     userTextForMessage(trimBlanks(verse)));
     }
     m_main.UpDateBibleText();
     frmWorking::closeWindow();
@@ -329,7 +326,6 @@ void frmChapterVerse::reject()
 {
     cmdChoice[Cancel]->click();
 }
-
 
 void frmChapterVerse::closeEvent(QCloseEvent* event)
 {

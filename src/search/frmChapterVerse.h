@@ -1,10 +1,10 @@
 #pragma once
 
 #include <QDialog>
-#include <memory>
 #include <QLineEdit>
 #include <QtGlobal>
 #include <array>
+#include <memory>
 
 class BookTable;
 class QFrame;
@@ -57,7 +57,10 @@ public:
     // not found is named in a message and the cursor stays where it was.
     void LocatorJump();
 
-    enum Choice { Ok = 0, Cancel = 1 };
+    enum Choice {
+        Ok = 0,
+        Cancel = 1
+    };
 
     qint16 SelectedBook = 1;
     QGroupBox* fraOld;

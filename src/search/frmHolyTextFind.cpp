@@ -112,8 +112,10 @@ void frmHolyTextFind::buildControls()
         int width;
     };
     const ButtonPlace buttons[] = {
-        {FindFirst, "&Find First", 90, 1050},      {FindNext, "Find &Next", 1200, 1050},
-        {FindPrevious, "Find &Previous", 2310, 1260}, {Advanced, "&Advanced", 3630, 1020},
+        {FindFirst, "&Find First", 90, 1050},
+        {FindNext, "Find &Next", 1200, 1050},
+        {FindPrevious, "Find &Previous", 2310, 1260},
+        {Advanced, "&Advanced", 3630, 1020},
         {Close, "&Close", 4710, 840},
     };
     for (const ButtonPlace& b : buttons) {
@@ -124,7 +126,8 @@ void frmHolyTextFind::buildControls()
     }
     cmdHolyTextFind[FindFirst]->setDefault(true);
 
-    fraFind = placed(new QGroupBox(QStringLiteral("Enter text to look for"), this), QStringLiteral("fraFind"), 90, 540, 5460, 1590);
+    fraFind = placed(new QGroupBox(QStringLiteral("Enter text to look for"), this), QStringLiteral("fraFind"), 90, 540,
+                     5460, 1590);
     for (int i = 0; i < 3; ++i) {
         const int top = 300 + i * 420;
         txtFind[i] = placed(new QLineEdit(fraFind), QStringLiteral("txtFind%1").arg(i), 1140, top, 4200, 345);
@@ -270,8 +273,8 @@ void frmHolyTextFind::find(int button)
         DoSearch();
     } catch (const StoreError& e) {
         busy.restore();
-        Platform::instance().message(QStringLiteral("Error in Text Search: \n\n")
-                                     + userTextForMessage(e.description()));
+        Platform::instance().message(QStringLiteral("Error in Text Search: \n\n") +
+                                     userTextForMessage(e.description()));
         close();
     }
 }

@@ -23,7 +23,13 @@ public:
     // window's testament. The window deletes itself when it closes.
     explicit frmHolyTextFind(frmMain& main);
 
-    enum Button { FindFirst = 0, Close = 1, Advanced = 2, FindNext = 3, FindPrevious = 4 };
+    enum Button {
+        FindFirst = 0,
+        Close = 1,
+        Advanced = 2,
+        FindNext = 3,
+        FindPrevious = 4
+    };
 
     // Sets FindCriteria and ScopeRestricted from the window's controls.
     void MakeSQL();

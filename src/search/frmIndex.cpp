@@ -4,9 +4,9 @@
 #include "app/DisplayStyle.h"
 #include "app/ReaderSession.h"
 #include "app/Settings.h"
-#include "platform/frmWorking.h"
 #include "platform/Platform.h"
 #include "platform/SingleWindow.h"
+#include "platform/frmWorking.h"
 #include "reader/frmMain.h"
 #include "store/StoreError.h"
 #include "store/VerseFields.h"
@@ -41,12 +41,9 @@ bool typesCharacter(const QKeyEvent* e)
     case Qt::Key_Enter:
     case Qt::Key_Escape:
     case Qt::Key_Tab:
-    case Qt::Key_Backtab:
-        return false;
-    case Qt::Key_Backspace:
-        return true;
-    default:
-        return !e->text().isEmpty();
+    case Qt::Key_Backtab: return false;
+    case Qt::Key_Backspace: return true;
+    default: return !e->text().isEmpty();
     }
 }
 

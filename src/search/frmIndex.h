@@ -36,7 +36,10 @@ public:
     // and closes the index; with no item selected, only says so.
     void GoToIndexItem();
 
-    enum Button { Exit = 0, GoTo = 1 };
+    enum Button {
+        Exit = 0,
+        GoTo = 1
+    };
 
     QListWidget* lstIndex;
     QPlainTextEdit* txtIndex;

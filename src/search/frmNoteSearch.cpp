@@ -62,8 +62,8 @@ frmNoteSearch::frmNoteSearch(frmMain& main)
         cmdNoteSearch[b.index]->setAutoDefault(false);
     }
     cmdNoteSearch[FindFirst]->setDefault(true);
-    lblNoteSearch = placed(new QLabel(QStringLiteral("Find what:"), this), QStringLiteral("lblNoteSearch"), 90, 600,
-                           900, 345);
+    lblNoteSearch =
+        placed(new QLabel(QStringLiteral("Find what:"), this), QStringLiteral("lblNoteSearch"), 90, 600, 900, 345);
     txtNoteSearch = placed(new QLineEdit(this), QStringLiteral("txtNoteSearch"), 1080, 615, 1920, 345);
 
     for (int button : {FindFirst, FindNext, FindPrevious})
@@ -94,8 +94,8 @@ void frmNoteSearch::find(int button)
             rs->findPrevious(criteria);
         if (rs->noMatch()) {
             busy.restore();
-            Platform::instance().message(QStringLiteral("No more notes contain the text: \n\n")
-                                             + userTextForMessage(text),
+            Platform::instance().message(QStringLiteral("No more notes contain the text: \n\n") +
+                                             userTextForMessage(text),
                                          Platform::Icon::Information);
             rs->findFirst(QStringLiteral("ID=") + QString::number(startId));
             m_main.UpDateBibleText();
@@ -107,8 +107,8 @@ void frmNoteSearch::find(int button)
         selectInNote(m_main.txtNote, std::max(found, 0), int(text.size()));
     } catch (const StoreError& e) {
         busy.restore();
-        Platform::instance().message(QStringLiteral("Error in Note Search: \n\n")
-                                     + userTextForMessage(e.description()));
+        Platform::instance().message(QStringLiteral("Error in Note Search: \n\n") +
+                                     userTextForMessage(e.description()));
         close();
     }
 }

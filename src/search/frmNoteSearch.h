@@ -18,7 +18,12 @@ public:
     // The window's load: places it at the top right of the screen. It deletes itself when closed.
     explicit frmNoteSearch(frmMain& main);
 
-    enum Button { FindFirst = 0, Close = 1, FindNext = 2, FindPrevious = 3 };
+    enum Button {
+        FindFirst = 0,
+        Close = 1,
+        FindNext = 2,
+        FindPrevious = 3
+    };
 
     std::array<QPushButton*, 4> cmdNoteSearch{};
     QLabel* lblNoteSearch;

@@ -2,10 +2,10 @@
 
 #include "app/AppState.h"
 #include "app/ReaderSession.h"
-#include "platform/frmWorking.h"
 #include "platform/MessageText.h"
 #include "platform/Platform.h"
 #include "platform/SingleWindow.h"
+#include "platform/frmWorking.h"
 #include "reader/Navigation.h"
 #include "reader/StatusTips.h"
 #include "reader/StayInFront.h"
@@ -35,7 +35,7 @@ constexpr int kHelpHeight = 6660;
 
 const QString kScopeTip = QStringLiteral("Chooses which texts to search through");
 
-template <typename T>
+template<typename T>
 T* named(T* widget, const QString& name)
 {
     widget->setObjectName(name);
@@ -92,7 +92,8 @@ frmQuery::frmQuery(frmMain& main)
 
 void frmQuery::buildControls()
 {
-    famBooks = named(new QGroupBox(QStringLiteral("Choose the the scope of your Query"), this), QStringLiteral("famBooks"));
+    famBooks =
+        named(new QGroupBox(QStringLiteral("Choose the the scope of your Query"), this), QStringLiteral("famBooks"));
     placeTwips(famBooks, 60, 60, 3390, 780);
     cboScope = named(new QComboBox(famBooks), QStringLiteral("cboScope"));
     placeTwips(cboScope, 120, 330, 3150, 345);
@@ -120,7 +121,8 @@ void frmQuery::buildControls()
     }
     static const char* const kCaptions[] = {"&OK", "Clear &Form", "&Cancel", "&Help"};
     for (int i = 0; i < 4; ++i) {
-        cmdQuery[i] = named(new QPushButton(QString::fromLatin1(kCaptions[i]), famQuery), QStringLiteral("cmdQuery%1").arg(i));
+        cmdQuery[i] =
+            named(new QPushButton(QString::fromLatin1(kCaptions[i]), famQuery), QStringLiteral("cmdQuery%1").arg(i));
         placeTwips(cmdQuery[i], 120 + i * 1485, 3210, 1335, 435);
         cmdQuery[i]->setAutoDefault(false);
     }
@@ -160,7 +162,8 @@ void frmQuery::SetupQueryForm()
         cboBook->addItem(books.BookNames[book]);
     cboBook->setCurrentIndex(0);
     cboScope->clear();
-    cboScope->addItems({QStringLiteral("Entire Bible"), QStringLiteral("Only New Testament"), QStringLiteral("Only Old Testament")});
+    cboScope->addItems(
+        {QStringLiteral("Entire Bible"), QStringLiteral("Only New Testament"), QStringLiteral("Only Old Testament")});
     chooseScope(0);
 
     // The query's scope follows the main window's testament; it never changes that list.
@@ -195,7 +198,8 @@ void frmQuery::RememberOldQuery()
     for (int i = 0; i < 7; ++i)
         s.QueryTexts[i] = txtQuery[i]->text();
     for (int i = 0; i < 6; ++i)
-        s.QueryOperators[i] = cboAndOr[i]->currentText() == QLatin1String("AND") ? QStringLiteral("AND") : QStringLiteral("OR");
+        s.QueryOperators[i] =
+            cboAndOr[i]->currentText() == QLatin1String("AND") ? QStringLiteral("AND") : QStringLiteral("OR");
 }
 
 void frmQuery::SetupOldQueryTexts()
@@ -216,8 +220,9 @@ bool frmQuery::MakeSQLString()
         s.HighlightWords[i] = form.texts[i];
     }
     if (form.texts[0].isEmpty()) {
-        Platform::instance().message(QStringLiteral("Please enter some text to look for in at least the first text box."),
-                                     Platform::Icon::Information);
+        Platform::instance().message(
+            QStringLiteral("Please enter some text to look for in at least the first text box."),
+            Platform::Icon::Information);
         txtQuery[0]->setFocus();
         return false;
     }
@@ -258,8 +263,8 @@ void frmQuery::DisplaySQLResults()
         const QString description = dynamic_cast<const StoreError*>(&e)
                                         ? static_cast<const StoreError&>(e).description()
                                         : QString::fromLocal8Bit(e.what());
-        Platform::instance().message(QStringLiteral("Error in Displaying Query: \n\n")
-                                     + userTextForMessage(description));
+        Platform::instance().message(QStringLiteral("Error in Displaying Query: \n\n") +
+                                     userTextForMessage(description));
     }
 }
 
@@ -274,8 +279,8 @@ void frmQuery::ExecuteSQL()
             Platform::instance().message(QStringLiteral("There were no verses with the attributes you chose."));
         m_main.UpDateBibleText();
     } catch (const StoreError& e) {
-        Platform::instance().message(QStringLiteral("Error in Setting up Query: \n\n")
-                                     + userTextForMessage(e.description()));
+        Platform::instance().message(QStringLiteral("Error in Setting up Query: \n\n") +
+                                     userTextForMessage(e.description()));
     }
 }
 

@@ -27,7 +27,12 @@ public:
     // The dialog open now, or null.
     static frmQuery* current();
 
-    enum Button { OK = 0, ClearForm = 1, Cancel = 2, Help = 3 };
+    enum Button {
+        OK = 0,
+        ClearForm = 1,
+        Cancel = 2,
+        Help = 3
+    };
 
     // The dialog's load: clears QueryDialogBusy, centres the dialog, fills it.
     void Load();

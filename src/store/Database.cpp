@@ -28,10 +28,8 @@ struct Statement
 jet::Value columnValue(sqlite3_stmt* stmt, int col)
 {
     switch (sqlite3_column_type(stmt, col)) {
-    case SQLITE_INTEGER:
-        return jet::Value::fromInteger(sqlite3_column_int64(stmt, col));
-    case SQLITE_NULL:
-        return jet::Value::null();
+    case SQLITE_INTEGER: return jet::Value::fromInteger(sqlite3_column_int64(stmt, col));
+    case SQLITE_NULL: return jet::Value::null();
     default: {
         const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, col));
         return jet::Value::fromText(QString::fromUtf8(text, sqlite3_column_bytes(stmt, col)));
@@ -115,7 +113,8 @@ DatabaseData::~DatabaseData()
 sqlite3_stmt* DatabaseData::prepare(const QByteArray& sql, const QString& doing)
 {
     sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v3(handle, sql.constData(), int(sql.size()), SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) != SQLITE_OK)
+    if (sqlite3_prepare_v3(handle, sql.constData(), int(sql.size()), SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) !=
+        SQLITE_OK)
         fail(doing);
     return stmt;
 }
@@ -155,8 +154,7 @@ void DatabaseData::loadTables()
         if (sqlite3_prepare_v2(handle,
                                "SELECT name, wr FROM pragma_table_list WHERE schema='main' AND type='table' "
                                "AND name NOT LIKE 'sqlite_%' ORDER BY name",
-                               -1, &list.stmt, nullptr)
-            != SQLITE_OK)
+                               -1, &list.stmt, nullptr) != SQLITE_OK)
             fail(QStringLiteral("Cannot read the database"));
         int rc;
         while ((rc = sqlite3_step(list.stmt)) == SQLITE_ROW)
@@ -176,8 +174,10 @@ void DatabaseData::loadTables()
             if (sqlite3_prepare_v2(handle, sql.constData(), -1, &info.stmt, nullptr) != SQLITE_OK)
                 fail(QStringLiteral("Cannot read the table %1").arg(name));
             while (sqlite3_step(info.stmt) == SQLITE_ROW) {
-                const QString column = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(info.stmt, 1)));
-                const QString type = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(info.stmt, 2))).toUpper();
+                const QString column =
+                    QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(info.stmt, 1)));
+                const QString type =
+                    QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(info.stmt, 2))).toUpper();
                 const int c = int(table->schema.columns.size());
                 if (const int place = sqlite3_column_int(info.stmt, 5); place > 0)
                     key.emplace_back(place, c);
@@ -215,7 +215,8 @@ void DatabaseData::loadTables()
         const QByteArray identity = withoutRowid ? keyOrder : QByteArray("rowid");
         const QByteArray order = idColumn >= 0 ? quoted(table->schema.columns[idColumn]) + ", " + identity : identity;
         Statement rows;
-        const QByteArray sql = (withoutRowid ? "SELECT 0, * FROM " : "SELECT rowid, * FROM ") + quoted(name) + " ORDER BY " + order;
+        const QByteArray sql =
+            (withoutRowid ? "SELECT 0, * FROM " : "SELECT rowid, * FROM ") + quoted(name) + " ORDER BY " + order;
         if (sqlite3_prepare_v2(handle, sql.constData(), -1, &rows.stmt, nullptr) != SQLITE_OK)
             fail(QStringLiteral("Cannot read the table %1").arg(name));
         const int columns = int(table->schema.columns.size());
@@ -240,8 +241,8 @@ QByteArray TableData::rowMatch(int firstParameter) const
         return "rowid=?" + QByteArray::number(firstParameter);
     QByteArray match;
     for (size_t k = 0; k < rowKeyColumns.size(); ++k)
-        match += (k ? " AND " : "") + quoted(schema.columns[rowKeyColumns[k]]) + "=?"
-                 + QByteArray::number(firstParameter + int(k));
+        match += (k ? " AND " : "") + quoted(schema.columns[rowKeyColumns[k]]) + "=?" +
+                 QByteArray::number(firstParameter + int(k));
     return match;
 }
 
@@ -263,8 +264,8 @@ void DatabaseData::writeCell(TableData& table, int rowIndex, int column, const j
     table.updates.resize(table.schema.columns.size(), nullptr);
     sqlite3_stmt*& update = table.updates[column];
     if (!update)
-        update = prepare("UPDATE " + quoted(table.name) + " SET " + quoted(table.schema.columns[column]) + "=?1 WHERE "
-                             + table.rowMatch(2),
+        update = prepare("UPDATE " + quoted(table.name) + " SET " + quoted(table.schema.columns[column]) +
+                             "=?1 WHERE " + table.rowMatch(2),
                          doing);
     bindValue(update, 1, stored);
     table.bindRow(update, rowIndex, 2);

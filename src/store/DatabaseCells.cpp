@@ -53,8 +53,8 @@ jet::Value Database::readCell(const QString& table, qint64 key, int column)
     quotedColumn.replace(QLatin1Char('"'), QLatin1String("\"\""));
     QString quotedTable = cell.table->name;
     quotedTable.replace(QLatin1Char('"'), QLatin1String("\"\""));
-    const QByteArray sql = QStringLiteral("SELECT \"%1\" FROM \"%2\" WHERE ").arg(quotedColumn, quotedTable).toUtf8()
-                           + cell.table->rowMatch(1);
+    const QByteArray sql = QStringLiteral("SELECT \"%1\" FROM \"%2\" WHERE ").arg(quotedColumn, quotedTable).toUtf8() +
+                           cell.table->rowMatch(1);
     sqlite3_stmt* stmt = nullptr;
     if (sqlite3_prepare_v2(m_data->handle, sql.constData(), int(sql.size()), &stmt, nullptr) != SQLITE_OK)
         m_data->fail(doing);
@@ -63,12 +63,8 @@ jet::Value Database::readCell(const QString& table, qint64 key, int column)
     jet::Value value;
     if (rc == SQLITE_ROW) {
         switch (sqlite3_column_type(stmt, 0)) {
-        case SQLITE_NULL:
-            value = jet::Value::null();
-            break;
-        case SQLITE_INTEGER:
-            value = jet::Value::fromInteger(sqlite3_column_int64(stmt, 0));
-            break;
+        case SQLITE_NULL: value = jet::Value::null(); break;
+        case SQLITE_INTEGER: value = jet::Value::fromInteger(sqlite3_column_int64(stmt, 0)); break;
         default:
             value = jet::Value::fromText(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)),
                                                            sqlite3_column_bytes(stmt, 0)));

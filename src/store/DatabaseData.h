@@ -23,9 +23,9 @@ struct TableData
     // key of a table without rowid, else in the order the rows were added. Rows added later go
     // at the end.
     std::vector<jet::Row> rows;
-    std::vector<qint64> rowids;   // parallel to rows; 0 in a table without rowid
-    int keyColumn = -1;           // the column that is the rowid itself (a lone INTEGER PRIMARY KEY), if any
-    int idColumn = -1;            // the column named ID, if any
+    std::vector<qint64> rowids;     // parallel to rows; 0 in a table without rowid
+    int keyColumn = -1;             // the column that is the rowid itself (a lone INTEGER PRIMARY KEY), if any
+    int idColumn = -1;              // the column named ID, if any
     std::vector<int> rowKeyColumns; // a table without rowid: the primary key's columns, which name a row
     // The terms of a WHERE clause that name one row, with parameters from `firstParameter` on,
     // and their values for the row at `rowIndex`.
@@ -38,8 +38,8 @@ struct TableData
     // The index of `column`, or null when the column holds anything but whole numbers and Null.
     const ValueIndex* valueIndex(int column);
 
-    sqlite3_stmt* insert = nullptr;              // prepared on first use
-    std::vector<sqlite3_stmt*> updates;          // one per column, prepared on first use
+    sqlite3_stmt* insert = nullptr;     // prepared on first use
+    std::vector<sqlite3_stmt*> updates; // one per column, prepared on first use
 
     ~TableData();
 };
@@ -82,10 +82,10 @@ struct DatabaseData
     sqlite3_stmt* prepare(const QByteArray& sql, const QString& doing);
 
     // DatabaseFile.cpp: the file under watch.
-    void watchFile();                 // after the open: records the file, starts the log's stamp
-    void beforeWrite();               // throws when the file is gone; reopens after damage
-    void noteFailure() const;         // a damaged file or an I/O error: reopen before the next write
-    void checkpointLog();             // writes the log into the file, stamped before and after
-    void leaveClean();                // log into the file, back to a rollback journal
-    void closeHandle();               // closes the handle; the stamp goes when the log has gone
+    void watchFile();         // after the open: records the file, starts the log's stamp
+    void beforeWrite();       // throws when the file is gone; reopens after damage
+    void noteFailure() const; // a damaged file or an I/O error: reopen before the next write
+    void checkpointLog();     // writes the log into the file, stamped before and after
+    void leaveClean();        // log into the file, back to a rollback journal
+    void closeHandle();       // closes the handle; the stamp goes when the log has gone
 };

@@ -95,8 +95,8 @@ QString journalMode(sqlite3* handle)
 {
     QString mode;
     sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(handle, "PRAGMA journal_mode", -1, &stmt, nullptr) == SQLITE_OK
-        && sqlite3_step(stmt) == SQLITE_ROW)
+    if (sqlite3_prepare_v2(handle, "PRAGMA journal_mode", -1, &stmt, nullptr) == SQLITE_OK &&
+        sqlite3_step(stmt) == SQLITE_ROW)
         mode = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0))).toLower();
     sqlite3_finalize(stmt);
     return mode;
@@ -107,8 +107,8 @@ QString journalMode(sqlite3* handle)
 void reopen(DatabaseData& data)
 {
     sqlite3* fresh = nullptr;
-    if (sqlite3_open_v2(native(data.path).constData(), &fresh, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, nullptr)
-        != SQLITE_OK) {
+    if (sqlite3_open_v2(native(data.path).constData(), &fresh, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX,
+                        nullptr) != SQLITE_OK) {
         const QString message = fresh ? QString::fromUtf8(sqlite3_errmsg(fresh)) : QStringLiteral("out of memory");
         sqlite3_close(fresh);
         throw StoreError(QStringLiteral("Cannot open the database again: %1 (%2)").arg(message, data.path));
@@ -142,7 +142,9 @@ namespace dbfile {
 
 std::optional<Identity> identityOf(const QString& path)
 {
-    struct stat st {};
+    struct stat st
+    {
+    };
     if (path.isEmpty() || ::stat(native(path).constData(), &st) != 0)
         return std::nullopt;
     Identity id;
@@ -175,8 +177,8 @@ void writeStamp(const QString& databasePath, bool checkpointing)
     const QByteArray temp = stamp + ".new";
     bool written = false;
     if (id) {
-        const QByteArray line = QByteArray::number(id->size) + ' ' + QByteArray::number(id->modifiedNs) + ' '
-                                + (checkpointing ? "checkpoint" : "written") + '\n';
+        const QByteArray line = QByteArray::number(id->size) + ' ' + QByteArray::number(id->modifiedNs) + ' ' +
+                                (checkpointing ? "checkpoint" : "written") + '\n';
         const int fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
         if (fd >= 0) {
             written = writeAll(fd, line) && ::fsync(fd) == 0;
@@ -205,9 +207,9 @@ bool openElsewhere(const QString& databasePath)
     QFile locks(QStringLiteral("/proc/locks"));
     if (!id || !locks.open(QIODevice::ReadOnly | QIODevice::Text))
         return false;
-    const QByteArray file = QByteArray::number(major(dev_t(id->device)), 16).rightJustified(2, '0') + ':'
-                            + QByteArray::number(minor(dev_t(id->device)), 16).rightJustified(2, '0') + ':'
-                            + QByteArray::number(id->inode);
+    const QByteArray file = QByteArray::number(major(dev_t(id->device)), 16).rightJustified(2, '0') + ':' +
+                            QByteArray::number(minor(dev_t(id->device)), 16).rightJustified(2, '0') + ':' +
+                            QByteArray::number(id->inode);
     // Read whole: the kernel's files report no size, so a QFile is at its end before reading.
     const QList<QByteArray> lines = locks.readAll().split('\n');
     for (const QByteArray& line : lines)
@@ -232,8 +234,8 @@ QString setAsideStaleLog(const QString& path)
         return {};
     if (openElsewhere(file))
         return {}; // the log is in use: it belongs to whoever has the file open
-    const QString base = log + QStringLiteral(".set-aside-")
-                         + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    const QString base =
+        log + QStringLiteral(".set-aside-") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     QString aside = base;
     for (int n = 2; QFileInfo::exists(aside) || QFileInfo(aside).isSymLink(); ++n)
         aside = base + QLatin1Char('-') + QString::number(n);
@@ -274,10 +276,11 @@ void DatabaseData::beforeWrite()
         return;
     const std::optional<dbfile::Identity> now = dbfile::identityOf(path);
     if (!now || now->device != watch.device || now->inode != watch.inode)
-        throw StoreError(QStringLiteral("The file %1 has been deleted or replaced by another file since Lectoria opened "
-                                        "it, so nothing more is written to it. Put the file back, or close Lectoria "
-                                        "and start it again to use the file that is there now.")
-                             .arg(path));
+        throw StoreError(
+            QStringLiteral("The file %1 has been deleted or replaced by another file since Lectoria opened "
+                           "it, so nothing more is written to it. Put the file back, or close Lectoria "
+                           "and start it again to use the file that is there now.")
+                .arg(path));
     if (watch.reopen && sqlite3_get_autocommit(handle))
         reopen(*this);
 }
@@ -289,11 +292,8 @@ void DatabaseData::noteFailure() const
     switch (sqlite3_extended_errcode(handle) & 0xff) {
     case SQLITE_CORRUPT:
     case SQLITE_NOTADB:
-    case SQLITE_IOERR:
-        watch.reopen = true;
-        break;
-    default:
-        break;
+    case SQLITE_IOERR: watch.reopen = true; break;
+    default: break;
     }
 }
 

@@ -6,7 +6,9 @@
 #include <algorithm>
 
 Recordset::Recordset(std::shared_ptr<DatabaseData> db, TableData* table, std::vector<int> rows)
-    : m_db(std::move(db)), m_table(table), m_rows(std::move(rows))
+    : m_db(std::move(db))
+    , m_table(table)
+    , m_rows(std::move(rows))
 {
     m_pos = m_rows.empty() ? -1 : 0;
 }

@@ -57,7 +57,11 @@ public:
     void cancelUpdate();
 
 private:
-    enum class EditMode { None, Edit, Add };
+    enum class EditMode {
+        None,
+        Edit,
+        Add
+    };
     const jet::Row& currentRow() const;
     const jet::Criterion& criterion(const QString& text);
     void findFrom(const QString& criteria, int start, int step);

@@ -10,7 +10,8 @@ class StoreError : public std::exception
 {
 public:
     explicit StoreError(QString description)
-        : m_description(std::move(description)), m_what(m_description.toStdString())
+        : m_description(std::move(description))
+        , m_what(m_description.toStdString())
     {
     }
     const QString& description() const noexcept { return m_description; }

@@ -9,7 +9,14 @@
 inline const QString VerseTable = QStringLiteral("tblMain");
 
 namespace VerseField {
-enum Position : int { ID = 0, Book = 1, Chapter = 2, Verse = 3, Body = 4, Note = 5 };
+enum Position : int {
+    ID = 0,
+    Book = 1,
+    Chapter = 2,
+    Verse = 3,
+    Body = 4,
+    Note = 5
+};
 } // namespace VerseField
 
 // The ID of the verse that the cursor stands on; empty when it stands on no row (an empty

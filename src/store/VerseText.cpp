@@ -33,8 +33,8 @@ qint64 bookNumber(const jet::Value& v)
 
 QString verseReferenceOf(const Recordset& rs, const BookTable& books)
 {
-    return books.name(bookNumber(rs.field(VerseField::Book))) + QLatin1Char(' ') + rs.field(VerseField::Chapter).toString() + QLatin1Char(':')
-        + rs.field(VerseField::Verse).toString();
+    return books.name(bookNumber(rs.field(VerseField::Book))) + QLatin1Char(' ') +
+           rs.field(VerseField::Chapter).toString() + QLatin1Char(':') + rs.field(VerseField::Verse).toString();
 }
 
 QString pageLineOf(const Recordset& rs, const BookTable& books)

@@ -18,11 +18,11 @@ private Q_SLOTS:
     {
         QVERIFY(m_dir.isValid());
         // Old Testament IDs 2 to 4, New Testament from 5 (book 40).
-        const QString path = makeSmallDatabase(m_dir.filePath(QStringLiteral("bible.mdb")),
-                                               {QStringLiteral("1|1|1|In the beginning"), QStringLiteral("1|1|2|And the earth"),
-                                                QStringLiteral("2|1|1|Now these are the names"),
-                                                QStringLiteral("40|1|1|The book of the generation"),
-                                                QStringLiteral("40|1|2|Abraham begat Isaac")});
+        const QString path = makeSmallDatabase(
+            m_dir.filePath(QStringLiteral("bible.mdb")),
+            {QStringLiteral("1|1|1|In the beginning"), QStringLiteral("1|1|2|And the earth"),
+             QStringLiteral("2|1|1|Now these are the names"), QStringLiteral("40|1|1|The book of the generation"),
+             QStringLiteral("40|1|2|Abraham begat Isaac")});
         m_session = std::make_unique<ReaderSession>();
         m_changes = std::make_unique<QSignalSpy>(m_session.get(), &ReaderSession::cursorChanged);
         m_session->openDatabase(Database::open(path));
@@ -54,7 +54,7 @@ private Q_SLOTS:
     void verbs_data()
     {
         QTest::addColumn<QString>("verb");
-        QTest::addColumn<int>("rows");      // of the cursor afterwards
+        QTest::addColumn<int>("rows");       // of the cursor afterwards
         QTest::addColumn<qint64>("current"); // its current ID
         QTest::addColumn<bool>("query");     // query mode afterwards
 
@@ -62,7 +62,8 @@ private Q_SLOTS:
         QTest::newRow("show all on a missing ID") << "showAll 99" << 5 << qint64(2) << false;
         QTest::newRow("Old Testament") << "testament 1" << 3 << qint64(2) << false;
         QTest::newRow("New Testament") << "testament 2" << 2 << qint64(5) << false;
-        QTest::newRow("query that finds") << "query Select * from tblMain where Body like '*begat*'" << 1 << qint64(6) << true;
+        QTest::newRow("query that finds")
+            << "query Select * from tblMain where Body like '*begat*'" << 1 << qint64(6) << true;
         QTest::newRow("query that finds nothing shows all")
             << "query Select * from tblMain where Body like '*zzz*'" << 5 << qint64(2) << false;
         QTest::newRow("go to an ID") << "goTo 4" << 5 << qint64(4) << false;
@@ -94,7 +95,8 @@ private Q_SLOTS:
         m_session->goToId(3);
         m_changes->clear();
         const Recordset* before = m_session->CurrentRecordset();
-        QVERIFY_THROWS_EXCEPTION(StoreError, m_session->runQuery(QStringLiteral("Select * from tblMain where Body like '[")));
+        QVERIFY_THROWS_EXCEPTION(StoreError,
+                                 m_session->runQuery(QStringLiteral("Select * from tblMain where Body like '[")));
         QVERIFY(!m_session->goToId(99));
         QCOMPARE(m_session->CurrentRecordset(), before);
         QCOMPARE(m_session->currentId(), std::optional<qint64>(3));

@@ -18,8 +18,7 @@ namespace {
 constexpr int ScreenWidthTwips = 28800;  // 1920 pixels at 15 twips per pixel
 constexpr int ScreenHeightTwips = 16200; // 1080 pixels
 
-const char* const QueryColours[QueryStyleCount] = {"255", "16711680", "4227200", "65280",
-                                                   "128", "3278280",  "12615808"};
+const char* const QueryColours[QueryStyleCount] = {"255", "16711680", "4227200", "65280", "128", "3278280", "12615808"};
 
 // The three records that LoadSettings fills.
 struct Loaded
@@ -33,15 +32,14 @@ struct Loaded
 
 Loaded load(const SettingsStore& store, Loaded records = {})
 {
-    LoadSettings(store, records.app, records.versesPerPage, records.display, ScreenWidthTwips,
-                 ScreenHeightTwips);
+    LoadSettings(store, records.app, records.versesPerPage, records.display, ScreenWidthTwips, ScreenHeightTwips);
     return records;
 }
 
 void save(SettingsStore& store, const Loaded& r)
 {
-    SaveSettings(store, r.app, r.versesPerPage, r.display, r.app.WindowTop, r.app.WindowWidth,
-                 r.app.WindowLeft, r.app.WindowHeight);
+    SaveSettings(store, r.app, r.versesPerPage, r.display, r.app.WindowTop, r.app.WindowWidth, r.app.WindowLeft,
+                 r.app.WindowHeight);
 }
 
 void writeFile(const QString& fileName, const QByteArray& bytes)
@@ -154,9 +152,8 @@ void TestSettings::defaults_data()
                             << QString::fromLatin1(expected);
     };
     const auto flag = [](const char* name, qint16 DisplaySettings::*m, const char* expected) {
-        QTest::newRow(name) << FieldText([m](const Loaded& l) {
-            return QString::number(l.display.*m);
-        }) << QString::fromLatin1(expected);
+        QTest::newRow(name) << FieldText([m](const Loaded& l) { return QString::number(l.display.*m); })
+                            << QString::fromLatin1(expected);
     };
     const auto window = [](const char* name, qint32 AppSettings::*m, const char* expected) {
         QTest::newRow(name) << FieldText([m](const Loaded& l) { return QString::number(l.app.*m); })
@@ -167,19 +164,17 @@ void TestSettings::defaults_data()
     window("WindowWidth", &AppSettings::WindowWidth, "25920");
     window("WindowLeft", &AppSettings::WindowLeft, "0");
     window("WindowHeight", &AppSettings::WindowHeight, "14580");
-    QTest::newRow("VersesPerPage")
-        << FieldText([](const Loaded& l) { return QString::number(l.versesPerPage); }) << "5";
-    QTest::newRow("Path") << FieldText([](const Loaded& l) { return l.app.DataPath; })
-                          << QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
-                                 + QStringLiteral("/lectoria/");
+    QTest::newRow("VersesPerPage") << FieldText([](const Loaded& l) { return QString::number(l.versesPerPage); })
+                                   << "5";
+    QTest::newRow("Path") << FieldText([](const Loaded& l) {
+        return l.app.DataPath;
+    }) << QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/lectoria/");
 
     for (int i = 0; i < QueryStyleCount; ++i) {
-        const auto query = [i](const char* stem,
-                               std::array<QString, QueryStyleCount> DisplaySettings::*m,
+        const auto query = [i](const char* stem, std::array<QString, QueryStyleCount> DisplaySettings::*m,
                                const char* expected) {
             QTest::addRow("%s%d", stem, i)
-                << FieldText([m, i](const Loaded& l) { return (l.display.*m)[i]; })
-                << QString::fromLatin1(expected);
+                << FieldText([m, i](const Loaded& l) { return (l.display.*m)[i]; }) << QString::fromLatin1(expected);
         };
         query("QueryFont", &DisplaySettings::QueryFont, "MS Sans Serif");
         query("QueryFontSize", &DisplaySettings::QueryFontSize, "13");
@@ -233,9 +228,12 @@ void TestSettings::keysIgnoreCase_data()
     QTest::addColumn<QString>("writtenKey");
     QTest::addColumn<QString>("readKey");
 
-    QTest::newRow("report name") << "ReportName" << "Reportname";
-    QTest::newRow("all lower, all upper") << "mainbold" << "MAINBOLD";
-    QTest::newRow("same spelling") << "NoteHeight" << "NoteHeight";
+    QTest::newRow("report name") << "ReportName"
+                                 << "Reportname";
+    QTest::newRow("all lower, all upper") << "mainbold"
+                                          << "MAINBOLD";
+    QTest::newRow("same spelling") << "NoteHeight"
+                                   << "NoteHeight";
 }
 
 void TestSettings::keysIgnoreCase()
@@ -307,8 +305,7 @@ void TestSettings::foreignValueForms_data()
     QTest::newRow("byte array") << QByteArray("[Lectoria]\nKey=@ByteArray(255)\n") << "255";
     QTest::newRow("rectangle") << QByteArray("[Lectoria]\nKey=@Rect(1 2 3 4)\n") << "";
     QTest::newRow("invalid") << QByteArray("[Lectoria]\nKey=@Invalid()\n") << "";
-    QTest::newRow("broken variant")
-        << QByteArray("[Lectoria]\nKey=@Variant(\\0\\0\\0\\x7f\\xff)\n") << "";
+    QTest::newRow("broken variant") << QByteArray("[Lectoria]\nKey=@Variant(\\0\\0\\0\\x7f\\xff)\n") << "";
     QTest::newRow("empty") << QByteArray("[Lectoria]\nKey=\n") << "";
     QTest::newRow("other case of section and key") << QByteArray("[lectoria]\nKEY=x\n") << "x";
     QTest::newRow("other section") << QByteArray("[Other]\nKey=x\n") << "default";
@@ -493,7 +490,7 @@ void TestSettings::writeOrderAndTexts()
     r.display.ReportName = QStringLiteral("big.rpt");
 
     QList<QPair<QString, QString>> expected{
-        {"Path", "/data/"},   {"WindowTop", "12"},       {"WindowWidth", "25920"},
+        {"Path", "/data/"},    {"WindowTop", "12"},          {"WindowWidth", "25920"},
         {"WindowLeft", "0.5"}, {"WindowHeight", "14580.25"}, {"VersesPerPage", "7"},
     };
     for (int i = 0; i < QueryStyleCount; ++i) {
@@ -507,15 +504,31 @@ void TestSettings::writeOrderAndTexts()
                          {key("QueryStrikeThru"), "0"}});
     }
     expected.append({
-        {"BackColor", "12632256"},      {"MainColor", "65280"},         {"MainItalic", " 0"},
-        {"MainUnderline", " 0"},        {"MainBold", "-1"},             {"MainFontSize", "12"},
-        {"MainFontName", "MS Sans Serif"}, {"NoteBackColor", "16711680"}, {"NoteColor", "16767215"},
-        {"NoteItalic", " 0"},           {"NoteUnderline", " 0"},        {"NoteBold", " 0"},
-        {"NoteFontSize", "12"},         {"NoteFontName", "MS Sans Serif"}, {"NoteHeight", "73"},
-        {"IndexItalic", " 5"},          {"IndexUnderline", " 0"},       {"IndexBold", " 0"},
-        {"IndexFontSize", "10"},        {"IndexFontName", "MS Sans Serif"},
-        {"PrintPaperMarginSize", "1"},  {"NumPagesToPrint", "50"},      {"PrintFontSize", "12"},
-        {"ReportName", "big.rpt"},      {"NumIndexItems", "50"},
+        {"BackColor", "12632256"},
+        {"MainColor", "65280"},
+        {"MainItalic", " 0"},
+        {"MainUnderline", " 0"},
+        {"MainBold", "-1"},
+        {"MainFontSize", "12"},
+        {"MainFontName", "MS Sans Serif"},
+        {"NoteBackColor", "16711680"},
+        {"NoteColor", "16767215"},
+        {"NoteItalic", " 0"},
+        {"NoteUnderline", " 0"},
+        {"NoteBold", " 0"},
+        {"NoteFontSize", "12"},
+        {"NoteFontName", "MS Sans Serif"},
+        {"NoteHeight", "73"},
+        {"IndexItalic", " 5"},
+        {"IndexUnderline", " 0"},
+        {"IndexBold", " 0"},
+        {"IndexFontSize", "10"},
+        {"IndexFontName", "MS Sans Serif"},
+        {"PrintPaperMarginSize", "1"},
+        {"NumPagesToPrint", "50"},
+        {"PrintFontSize", "12"},
+        {"ReportName", "big.rpt"},
+        {"NumIndexItems", "50"},
         {"OptionNumPagesToPrint", "0"},
     });
 
@@ -589,8 +602,7 @@ void TestSettings::unwritableFile()
     const Loaded r = load(store);
     QCOMPARE(r.display.ReportName, QStringLiteral("12normal.rpt"));
     QVERIFY_THROWS_EXCEPTION(SettingsError, save(store, r));
-    QVERIFY_THROWS_EXCEPTION(SettingsError,
-                             store.write(QStringLiteral("MainBold"), QStringLiteral(" 0")));
+    QVERIFY_THROWS_EXCEPTION(SettingsError, store.write(QStringLiteral("MainBold"), QStringLiteral(" 0")));
 
     // The folder disappears between a write and the sync.
     const QString folder = m_dir->filePath(QStringLiteral("gone"));
@@ -610,31 +622,27 @@ void TestSettings::garbageFile_data()
     QByteArray noise(8192, '\0');
     random.fillRange(reinterpret_cast<quint32*>(noise.data()), noise.size() / 4);
     QByteArray noisyValues("[Lectoria]\n");
-    for (const char* key :
-         {"WindowTop", "VersesPerPage", "MainBold", "MainColor", "Reportname", "Path"})
+    for (const char* key : {"WindowTop", "VersesPerPage", "MainBold", "MainColor", "Reportname", "Path"})
         noisyValues += key + QByteArray("=") + noise.mid(noisyValues.size(), 40) + '\n';
 
     QTest::newRow("random bytes") << noise << false;
     QTest::newRow("random values") << noisyValues << false;
     QTest::newRow("zero bytes") << QByteArray(1000, '\0') << false;
-    QTest::newRow("huge numbers")
-        << QByteArray("[Lectoria]\nWindowTop=99999999999999999999\n"
-                      "VersesPerPage=99999999999999999999\n"
-                      "MainBold=-99999999999999999999\nMainColor=")
-               + QByteArray(1000, '9') + '\n'
-        << false;
-    QTest::newRow("empty values")
-        << QByteArray("[Lectoria]\nWindowTop=\nWindowWidth=\nVersesPerPage=\nMainBold=\n"
-                      "Reportname=\nPath=\n")
-        << false;
-    QTest::newRow("Qt value forms")
-        << QByteArray("[Lectoria]\nWindowTop=@Variant(\\0\\0\\0\\x7f\\0\\0\\0\\xff)\n"
-                      "MainBold=@Invalid()\nMainFontName=@Rect(1 2 3 4)\n"
-                      "BackColor=@ByteArray(255)\nNoteFontName=Arial, Bold\n"
-                      "QueryColor3=@DateTime(junk)\n")
-        << false;
-    QTest::newRow("broken lines")
-        << QByteArray("[Lectoria\nWindowTop\n=5\n\"\"\"\n[Lectoria]\nMainBold=\"-1\n\\\n") << false;
+    QTest::newRow("huge numbers") << QByteArray("[Lectoria]\nWindowTop=99999999999999999999\n"
+                                                "VersesPerPage=99999999999999999999\n"
+                                                "MainBold=-99999999999999999999\nMainColor=") +
+                                         QByteArray(1000, '9') + '\n'
+                                  << false;
+    QTest::newRow("empty values") << QByteArray("[Lectoria]\nWindowTop=\nWindowWidth=\nVersesPerPage=\nMainBold=\n"
+                                                "Reportname=\nPath=\n")
+                                  << false;
+    QTest::newRow("Qt value forms") << QByteArray("[Lectoria]\nWindowTop=@Variant(\\0\\0\\0\\x7f\\0\\0\\0\\xff)\n"
+                                                  "MainBold=@Invalid()\nMainFontName=@Rect(1 2 3 4)\n"
+                                                  "BackColor=@ByteArray(255)\nNoteFontName=Arial, Bold\n"
+                                                  "QueryColor3=@DateTime(junk)\n")
+                                    << false;
+    QTest::newRow("broken lines") << QByteArray("[Lectoria\nWindowTop\n=5\n\"\"\"\n[Lectoria]\nMainBold=\"-1\n\\\n")
+                                  << false;
     QTest::newRow("missing section") << QByteArray("[Other]\nWindowTop=5\nMainBold=-1\n") << true;
 }
 

@@ -26,11 +26,31 @@ class TestSettingsAbuse : public QObject
             for (const char* stem : {"QueryFont", "QueryFontSize", "QueryBold", "QueryItalic", "QueryUnderline",
                                      "QueryStrikeThru", "QueryColor"})
                 keys << QString::fromLatin1(stem) + QString::number(i);
-        keys << QStringList{"BackColor", "MainColor", "MainUnderline", "MainItalic", "MainBold", "MainFontSize",
-                            "MainFontName", "NoteBackColor", "NoteColor", "NoteUnderline", "NoteItalic", "NoteBold",
-                            "NoteFontSize", "NoteFontName", "NoteHeight", "IndexUnderline", "IndexItalic",
-                            "IndexBold", "IndexFontSize", "IndexFontName", "OptionNumPagesToPrint",
-                            "NumPagesToPrint", "PrintPaperMarginSize", "PrintFontSize", "ReportName",
+        keys << QStringList{"BackColor",
+                            "MainColor",
+                            "MainUnderline",
+                            "MainItalic",
+                            "MainBold",
+                            "MainFontSize",
+                            "MainFontName",
+                            "NoteBackColor",
+                            "NoteColor",
+                            "NoteUnderline",
+                            "NoteItalic",
+                            "NoteBold",
+                            "NoteFontSize",
+                            "NoteFontName",
+                            "NoteHeight",
+                            "IndexUnderline",
+                            "IndexItalic",
+                            "IndexBold",
+                            "IndexFontSize",
+                            "IndexFontName",
+                            "OptionNumPagesToPrint",
+                            "NumPagesToPrint",
+                            "PrintPaperMarginSize",
+                            "PrintFontSize",
+                            "ReportName",
                             "NumIndexItems"};
         return keys;
     }
@@ -51,15 +71,23 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("section");
         QTest::addColumn<QString>("value");
-        QTest::newRow("words") << "Lectoria" << "Ωjunk, not a number";
-        QTest::newRow("huge numbers") << "Lectoria" << "99999999999999999999";
-        QTest::newRow("below 32 bits") << "Lectoria" << "-2147483649";
-        QTest::newRow("largest 32 bits") << "Lectoria" << "2147483647";
-        QTest::newRow("negative") << "Lectoria" << "-7";
-        QTest::newRow("empty") << "Lectoria" << "";
+        QTest::newRow("words") << "Lectoria"
+                               << "Ωjunk, not a number";
+        QTest::newRow("huge numbers") << "Lectoria"
+                                      << "99999999999999999999";
+        QTest::newRow("below 32 bits") << "Lectoria"
+                                       << "-2147483649";
+        QTest::newRow("largest 32 bits") << "Lectoria"
+                                         << "2147483647";
+        QTest::newRow("negative") << "Lectoria"
+                                  << "-7";
+        QTest::newRow("empty") << "Lectoria"
+                               << "";
         QTest::newRow("huge string") << "Lectoria" << QString(1 << 18, QLatin1Char('x'));
-        QTest::newRow("qt's own forms") << "Lectoria" << "@Variant(\\0\\0\\0\\x7f)";
-        QTest::newRow("missing section") << "Elsewhere" << "12";
+        QTest::newRow("qt's own forms") << "Lectoria"
+                                        << "@Variant(\\0\\0\\0\\x7f)";
+        QTest::newRow("missing section") << "Elsewhere"
+                                         << "12";
     }
     void garbageStartsTheProgram()
     {

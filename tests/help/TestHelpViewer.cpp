@@ -4,9 +4,9 @@
 #include "NamedPipe.h"
 
 #include "app/AppState.h"
-#include "main/Startup.h"
 #include "help/HelpCommands.h"
 #include "help/HelpViewer.h"
+#include "main/Startup.h"
 #include "reader/frmMain.h"
 
 #include <QDir>
@@ -25,16 +25,15 @@ namespace {
 const QString ShippedHelp = QStringLiteral(LECTORIA_SOURCE_DIR "/data/lectoria.hlp");
 
 // A small help file: a contents page, a topic far below it, and links of every kind.
-const char SmallHelp[] =
-    "<html><head><title>Small Help</title></head><body>\n"
-    "<h1><a name=\"contents\"></a>Contents</h1>\n"
-    "<p><a href=\"#far\">Far topic</a> <a href=\"https://example.org/page\">web</a>\n"
-    "<a href=\"mailto:someone@example.org\">mail</a> <a href=\"other.html\">other file</a>\n"
-    "<a href=\"lectoria.hlp#far\">this file by name</a></p>\n"
-    "<img src=\"https://example.org/picture.png\">\n"
-    "%1\n"
-    "<h2><a name=\"far\"></a>Far topic</h2><p>The end.</p>\n"
-    "</body></html>";
+const char SmallHelp[] = "<html><head><title>Small Help</title></head><body>\n"
+                         "<h1><a name=\"contents\"></a>Contents</h1>\n"
+                         "<p><a href=\"#far\">Far topic</a> <a href=\"https://example.org/page\">web</a>\n"
+                         "<a href=\"mailto:someone@example.org\">mail</a> <a href=\"other.html\">other file</a>\n"
+                         "<a href=\"lectoria.hlp#far\">this file by name</a></p>\n"
+                         "<img src=\"https://example.org/picture.png\">\n"
+                         "%1\n"
+                         "<h2><a name=\"far\"></a>Far topic</h2><p>The end.</p>\n"
+                         "</body></html>";
 
 } // namespace
 
@@ -179,10 +178,14 @@ void TestHelpViewer::externalLinks_data()
     QTest::addColumn<QString>("link");
     QTest::addColumn<QString>("handedOn"); // "file:" stands for the help file's folder
 
-    QTest::newRow("web page") << "https://example.org/page" << "https://example.org/page";
-    QTest::newRow("mail address") << "mailto:someone@example.org" << "mailto:someone@example.org";
-    QTest::newRow("another file beside it") << "other.html" << "file:other.html";
-    QTest::newRow("a file elsewhere") << "file:///etc/hostname" << "file:///etc/hostname";
+    QTest::newRow("web page") << "https://example.org/page"
+                              << "https://example.org/page";
+    QTest::newRow("mail address") << "mailto:someone@example.org"
+                                  << "mailto:someone@example.org";
+    QTest::newRow("another file beside it") << "other.html"
+                                            << "file:other.html";
+    QTest::newRow("a file elsewhere") << "file:///etc/hostname"
+                                      << "file:///etc/hostname";
 }
 
 void TestHelpViewer::externalLinks()
@@ -195,8 +198,7 @@ void TestHelpViewer::externalLinks()
     const QUrl source = viewer->browser->source();
     const QString text = viewer->browser->toPlainText();
     Q_EMIT viewer->browser->anchorClicked(QUrl(link));
-    const QUrl expected = handedOn.startsWith(QLatin1String("file:"))
-                                  && !handedOn.startsWith(QLatin1String("file:///"))
+    const QUrl expected = handedOn.startsWith(QLatin1String("file:")) && !handedOn.startsWith(QLatin1String("file:///"))
                               ? QUrl::fromLocalFile(appState().Settings.DataPath + handedOn.mid(5))
                               : QUrl(handedOn);
     QCOMPARE(m_fixture->platform().externalLinks, QList<QUrl>{expected});
@@ -213,8 +215,8 @@ void TestHelpViewer::loadsNothingElse_data()
     QTest::newRow("the help file") << int(QTextDocument::HtmlResource) << "help:" << true;
     QTest::newRow("the help file at a topic") << int(QTextDocument::HtmlResource) << "help:#far" << true;
     QTest::newRow("a program picture") << int(QTextDocument::ImageResource) << "qrc:/icons/print.svg" << true;
-    QTest::newRow("a picture from the web") << int(QTextDocument::ImageResource) << "https://example.org/picture.png"
-                                            << false;
+    QTest::newRow("a picture from the web")
+        << int(QTextDocument::ImageResource) << "https://example.org/picture.png" << false;
     QTest::newRow("a page from the web") << int(QTextDocument::HtmlResource) << "https://example.org/page" << false;
     QTest::newRow("a file beside it") << int(QTextDocument::HtmlResource) << "beside:other.html" << false;
     QTest::newRow("a picture beside it") << int(QTextDocument::ImageResource) << "beside:picture.png" << false;
@@ -251,8 +253,10 @@ void TestHelpViewer::missingFile_data()
     QTest::addColumn<QString>("helpFile");
     QTest::addColumn<QString>("named");
 
-    QTest::newRow("start-up found none") << "" << "lectoria.hlp";
-    QTest::newRow("the file has gone") << "/nonexistent/lectoria.hlp" << "/nonexistent/lectoria.hlp";
+    QTest::newRow("start-up found none") << ""
+                                         << "lectoria.hlp";
+    QTest::newRow("the file has gone") << "/nonexistent/lectoria.hlp"
+                                       << "/nonexistent/lectoria.hlp";
 }
 
 void TestHelpViewer::missingFile()
@@ -272,10 +276,14 @@ void TestHelpViewer::refusedFile_data()
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("reason");
 
-    QTest::newRow("named pipe") << "pipe" << "is not a regular file";
-    QTest::newRow("link to an endless device") << "device" << "is not a regular file";
-    QTest::newRow("folder") << "folder" << "is not a regular file";
-    QTest::newRow("file of 5 GB") << "huge" << "is larger than 4 MB";
+    QTest::newRow("named pipe") << "pipe"
+                                << "is not a regular file";
+    QTest::newRow("link to an endless device") << "device"
+                                               << "is not a regular file";
+    QTest::newRow("folder") << "folder"
+                            << "is not a regular file";
+    QTest::newRow("file of 5 GB") << "huge"
+                                  << "is larger than 4 MB";
 }
 
 void TestHelpViewer::refusedFile()
@@ -365,7 +373,8 @@ void TestHelpViewer::shippedFileLinksAndPictures()
     }
     // Every topic can be reached from the contents.
     for (const QString& anchor : anchors)
-        QVERIFY2(anchor == QLatin1String("contents") || targets.contains(QLatin1Char('#') + anchor), qPrintable(anchor));
+        QVERIFY2(anchor == QLatin1String("contents") || targets.contains(QLatin1Char('#') + anchor),
+                 qPrintable(anchor));
 }
 
 QTEST_MAIN(TestHelpViewer)

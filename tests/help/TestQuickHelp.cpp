@@ -93,8 +93,9 @@ void TestQuickHelp::buttonTexts_data()
                               "from printing only the current page of verses, or any number. To limit the choice of "
                               "verse, try clicking on the query button. This will allow you to tell Lectoria which "
                               "verses to show.";
-    QTest::newRow("Print preview") << "cmdMain1"
-                                   << "Allows you to have a view of what you wish to print. Also know as print preview.";
+    QTest::newRow("Print preview")
+        << "cmdMain1"
+        << "Allows you to have a view of what you wish to print. Also know as print preview.";
     QTest::newRow("Locate") << "cmdMain2"
                             << "Book, chapter and verse finder. If you want to jump to a particular Book, chapter or "
                                "verse, click here. It is often faster to use this option than scroll down to the verse "
@@ -105,10 +106,12 @@ void TestQuickHelp::buttonTexts_data()
     QTest::newRow("Advanced search") << "cmdMain4"
                                      << "Advanced Search. Gives you greater control over which verse to find. Supports "
                                         "three levels of searching with and/or operators.";
-    QTest::newRow("Query pages") << "cmdMain5"
-                                 << "Query. To look at only those verse which match a number of conditions, click here. "
-                                    "Once you tell Lectoria what to look for, only those verses will be displayed.";
-    QTest::newRow("UnQuery pages") << "cmdMain6" << "UnQuery. To return all your verses after a query.";
+    QTest::newRow("Query pages")
+        << "cmdMain5"
+        << "Query. To look at only those verse which match a number of conditions, click here. "
+           "Once you tell Lectoria what to look for, only those verses will be displayed.";
+    QTest::newRow("UnQuery pages") << "cmdMain6"
+                                   << "UnQuery. To return all your verses after a query.";
     QTest::newRow("Find previous") << "cmdMain7"
                                    << "Find Previous. Finds the previous verse with the text you entered into the text "
                                       "box on the main command bar of the main screen.";

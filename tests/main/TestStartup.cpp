@@ -6,8 +6,8 @@
 #include "app/Settings.h"
 #include "app/SettingsStore.h"
 #include "main/Startup.h"
-#include "platform/frmWorking.h"
 #include "platform/ScriptedPlatform.h"
+#include "platform/frmWorking.h"
 #include "reader/Controls.h"
 #include "reader/frmMain.h"
 #include "store/Database.h"
@@ -74,8 +74,8 @@ void TestStartup::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
-    const QStringList names{"cwd",      "saved",    "data",   "other",  "drive0", "drive1", "drive2",
-                            "drive3",   "drive4",   "drive5", "program0", "program1", "config"};
+    const QStringList names{"cwd",    "saved",  "data",   "other",    "drive0",   "drive1", "drive2",
+                            "drive3", "drive4", "drive5", "program0", "program1", "config"};
     for (const QString& name : names)
         QVERIFY(QDir().mkpath(folder(name)));
     m_previousCurrent = QDir::currentPath();
@@ -128,34 +128,43 @@ std::unique_ptr<frmMain> TestStartup::start()
 
 void TestStartup::locateDataPath_data()
 {
-    QTest::addColumn<QStringList>("holders");  // folders that hold bible.mdb
-    QTest::addColumn<QString>("saved");        // the saved folder, by name
-    QTest::addColumn<bool>("trailingSlash");   // whether the saved folder ends in '/'
-    QTest::addColumn<QString>("answer");       // the file chosen in the dialog; %1 is the test folder
-    QTest::addColumn<QString>("expected");     // folder name, "<empty>" or "<exit>"
+    QTest::addColumn<QStringList>("holders"); // folders that hold bible.mdb
+    QTest::addColumn<QString>("saved");       // the saved folder, by name
+    QTest::addColumn<bool>("trailingSlash");  // whether the saved folder ends in '/'
+    QTest::addColumn<QString>("answer");      // the file chosen in the dialog; %1 is the test folder
+    QTest::addColumn<QString>("expected");    // folder name, "<empty>" or "<exit>"
     QTest::addColumn<bool>("dialog");
 
     QTest::newRow("current directory wins over the saved folder")
-        << QStringList{"cwd", "saved"} << "saved" << true << "" << "cwd" << false;
+        << QStringList{"cwd", "saved"} << "saved" << true << ""
+        << "cwd" << false;
     QTest::newRow("saved folder outside the candidates stays")
-        << QStringList{"saved", "drive1"} << "saved" << true << "" << "saved" << false;
-    QTest::newRow("saved folder without its trailing slash")
-        << QStringList{"drive0"} << "drive0" << false << "" << "drive0" << false;
-    QTest::newRow("first drive folder holding it")
-        << QStringList{"drive2", "drive4"} << "saved" << true << "" << "drive2" << false;
+        << QStringList{"saved", "drive1"} << "saved" << true << ""
+        << "saved" << false;
+    QTest::newRow("saved folder without its trailing slash") << QStringList{"drive0"} << "drive0" << false << ""
+                                                             << "drive0" << false;
+    QTest::newRow("first drive folder holding it") << QStringList{"drive2", "drive4"} << "saved" << true << ""
+                                                   << "drive2" << false;
     QTest::newRow("saved drive folder before an earlier one")
-        << QStringList{"drive1", "drive3"} << "drive3" << true << "" << "drive3" << false;
-    QTest::newRow("last drive folder") << QStringList{"drive5"} << "saved" << true << "" << "drive5" << false;
+        << QStringList{"drive1", "drive3"} << "drive3" << true << ""
+        << "drive3" << false;
+    QTest::newRow("last drive folder") << QStringList{"drive5"} << "saved" << true << ""
+                                       << "drive5" << false;
     QTest::newRow("program folder over the saved folder and the drives")
-        << QStringList{"saved", "drive0", "program0"} << "saved" << true << "" << "program0" << false;
+        << QStringList{"saved", "drive0", "program0"} << "saved" << true << ""
+        << "program0" << false;
     QTest::newRow("second program folder over the first")
-        << QStringList{"program0", "program1"} << "saved" << true << "" << "program1" << false;
+        << QStringList{"program0", "program1"} << "saved" << true << ""
+        << "program1" << false;
     QTest::newRow("current directory over the program folders")
-        << QStringList{"program1", "cwd"} << "saved" << true << "" << "cwd" << false;
-    QTest::newRow("chosen file keeps only its folder")
-        << QStringList{} << "saved" << true << "%1/other/kjv.sqlite" << "other" << true;
-    QTest::newRow("chosen name without a folder") << QStringList{} << "saved" << true << "kjv.sqlite" << "<empty>" << true;
-    QTest::newRow("cancelled search") << QStringList{} << "saved" << true << "" << "<exit>" << true;
+        << QStringList{"program1", "cwd"} << "saved" << true << ""
+        << "cwd" << false;
+    QTest::newRow("chosen file keeps only its folder") << QStringList{} << "saved" << true << "%1/other/kjv.sqlite"
+                                                       << "other" << true;
+    QTest::newRow("chosen name without a folder") << QStringList{} << "saved" << true << "kjv.sqlite"
+                                                  << "<empty>" << true;
+    QTest::newRow("cancelled search") << QStringList{} << "saved" << true << ""
+                                      << "<exit>" << true;
 }
 
 void TestStartup::locateDataPath()
@@ -264,8 +273,9 @@ void TestStartup::noDatabaseEndsTheProgram()
     QVERIFY(window);
     QVERIFY(!window->isVisible());
     QCOMPARE(m_platform->messages.size(), 1);
-    QCOMPARE(m_platform->messages[0].text, QStringLiteral("You MUST have BIBLE.MDB on this system. Make sure it is in ")
-                                               + folder(QStringLiteral("other")));
+    QCOMPARE(m_platform->messages[0].text,
+             QStringLiteral("You MUST have BIBLE.MDB on this system. Make sure it is in ") +
+                 folder(QStringLiteral("other")));
     QCOMPARE(m_platform->messages[0].icon, Platform::Icon::Exclamation);
 }
 
@@ -433,7 +443,8 @@ void TestStartup::closeSavesSettings()
     QVERIFY(m_platform->messages.isEmpty());
     QVERIFY(!QFile::exists(stagingPath));
     // The verse database is left alone in its folder: its log written into it, its lock given up.
-    const QStringList beside = QDir(folder(QStringLiteral("data"))).entryList({QStringLiteral("bible.mdb?*")}, QDir::Files);
+    const QStringList beside =
+        QDir(folder(QStringLiteral("data"))).entryList({QStringLiteral("bible.mdb?*")}, QDir::Files);
     QVERIFY2(beside.isEmpty(), qPrintable(beside.join(QLatin1Char(' '))));
 
     // What reached the settings file, read back by a store of its own.

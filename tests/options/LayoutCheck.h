@@ -2,15 +2,15 @@
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
-#include <QScrollBar>
-#include <QStyle>
-#include <QTabWidget>
 #include <QDir>
 #include <QGroupBox>
 #include <QLabel>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QStringList>
+#include <QStyle>
 #include <QTabBar>
+#include <QTabWidget>
 #include <QWidget>
 
 // Layout checks for the fixed windows placed in twips: every named, visible control lies inside
@@ -20,8 +20,8 @@ inline QStringList layoutFaults(QWidget* window)
     QStringList faults;
     // Controls of the window itself, not the parts that Qt's own widgets are made of.
     const auto ours = [](const QWidget* w) {
-        return w->isVisible() && !w->objectName().isEmpty() && !w->objectName().startsWith(QLatin1String("qt_"))
-            && !qobject_cast<const QTabBar*>(w->parentWidget());
+        return w->isVisible() && !w->objectName().isEmpty() && !w->objectName().startsWith(QLatin1String("qt_")) &&
+               !qobject_cast<const QTabBar*>(w->parentWidget());
     };
     static const QRegularExpression mnemonic(QStringLiteral("&(?!&)"));
     for (QWidget* w : window->findChildren<QWidget*>()) {
@@ -41,8 +41,8 @@ inline QStringList layoutFaults(QWidget* window)
         }
         if (auto* label = qobject_cast<QLabel*>(w)) {
             const bool cut = label->wordWrap() ? label->heightForWidth(label->width()) > label->height()
-                                               : label->sizeHint().width() > label->width()
-                                                     || label->sizeHint().height() > label->height();
+                                               : label->sizeHint().width() > label->width() ||
+                                                     label->sizeHint().height() > label->height();
             if (cut)
                 faults << name + QStringLiteral(" cuts its text");
         }
@@ -50,8 +50,8 @@ inline QStringList layoutFaults(QWidget* window)
             for (int i = 0; i < tabs->count(); ++i) {
                 const QTabBar* bar = tabs->tabBar();
                 const int space = bar->style()->pixelMetric(QStyle::PM_TabBarTabHSpace, nullptr, bar);
-                if (bar->fontMetrics().horizontalAdvance(bar->tabText(i)) + space > bar->tabRect(i).width()
-                    || !bar->rect().contains(bar->tabRect(i)))
+                if (bar->fontMetrics().horizontalAdvance(bar->tabText(i)) + space > bar->tabRect(i).width() ||
+                    !bar->rect().contains(bar->tabRect(i)))
                     faults << name + QStringLiteral(" cuts the tab ") + bar->tabText(i);
             }
         }

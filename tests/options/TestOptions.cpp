@@ -1,6 +1,6 @@
 #include "Fixtures.h"
-#include "MainWindowFixture.h"
 #include "LayoutCheck.h"
+#include "MainWindowFixture.h"
 
 #include "app/AppState.h"
 #include "app/ReaderSession.h"
@@ -269,12 +269,18 @@ void TestOptions::countersAtOpen_data()
     QTest::addColumn<int>("versesBar");
     QTest::addColumn<int>("indexBar");
 
-    QTest::newRow("defaults") << 5 << "50" << VersesHint << " 6" << "50" << 5 << 50;
-    QTest::newRow("no bar moves") << 1 << "1" << OpeningHint << " 2" << "0" << 1 << 1;
-    QTest::newRow("only the index bar moves") << 1 << "50" << IndexHint << " 2" << "50" << 1 << 50;
-    QTest::newRow("both at their largest") << 15 << "100" << VersesHint << " 16" << "100" << 15 << 100;
-    QTest::newRow("stored values outside the bars") << 20 << "500" << OpeningHint << " 21" << "0" << 1 << 1;
-    QTest::newRow("no verses per page") << 0 << "0" << OpeningHint << " 1" << "0" << 1 << 1;
+    QTest::newRow("defaults") << 5 << "50" << VersesHint << " 6"
+                              << "50" << 5 << 50;
+    QTest::newRow("no bar moves") << 1 << "1" << OpeningHint << " 2"
+                                  << "0" << 1 << 1;
+    QTest::newRow("only the index bar moves") << 1 << "50" << IndexHint << " 2"
+                                              << "50" << 1 << 50;
+    QTest::newRow("both at their largest") << 15 << "100" << VersesHint << " 16"
+                                           << "100" << 15 << 100;
+    QTest::newRow("stored values outside the bars") << 20 << "500" << OpeningHint << " 21"
+                                                    << "0" << 1 << 1;
+    QTest::newRow("no verses per page") << 0 << "0" << OpeningHint << " 1"
+                                        << "0" << 1 << 1;
 }
 
 void TestOptions::countersAtOpen()
@@ -353,16 +359,26 @@ void TestOptions::colourButtons_data()
     QTest::addColumn<qint64>("chosen");
     QTest::addColumn<QString>("stored");
 
-    QTest::newRow("main text colour refuses black") << "cmdcolor0" << "MainColor" << qint64(0) << "255";
-    QTest::newRow("main background refuses black") << "cmdcolor1" << "BackColor" << qint64(0) << "12632256";
-    QTest::newRow("query colour 4 refuses black") << "cmdQueryColor3" << "QueryColor3" << qint64(0) << "65280";
-    QTest::newRow("note colour takes black") << "cmdNote1" << "NoteColor" << qint64(0) << "0";
-    QTest::newRow("note background takes black") << "cmdNote2" << "NoteBackColor" << qint64(0) << "0";
-    QTest::newRow("main text colour") << "cmdcolor0" << "MainColor" << qint64(32768) << "32768";
-    QTest::newRow("main background") << "cmdcolor1" << "BackColor" << qint64(8421504) << "8421504";
-    QTest::newRow("query colour 4") << "cmdQueryColor3" << "QueryColor3" << qint64(16711935) << "16711935";
-    QTest::newRow("note colour") << "cmdNote1" << "NoteColor" << qint64(65535) << "65535";
-    QTest::newRow("note background") << "cmdNote2" << "NoteBackColor" << qint64(16777215) << "16777215";
+    QTest::newRow("main text colour refuses black") << "cmdcolor0"
+                                                    << "MainColor" << qint64(0) << "255";
+    QTest::newRow("main background refuses black") << "cmdcolor1"
+                                                   << "BackColor" << qint64(0) << "12632256";
+    QTest::newRow("query colour 4 refuses black") << "cmdQueryColor3"
+                                                  << "QueryColor3" << qint64(0) << "65280";
+    QTest::newRow("note colour takes black") << "cmdNote1"
+                                             << "NoteColor" << qint64(0) << "0";
+    QTest::newRow("note background takes black") << "cmdNote2"
+                                                 << "NoteBackColor" << qint64(0) << "0";
+    QTest::newRow("main text colour") << "cmdcolor0"
+                                      << "MainColor" << qint64(32768) << "32768";
+    QTest::newRow("main background") << "cmdcolor1"
+                                     << "BackColor" << qint64(8421504) << "8421504";
+    QTest::newRow("query colour 4") << "cmdQueryColor3"
+                                    << "QueryColor3" << qint64(16711935) << "16711935";
+    QTest::newRow("note colour") << "cmdNote1"
+                                 << "NoteColor" << qint64(65535) << "65535";
+    QTest::newRow("note background") << "cmdNote2"
+                                     << "NoteBackColor" << qint64(16777215) << "16777215";
 }
 
 void TestOptions::colourButtons()
@@ -414,15 +430,20 @@ void TestOptions::sharedColour_data()
     QTest::addColumn<QString>("stored");
 
     QTest::newRow("a cancelled chooser stores the colour last chosen")
-        << QStringList{"cmdcolor0=32768", "cmdNote1=cancel"} << "NoteColor" << "32768";
+        << QStringList{"cmdcolor0=32768", "cmdNote1=cancel"} << "NoteColor"
+        << "32768";
     QTest::newRow("a cancelled font chooser passes on the colour it was given")
-        << QStringList{"cmdNote0=cancel", "cmdcolor1=cancel"} << "BackColor" << "16767215";
+        << QStringList{"cmdNote0=cancel", "cmdcolor1=cancel"} << "BackColor"
+        << "16767215";
     QTest::newRow("the first colour chooser of the run holds black")
-        << QStringList{"cmdNote2=cancel"} << "NoteBackColor" << "0";
+        << QStringList{"cmdNote2=cancel"} << "NoteBackColor"
+        << "0";
     QTest::newRow("black held by the chooser is still refused")
-        << QStringList{"cmdNote2=cancel", "cmdcolor1=cancel"} << "BackColor" << "12632256";
+        << QStringList{"cmdNote2=cancel", "cmdcolor1=cancel"} << "BackColor"
+        << "12632256";
     QTest::newRow("a colour chosen in a query font reaches a later chooser")
-        << QStringList{"cmdFontStyle5=font 8421376", "cmdQueryColor0=cancel"} << "QueryColor0" << "8421376";
+        << QStringList{"cmdFontStyle5=font 8421376", "cmdQueryColor0=cancel"} << "QueryColor0"
+        << "8421376";
 }
 
 void TestOptions::sharedColour()
@@ -447,7 +468,8 @@ void TestOptions::queryStyleFont()
     dialog->cmdFontStyle[3]->click();
 
     // Style 3 of the buttons is query style 2: MS Sans Serif 13, bold, underlined, olive.
-    QCOMPARE(p.fontsOffered, QList<FontChoice>{font(QStringLiteral("MS Sans Serif"), 13, true, false, true, false, 4227200)});
+    QCOMPARE(p.fontsOffered,
+             QList<FontChoice>{font(QStringLiteral("MS Sans Serif"), 13, true, false, true, false, 4227200)});
     const DisplaySettings& d = dialog->DraftSettings;
     QCOMPARE(d.QueryFont[2], QStringLiteral("Courier New"));
     QCOMPARE(d.QueryFontSize[2], QStringLiteral("20"));
@@ -509,21 +531,22 @@ void TestOptions::fontButtons_data()
     QTest::newRow("main font") << "cmdFontStyle0" << false << serif
                                << font(QStringLiteral("MS Sans Serif"), 12.5, false, false, false, false, 0)
                                << QStringList{"MainFontName=Serif", "MainFontSize=10.3", "MainBold=-1",
-                                              "MainItalic=-1", "MainUnderline=-1", "MainColor=128"}
+                                              "MainItalic=-1",      "MainUnderline=-1",  "MainColor=128"}
                                << "Change main font settings";
     QTest::newRow("main font cancelled gives back what it was given")
-        << "cmdFontStyle0" << true << FontChoice{} << font(QStringLiteral("MS Sans Serif"), 12.5, false, false, false, false, 0)
+        << "cmdFontStyle0" << true << FontChoice{}
+        << font(QStringLiteral("MS Sans Serif"), 12.5, false, false, false, false, 0)
         << QStringList{"MainFontName=MS Sans Serif", "MainFontSize=12.5", "MainBold=0", "MainColor=0"}
         << "Change main font settings";
     QTest::newRow("note font") << "cmdNote0" << false << serif
                                << font(QStringLiteral("MS Sans Serif"), 12, true, false, false, false, 16767215)
                                << QStringList{"NoteFontName=Serif", "NoteFontSize=10.3", "NoteBold=-1",
-                                              "NoteItalic=-1", "NoteUnderline=-1", "NoteColor=128"}
+                                              "NoteItalic=-1",      "NoteUnderline=-1",  "NoteColor=128"}
                                << VersesHint;
     QTest::newRow("index font takes no colour")
         << "cmdIndex" << false << serif << font(QStringLiteral("MS Sans Serif"), 10, false, false, false, false, 0)
-        << QStringList{"IndexFontName=Serif", "IndexFontSize=10.3", "IndexBold=-1", "IndexItalic=-1",
-                       "IndexUnderline=-1", "MainColor=0", "NoteColor=16767215"}
+        << QStringList{"IndexFontName=Serif", "IndexFontSize=10.3", "IndexBold=-1",      "IndexItalic=-1",
+                       "IndexUnderline=-1",   "MainColor=0",        "NoteColor=16767215"}
         << VersesHint;
 }
 
@@ -641,18 +664,30 @@ void TestOptions::hints_data()
     QTest::addColumn<QString>("control");
     QTest::addColumn<QString>("hint");
 
-    QTest::newRow("index label") << "Label1" << "How many verses to index";
-    QTest::newRow("verses label") << "Label2" << "How many verses to show per page";
-    QTest::newRow("index font") << "cmdIndex" << "Changes index font settings";
-    QTest::newRow("main text style") << "cmdFontStyle0" << "Change search font settings";
-    QTest::newRow("text style 7") << "cmdFontStyle7" << "Change search font settings";
-    QTest::newRow("text color 1") << "cmdQueryColor0" << "Change search font color settings";
-    QTest::newRow("note text style") << "cmdNote0" << "Change study note font settings";
-    QTest::newRow("note text color") << "cmdNote1" << "Change studt note font color settings";
-    QTest::newRow("note background") << "cmdNote2" << "Change studt note font color settings";
-    QTest::newRow("main text color") << "cmdcolor0" << "Change main font color settings";
-    QTest::newRow("main background") << "cmdcolor1" << "Change main font background color settings";
-    QTest::newRow("preview pressed") << "txtPreview" << "An example of how the main text will look";
+    QTest::newRow("index label") << "Label1"
+                                 << "How many verses to index";
+    QTest::newRow("verses label") << "Label2"
+                                  << "How many verses to show per page";
+    QTest::newRow("index font") << "cmdIndex"
+                                << "Changes index font settings";
+    QTest::newRow("main text style") << "cmdFontStyle0"
+                                     << "Change search font settings";
+    QTest::newRow("text style 7") << "cmdFontStyle7"
+                                  << "Change search font settings";
+    QTest::newRow("text color 1") << "cmdQueryColor0"
+                                  << "Change search font color settings";
+    QTest::newRow("note text style") << "cmdNote0"
+                                     << "Change study note font settings";
+    QTest::newRow("note text color") << "cmdNote1"
+                                     << "Change studt note font color settings";
+    QTest::newRow("note background") << "cmdNote2"
+                                     << "Change studt note font color settings";
+    QTest::newRow("main text color") << "cmdcolor0"
+                                     << "Change main font color settings";
+    QTest::newRow("main background") << "cmdcolor1"
+                                     << "Change main font background color settings";
+    QTest::newRow("preview pressed") << "txtPreview"
+                                     << "An example of how the main text will look";
 }
 
 void TestOptions::hints()
@@ -664,7 +699,8 @@ void TestOptions::hints()
     if (control == QLatin1String("txtPreview")) {
         sendMouse(dialog->txtPreview->viewport(), QEvent::MouseMove, QPoint(5, 5));
         QCOMPARE(dialog->help->currentMessage(), VersesHint);
-        sendMouse(dialog->txtPreview->viewport(), QEvent::MouseButtonPress, QPoint(5, 5), Qt::LeftButton, Qt::LeftButton);
+        sendMouse(dialog->txtPreview->viewport(), QEvent::MouseButtonPress, QPoint(5, 5), Qt::LeftButton,
+                  Qt::LeftButton);
     } else {
         auto* widget = dialog->findChild<QWidget*>(control);
         QVERIFY(widget);

@@ -107,10 +107,10 @@ inline QString expectedLine(const QString& databasePath, int id)
         sqlite3_prepare_v2(db, "SELECT Book, Chapter, Verse, Body FROM tblMain WHERE ID = ?", -1, &select, nullptr);
         sqlite3_bind_int(select, 1, id);
         if (sqlite3_step(select) == SQLITE_ROW)
-            line = testSession().Books.BookNames[sqlite3_column_int(select, 0)] + QStringLiteral("  ")
-                + QString::number(sqlite3_column_int(select, 1)) + QLatin1Char(':')
-                + QString::number(sqlite3_column_int(select, 2)) + QLatin1Char(' ')
-                + QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(select, 3)));
+            line = testSession().Books.BookNames[sqlite3_column_int(select, 0)] + QStringLiteral("  ") +
+                   QString::number(sqlite3_column_int(select, 1)) + QLatin1Char(':') +
+                   QString::number(sqlite3_column_int(select, 2)) + QLatin1Char(' ') +
+                   QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(select, 3)));
         sqlite3_finalize(select);
     }
     sqlite3_close(db);

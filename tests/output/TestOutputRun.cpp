@@ -3,10 +3,10 @@
 #include "OutputTestSupport.h"
 
 #include "app/Settings.h"
-#include "platform/frmWorking.h"
 #include "output/OutputRun.h"
 #include "output/ReportPreview.h"
 #include "output/StagingTable.h"
+#include "platform/frmWorking.h"
 #include "store/Database.h"
 #include "store/StoreError.h"
 
@@ -26,7 +26,13 @@ namespace {
 const QString GenesisOneOne = QStringLiteral("Genesis  1:1 In the beginning God created the heaven and the earth.");
 
 // How an output is made to fail.
-enum class Fault { MissingReport, DamagedReport, FolderRefusesFiles, UnknownBook, StagingNameTaken };
+enum class Fault {
+    MissingReport,
+    DamagedReport,
+    FolderRefusesFiles,
+    UnknownBook,
+    StagingNameTaken
+};
 
 } // namespace
 
@@ -263,13 +269,12 @@ void TestOutputRun::failures()
     enterQuery(*m_main, QStringLiteral("ID >= 100 and ID <= 129"), 118);
     std::unique_ptr<NamedPipe> pipe;
     switch (fault) {
-    case Fault::MissingReport:
-        QVERIFY(QFile::remove(m_fixture->folder() + QStringLiteral("12normal.rpt")));
-        break;
+    case Fault::MissingReport: QVERIFY(QFile::remove(m_fixture->folder() + QStringLiteral("12normal.rpt"))); break;
     case Fault::DamagedReport: {
         QFile damaged(m_fixture->folder() + QStringLiteral("12normal.rpt"));
         QVERIFY(damaged.open(QIODevice::WriteOnly));
-        damaged.write("\x7f" "ELF not a report");
+        damaged.write("\x7f"
+                      "ELF not a report");
         break;
     }
     case Fault::FolderRefusesFiles: {

@@ -104,8 +104,8 @@ void TestPrintSetup::commandsOpenOneDialog()
     QVERIFY(file);
     QList<QAction*> items;
     for (QAction* a : file->actions())
-        if (a->text() == QStringLiteral("&Print") || a->text() == QStringLiteral("P&rint Setup")
-            || a->text() == QStringLiteral("&Export to Text File"))
+        if (a->text() == QStringLiteral("&Print") || a->text() == QStringLiteral("P&rint Setup") ||
+            a->text() == QStringLiteral("&Export to Text File"))
             items.push_back(a);
     QCOMPARE(items.size(), 3);
 
@@ -137,20 +137,62 @@ void TestPrintSetup::load_data()
     QTest::addColumn<int>("shownNumber");
     QTest::addColumn<int>("shownExtent");
 
-    QTest::newRow("defaults outside query") << false << "12" << "1" << "50" << "0" << 12 << 0 << 50 << 0;
-    QTest::newRow("outside query, all found saved") << false << "12" << "1" << "50" << "1" << 12 << 0 << 50 << 0;
-    QTest::newRow("outside query, first N saved") << false << "9" << "0" << "7" << "2" << 9 << 1 << 7 << 0;
-    QTest::newRow("query, one inch, all found") << true << "15" << "0" << "30" << "1" << 15 << 1 << 30 << 1;
-    QTest::newRow("query, first N") << true << "20" << "1" << "100" << "2" << 20 << 0 << 100 << 2;
-    QTest::newRow("size 8") << true << "8" << "1" << "1" << "0" << 8 << 0 << 1 << 0;
-    QTest::newRow("size above 20 refused") << true << "21" << "1" << "50" << "0" << 8 << 0 << 50 << 0;
-    QTest::newRow("size below 8 refused") << true << "7" << "1" << "50" << "0" << 8 << 0 << 50 << 0;
-    QTest::newRow("size not a number") << true << "large" << "1" << "50" << "0" << 8 << 0 << 50 << 0;
-    QTest::newRow("size with a fraction") << true << "12.5" << "1" << "50" << "0" << 12 << 0 << 50 << 0;
-    QTest::newRow("number 0 refused") << true << "12" << "1" << "0" << "2" << 12 << 0 << 1 << 2;
-    QTest::newRow("number above 100 refused") << true << "12" << "1" << "101" << "2" << 12 << 0 << 1 << 2;
-    QTest::newRow("margin other than 1") << true << "12" << "7" << "50" << "0" << 12 << 1 << 50 << 0;
-    QTest::newRow("extent out of range") << true << "12" << "1" << "50" << "3" << 12 << 0 << 50 << 0;
+    QTest::newRow("defaults outside query") << false << "12"
+                                            << "1"
+                                            << "50"
+                                            << "0" << 12 << 0 << 50 << 0;
+    QTest::newRow("outside query, all found saved") << false << "12"
+                                                    << "1"
+                                                    << "50"
+                                                    << "1" << 12 << 0 << 50 << 0;
+    QTest::newRow("outside query, first N saved") << false << "9"
+                                                  << "0"
+                                                  << "7"
+                                                  << "2" << 9 << 1 << 7 << 0;
+    QTest::newRow("query, one inch, all found") << true << "15"
+                                                << "0"
+                                                << "30"
+                                                << "1" << 15 << 1 << 30 << 1;
+    QTest::newRow("query, first N") << true << "20"
+                                    << "1"
+                                    << "100"
+                                    << "2" << 20 << 0 << 100 << 2;
+    QTest::newRow("size 8") << true << "8"
+                            << "1"
+                            << "1"
+                            << "0" << 8 << 0 << 1 << 0;
+    QTest::newRow("size above 20 refused") << true << "21"
+                                           << "1"
+                                           << "50"
+                                           << "0" << 8 << 0 << 50 << 0;
+    QTest::newRow("size below 8 refused") << true << "7"
+                                          << "1"
+                                          << "50"
+                                          << "0" << 8 << 0 << 50 << 0;
+    QTest::newRow("size not a number") << true << "large"
+                                       << "1"
+                                       << "50"
+                                       << "0" << 8 << 0 << 50 << 0;
+    QTest::newRow("size with a fraction") << true << "12.5"
+                                          << "1"
+                                          << "50"
+                                          << "0" << 12 << 0 << 50 << 0;
+    QTest::newRow("number 0 refused") << true << "12"
+                                      << "1"
+                                      << "0"
+                                      << "2" << 12 << 0 << 1 << 2;
+    QTest::newRow("number above 100 refused") << true << "12"
+                                              << "1"
+                                              << "101"
+                                              << "2" << 12 << 0 << 1 << 2;
+    QTest::newRow("margin other than 1") << true << "12"
+                                         << "7"
+                                         << "50"
+                                         << "0" << 12 << 1 << 50 << 0;
+    QTest::newRow("extent out of range") << true << "12"
+                                         << "1"
+                                         << "50"
+                                         << "3" << 12 << 0 << 50 << 0;
 }
 
 void TestPrintSetup::load()
@@ -207,10 +249,14 @@ void TestPrintSetup::save_data()
     QTest::addColumn<QString>("report");
     QTest::addColumn<QString>("savedExtent");
 
-    QTest::newRow("outside query saves the current page") << false << 12 << false << 0 << 50 << "12normal.rpt" << "0";
-    QTest::newRow("15 point, one inch") << true << 15 << true << 0 << 50 << "15min.rpt" << "0";
-    QTest::newRow("8 point, minimum, all found") << true << 8 << false << 1 << 20 << "8normal.rpt" << "1";
-    QTest::newRow("20 point, one inch, first 30") << true << 20 << true << 2 << 30 << "20min.rpt" << "2";
+    QTest::newRow("outside query saves the current page") << false << 12 << false << 0 << 50 << "12normal.rpt"
+                                                          << "0";
+    QTest::newRow("15 point, one inch") << true << 15 << true << 0 << 50 << "15min.rpt"
+                                        << "0";
+    QTest::newRow("8 point, minimum, all found") << true << 8 << false << 1 << 20 << "8normal.rpt"
+                                                 << "1";
+    QTest::newRow("20 point, one inch, first 30") << true << 20 << true << 2 << 30 << "20min.rpt"
+                                                  << "2";
 }
 
 void TestPrintSetup::save()
@@ -290,10 +336,12 @@ void TestPrintSetup::buttonMessages_data()
     QTest::addColumn<QString>("button");
     QTest::addColumn<QString>("message");
 
-    QTest::newRow("Print") << "cmdPrint" << "";
-    QTest::newRow("Export") << "cmdExport"
-                            << "To export to a text file do this: \n\n1. Click on this OK button...yes, this OK button. "
-                               "Then,\n2. Click on the small brown suitcase on the bottom of the next screen.";
+    QTest::newRow("Print") << "cmdPrint"
+                           << "";
+    QTest::newRow("Export")
+        << "cmdExport"
+        << "To export to a text file do this: \n\n1. Click on this OK button...yes, this OK button. "
+           "Then,\n2. Click on the small brown suitcase on the bottom of the next screen.";
     QTest::newRow("E-Mail") << "cmdEMail"
                             << "To e-mail this to a friend do this: \n\n1. Click on this OK button...yes, this OK "
                                "button. Then,\n2. Click on the small envelope on the bottom of the next screen.";

@@ -131,12 +131,15 @@ void TestReport::parse_data()
     QTest::addColumn<QString>("font");
     QTest::addColumn<QString>("footer");
 
-    QTest::newRow("least") << ReportHead + "size=9\nmargin=minimum" << 9.0 << true << 0.25 << "Times New Roman" << "";
+    QTest::newRow("least") << ReportHead + "size=9\nmargin=minimum" << 9.0 << true << 0.25 << "Times New Roman"
+                           << "";
     QTest::newRow("inch, comments, blanks")
         << "# a report\n\n  report = lectoria 1 \nsize= 14\n margin =1\nfont=Nimbus Roman\nfooter=Page {page}\n"
-        << 14.0 << false << 1.0 << "Nimbus Roman" << "Page {page}";
-    QTest::newRow("windows line ends") << "report=lectoria 1\r\nsize=20\r\nmargin=1.5\r\n" << 20.0 << false << 1.5
-                                       << "Times New Roman" << "";
+        << 14.0 << false << 1.0 << "Nimbus Roman"
+        << "Page {page}";
+    QTest::newRow("windows line ends") << "report=lectoria 1\r\nsize=20\r\nmargin=1.5\r\n"
+                                       << 20.0 << false << 1.5 << "Times New Roman"
+                                       << "";
 }
 
 void TestReport::parse()
@@ -156,19 +159,32 @@ void TestReport::parseErrors_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("fault");
 
-    QTest::newRow("empty") << "" << "not a report file";
-    QTest::newRow("not ours") << "size=12\nmargin=1\n" << "not a report file";
-    QTest::newRow("other version") << "report=lectoria 2\nsize=12\nmargin=1" << "another version";
-    QTest::newRow("no size") << ReportHead + "margin=1" << "\"size\" is missing";
-    QTest::newRow("no margin") << ReportHead + "size=12" << "\"margin\" is missing";
-    QTest::newRow("size not a number") << ReportHead + "size=twelve\nmargin=1" << "\"size\"";
-    QTest::newRow("size too large") << ReportHead + "size=500\nmargin=1" << "\"size\"";
-    QTest::newRow("margin too small") << ReportHead + "size=12\nmargin=0" << "\"margin\"";
-    QTest::newRow("margin word") << ReportHead + "size=12\nmargin=normal" << "\"margin\"";
-    QTest::newRow("unknown key") << ReportHead + "size=12\nmargin=1\ncolour=red" << "\"colour\" is unknown";
-    QTest::newRow("key twice") << ReportHead + "size=12\nsize=13\nmargin=1" << "given twice";
-    QTest::newRow("no equals") << ReportHead + "size 12\nmargin=1" << "Line 2";
-    QTest::newRow("empty table") << ReportHead + "size=12\nmargin=1\ntable=" << "\"table\" is empty";
+    QTest::newRow("empty") << ""
+                           << "not a report file";
+    QTest::newRow("not ours") << "size=12\nmargin=1\n"
+                              << "not a report file";
+    QTest::newRow("other version") << "report=lectoria 2\nsize=12\nmargin=1"
+                                   << "another version";
+    QTest::newRow("no size") << ReportHead + "margin=1"
+                             << "\"size\" is missing";
+    QTest::newRow("no margin") << ReportHead + "size=12"
+                               << "\"margin\" is missing";
+    QTest::newRow("size not a number") << ReportHead + "size=twelve\nmargin=1"
+                                       << "\"size\"";
+    QTest::newRow("size too large") << ReportHead + "size=500\nmargin=1"
+                                    << "\"size\"";
+    QTest::newRow("margin too small") << ReportHead + "size=12\nmargin=0"
+                                      << "\"margin\"";
+    QTest::newRow("margin word") << ReportHead + "size=12\nmargin=normal"
+                                 << "\"margin\"";
+    QTest::newRow("unknown key") << ReportHead + "size=12\nmargin=1\ncolour=red"
+                                 << "\"colour\" is unknown";
+    QTest::newRow("key twice") << ReportHead + "size=12\nsize=13\nmargin=1"
+                               << "given twice";
+    QTest::newRow("no equals") << ReportHead + "size 12\nmargin=1"
+                               << "Line 2";
+    QTest::newRow("empty table") << ReportHead + "size=12\nmargin=1\ntable="
+                                 << "\"table\" is empty";
     QTest::newRow("binary") << QString::fromLatin1("\x01\x02\x03\xff") << "Line 1";
 }
 
@@ -390,9 +406,9 @@ void TestReport::previewWindow()
     QCOMPARE(preview->lblPages->text(), QStringLiteral("of %1").arg(preview->pageCount()));
 
     // The buttons lie along the bottom edge, under the pages.
-    for (QToolButton* b : {preview->cmdFirst, preview->cmdPrevious, preview->cmdNext, preview->cmdLast,
-                           preview->cmdZoomIn, preview->cmdZoomOut, preview->cmdPrint, preview->cmdExport,
-                           preview->cmdMail}) {
+    for (QToolButton* b :
+         {preview->cmdFirst, preview->cmdPrevious, preview->cmdNext, preview->cmdLast, preview->cmdZoomIn,
+          preview->cmdZoomOut, preview->cmdPrint, preview->cmdExport, preview->cmdMail}) {
         QVERIFY2(!b->icon().isNull(), qPrintable(b->objectName()));
         QVERIFY(b->geometry().top() >= preview->preview->geometry().bottom());
         QVERIFY(b->isVisible());

@@ -57,11 +57,16 @@ void TestQtPlatform::chooserOpensOnTheFaceDrawn_data()
     QTest::addColumn<bool>("bold");
     QTest::addColumn<bool>("italic");
 
-    QTest::newRow("MS Sans Serif, bold") << "MS Sans Serif" << "Nimbus Sans" << true << false;
-    QTest::newRow("MS Sans Serif, regular") << "MS Sans Serif" << "Nimbus Sans" << false << false;
-    QTest::newRow("Arial, bold italic") << "Arial" << "Nimbus Sans" << true << true;
-    QTest::newRow("Times New Roman, italic") << "Times New Roman" << "Nimbus Roman" << false << true;
-    QTest::newRow("an installed face") << "DejaVu Serif" << "DejaVu Serif" << true << false;
+    QTest::newRow("MS Sans Serif, bold") << "MS Sans Serif"
+                                         << "Nimbus Sans" << true << false;
+    QTest::newRow("MS Sans Serif, regular") << "MS Sans Serif"
+                                            << "Nimbus Sans" << false << false;
+    QTest::newRow("Arial, bold italic") << "Arial"
+                                        << "Nimbus Sans" << true << true;
+    QTest::newRow("Times New Roman, italic") << "Times New Roman"
+                                             << "Nimbus Roman" << false << true;
+    QTest::newRow("an installed face") << "DejaVu Serif"
+                                       << "DejaVu Serif" << true << false;
 }
 
 void TestQtPlatform::chooserOpensOnTheFaceDrawn()
@@ -159,14 +164,24 @@ void TestQtPlatform::mailHandOver_data()
     QTest::addColumn<QString>("script");
     QTest::addColumn<QString>("why"); // empty: no failure is told
 
-    QTest::newRow("the mail program takes the message") << "/bin/sh" << "exit 0" << "";
-    QTest::newRow("no mail program is set up")
-        << "/bin/sh" << "exit 3" << "No mail program is set up on this computer.";
-    QTest::newRow("the mail program refuses") << "/bin/sh" << "exit 4" << "The mail program could not take the message.";
-    QTest::newRow("another status") << "/bin/sh" << "exit 1" << "The mail program could not be started (status 1).";
-    QTest::newRow("the launcher crashes") << "/bin/sh" << "kill -SEGV $$" << "The mail program stopped unexpectedly.";
-    QTest::newRow("the launcher cannot be started")
-        << "/nonexistent/xdg-email" << "" << "The mail program could not be started: ";
+    QTest::newRow("the mail program takes the message") << "/bin/sh"
+                                                        << "exit 0"
+                                                        << "";
+    QTest::newRow("no mail program is set up") << "/bin/sh"
+                                               << "exit 3"
+                                               << "No mail program is set up on this computer.";
+    QTest::newRow("the mail program refuses") << "/bin/sh"
+                                              << "exit 4"
+                                              << "The mail program could not take the message.";
+    QTest::newRow("another status") << "/bin/sh"
+                                    << "exit 1"
+                                    << "The mail program could not be started (status 1).";
+    QTest::newRow("the launcher crashes") << "/bin/sh"
+                                          << "kill -SEGV $$"
+                                          << "The mail program stopped unexpectedly.";
+    QTest::newRow("the launcher cannot be started") << "/nonexistent/xdg-email"
+                                                    << ""
+                                                    << "The mail program could not be started: ";
 }
 
 void TestQtPlatform::mailHandOver()
@@ -192,8 +207,9 @@ void TestQtPlatform::mailHandOverDoesNotWait()
     // The launcher that is still looking for a mail program does not hold the caller; its
     // failure is told when it ends.
     QStringList told;
-    QPointer<QProcess> process = handOverMail(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("sleep 1; exit 3")},
-                                              [&told](const QString& reason) { told.append(reason); });
+    QPointer<QProcess> process =
+        handOverMail(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("sleep 1; exit 3")},
+                     [&told](const QString& reason) { told.append(reason); });
     QVERIFY(process);
     QVERIFY(told.isEmpty());
     QTRY_COMPARE_WITH_TIMEOUT(told, QStringList{mailFailureReason(3)}, 10000);

@@ -46,8 +46,7 @@ void TestScreenPlace::place_data()
     // Below the smaller screen, beside the larger one: onto the nearer, the larger.
     QTest::newRow("in the gap below a smaller screen")
         << unequal << QRect(2100, 900, 500, 400) << QRect(1820, 900, 500, 400);
-    QTest::newRow("just below a smaller screen")
-        << unequal << QRect(2500, 700, 200, 100) << QRect(2500, 500, 200, 100);
+    QTest::newRow("just below a smaller screen") << unequal << QRect(2500, 700, 200, 100) << QRect(2500, 500, 200, 100);
     QTest::newRow("no screen: kept") << QList<QRect>{} << QRect(5, 6, 7, 8) << QRect(5, 6, 7, 8);
 }
 

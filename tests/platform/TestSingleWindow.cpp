@@ -42,8 +42,7 @@ void TestSingleWindow::secondGet_data()
     QTest::newRow("open, kept until next: reused") << C::KeptUntilNext << false << true << true;
     QTest::newRow("open, shown again: reused") << C::ShownAgain << false << true << true;
     QTest::newRow("closed, deletes itself: a new one") << C::DeletesItself << true << false << true;
-    QTest::newRow("closed, kept until next: a new one, the old deleted") << C::KeptUntilNext << true << false
-                                                                          << false;
+    QTest::newRow("closed, kept until next: a new one, the old deleted") << C::KeptUntilNext << true << false << false;
     QTest::newRow("closed, shown again: the same") << C::ShownAgain << true << true << true;
 }
 

@@ -30,21 +30,33 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("outcome"); // found, none, error
-        QTest::newRow("empty: no note is written") << "" << "none";
-        QTest::newRow("single quote") << "the LORD's" << "found";
-        QTest::newRow("double quote") << "he said \"come\"" << "found";
-        QTest::newRow("lone single quote") << "'" << "found";
-        QTest::newRow("lone double quote") << "\"" << "found";
-        QTest::newRow("open bracket") << "[" << "error";
-        QTest::newRow("close bracket") << "]" << "found";
-        QTest::newRow("star") << "*" << "found";
-        QTest::newRow("hash, no digit in the note") << "#" << "none";
+        QTest::newRow("empty: no note is written") << ""
+                                                   << "none";
+        QTest::newRow("single quote") << "the LORD's"
+                                      << "found";
+        QTest::newRow("double quote") << "he said \"come\""
+                                      << "found";
+        QTest::newRow("lone single quote") << "'"
+                                           << "found";
+        QTest::newRow("lone double quote") << "\""
+                                           << "found";
+        QTest::newRow("open bracket") << "["
+                                      << "error";
+        QTest::newRow("close bracket") << "]"
+                                       << "found";
+        QTest::newRow("star") << "*"
+                              << "found";
+        QTest::newRow("hash, no digit in the note") << "#"
+                                                    << "none";
         QTest::newRow("10,000 characters") << QString(10000, QLatin1Char('w')) << "found";
         QTest::newRow("greek") << QStringLiteral("ἐν ἀρχῇ ἦν ὁ λόγος") << "found";
         QTest::newRow("hebrew") << QStringLiteral("בְּרֵאשִׁית בָּרָא") << "found";
-        QTest::newRow("blanks around") << "   grace   " << "found";
-        QTest::newRow("lines") << "first line\nsecond line" << "found";
-        QTest::newRow("sql") << "'); DROP TABLE tblMain; --" << "found";
+        QTest::newRow("blanks around") << "   grace   "
+                                       << "found";
+        QTest::newRow("lines") << "first line\nsecond line"
+                               << "found";
+        QTest::newRow("sql") << "'); DROP TABLE tblMain; --"
+                             << "found";
     }
     void pastedNoteIsKeptAndFound()
     {
@@ -104,9 +116,10 @@ private Q_SLOTS:
         w->close();
         QSettings settings(fixture.settingsPath(), QSettings::IniFormat);
         QCOMPARE(settings.value(QStringLiteral("Lectoria/VersesPerPage")).toString(), QStringLiteral("5"));
-        QCOMPARE(settings.value(QStringLiteral("Lectoria/Reportname"), settings.value(QStringLiteral("Lectoria/ReportName")))
-                     .toString(),
-                 QStringLiteral("12normal.rpt"));
+        QCOMPARE(
+            settings.value(QStringLiteral("Lectoria/Reportname"), settings.value(QStringLiteral("Lectoria/ReportName")))
+                .toString(),
+            QStringLiteral("12normal.rpt"));
     }
 };
 

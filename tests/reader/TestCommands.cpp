@@ -52,7 +52,7 @@ const QHash<QString, MainCommand>& commandNames()
 
 // Selects `length` characters from `from` in a text box; a negative start selects nothing and
 // puts the caret at the start.
-template <typename Box>
+template<typename Box>
 void select(Box* box, int from, int length)
 {
     QTextCursor cursor = box->textCursor();
@@ -138,13 +138,16 @@ void TestCommands::menus_data()
     QTest::addColumn<QStringList>("items");
 
     QTest::newRow("File") << 0 << "&File"
-                          << QStringList{"&Print|Ctrl+P|print", "P&rint Setup||print", "-",
-                                         "&Export to Text File||print", "-", "E&xit|Ctrl+X|exit"};
+                          << QStringList{
+                                 "&Print|Ctrl+P|print", "P&rint Setup||print", "-", "&Export to Text File||print", "-",
+                                 "E&xit|Ctrl+X|exit"};
     QTest::newRow("Edit") << 1 << "&Edit" << QStringList{"&Copy|Ctrl+C|copy"};
     QTest::newRow("Search") << 2 << "&Search"
                             << QStringList{"&Search (Query) for many pages|Ctrl+S|query",
-                                           "Find P&revious|Ctrl+R|findPrevious", "Find &Next|Ctrl+N|findNext",
-                                           "Show &All Adjacent Pages|Ctrl+A|unquery", "-",
+                                           "Find P&revious|Ctrl+R|findPrevious",
+                                           "Find &Next|Ctrl+N|findNext",
+                                           "Show &All Adjacent Pages|Ctrl+A|unquery",
+                                           "-",
                                            "Find text in your &notes|Ctrl+Y|searchNotes"};
     QTest::newRow("Tools") << 3 << "&Tools" << QStringList{"Make &Index|Ctrl+I|index"};
     QTest::newRow("Options") << 4 << "&Options"
@@ -153,8 +156,11 @@ void TestCommands::menus_data()
                                             "&General Output Settings|Ctrl+O|optionsGeneral"};
     QTest::newRow("Help") << 5 << "&Help" << QStringList{"&Contents||helpContents", "-", "&About||about"};
     QTest::newRow("pop-up") << -1 << "PopText"
-                            << QStringList{"Copy||popupCopy", "Change How All Texts Look||optionsMain", "-",
-                                           "&Search (Query) for many verses||query", "-",
+                            << QStringList{"Copy||popupCopy",
+                                           "Change How All Texts Look||optionsMain",
+                                           "-",
+                                           "&Search (Query) for many verses||query",
+                                           "-",
                                            "&Find text (Advanced)||advancedFindFocused",
                                            "Find text in your &notes||noteSearchFocused"};
 }
@@ -165,7 +171,8 @@ void TestCommands::menus()
     QFETCH(QString, title);
     QFETCH(QStringList, items);
     MainCommands& c = w->commands();
-    const std::vector<QAction*>* arrays[] = {&c.mnuFile, &c.mnuEdit, &c.mnuSearch, &c.mnuTool, &c.mnuOptions, &c.mnuHelp};
+    const std::vector<QAction*>* arrays[] = {&c.mnuFile, &c.mnuEdit,    &c.mnuSearch,
+                                             &c.mnuTool, &c.mnuOptions, &c.mnuHelp};
     QMenu* m = menu < 0 ? c.mnuPopText : c.mnuMain[menu];
     const std::vector<QAction*>& array = menu < 0 ? c.mnuText : *arrays[menu];
 
@@ -371,11 +378,16 @@ void TestCommands::captionTips_data()
     QTest::addColumn<QString>("control");
     QTest::addColumn<QString>("caption");
 
-    QTest::newRow("Help button") << "cmdMain10" << "Lectoria [Genesis 1:1] :Help";
-    QTest::newRow("Print button") << "cmdMain0" << "Lectoria [Genesis 1:1] :Print";
-    QTest::newRow("UnQuery button") << "cmdMain6" << "Lectoria [Genesis 1:1] :UnQuery pages";
-    QTest::newRow("Options button") << "cmdMain9" << "Lectoria [Genesis 1:1] :Options";
-    QTest::newRow("find box") << "txtFind" << "Lectoria [Genesis 1:1] :Simple verse finder";
+    QTest::newRow("Help button") << "cmdMain10"
+                                 << "Lectoria [Genesis 1:1] :Help";
+    QTest::newRow("Print button") << "cmdMain0"
+                                  << "Lectoria [Genesis 1:1] :Print";
+    QTest::newRow("UnQuery button") << "cmdMain6"
+                                    << "Lectoria [Genesis 1:1] :UnQuery pages";
+    QTest::newRow("Options button") << "cmdMain9"
+                                    << "Lectoria [Genesis 1:1] :Options";
+    QTest::newRow("find box") << "txtFind"
+                              << "Lectoria [Genesis 1:1] :Simple verse finder";
 }
 
 void TestCommands::captionTips()

@@ -95,8 +95,9 @@ void TestMainLayout::resizeClient(int width, int height)
 }
 
 #define QCOMPARE_PX(actual, expected)                                                                                  \
-    QVERIFY2(std::abs((actual) - (expected)) <= 1,                                                                     \
-             qPrintable(QStringLiteral("%1 is %2, expected %3").arg(QLatin1String(#actual)).arg(actual).arg(expected)))
+    QVERIFY2(                                                                                                          \
+        std::abs((actual) - (expected)) <= 1,                                                                          \
+        qPrintable(QStringLiteral("%1 is %2, expected %3").arg(QLatin1String(#actual)).arg(actual).arg(expected)))
 
 void TestMainLayout::checkLayout()
 {
@@ -147,7 +148,7 @@ void TestMainLayout::checkLayout()
 
 void TestMainLayout::mainFormResize_data()
 {
-    QTest::addColumn<int>("width");  // client area, pixels
+    QTest::addColumn<int>("width"); // client area, pixels
     QTest::addColumn<int>("height");
     QTest::addColumn<QString>("noteHeight");
 
@@ -194,7 +195,7 @@ void TestMainLayout::smallestSize()
 
 void TestMainLayout::splitterDrag_data()
 {
-    QTest::addColumn<int>("by");                // pixels, the pointer's place within the bar
+    QTest::addColumn<int>("by"); // pixels, the pointer's place within the bar
     QTest::addColumn<Qt::MouseButtons>("buttons");
     QTest::addColumn<bool>("moves");
 

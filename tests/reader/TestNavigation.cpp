@@ -180,16 +180,22 @@ void TestNavigation::scrollChange_data()
     QTest::addColumn<QString>("first"); // the page's first ID; it shows six verses
     QTest::addColumn<QString>("bar");   // the bar's value afterwards, and LastScrollValue
 
-    QTest::newRow("last page ends at the highest ID") << QStringList{"set max-5"} << "max-5" << "max-5";
-    QTest::newRow("down arrow past the last page is pulled back")
-        << QStringList{"set max-5", "add"} << "max-5" << "max-5";
-    QTest::newRow("a value near the end is pulled back") << QStringList{"set max-1"} << "max-5" << "max-5";
-    QTest::newRow("down arrow shows the page from the value") << QStringList{"set 100", "add"} << "101" << "101";
-    QTest::newRow("up arrow shows the page eleven rows back")
-        << QStringList{"set 100", "add", "sub"} << "89" << "89";
-    QTest::newRow("up arrow past the first row stops at it") << QStringList{"set 8", "sub"} << "2" << "2";
-    QTest::newRow("trough below the thumb") << QStringList{"set 100", "pageadd"} << "105" << "105";
-    QTest::newRow("first verse again from further on") << QStringList{"set 500", "set 2"} << "2" << "2";
+    QTest::newRow("last page ends at the highest ID") << QStringList{"set max-5"} << "max-5"
+                                                      << "max-5";
+    QTest::newRow("down arrow past the last page is pulled back") << QStringList{"set max-5", "add"} << "max-5"
+                                                                  << "max-5";
+    QTest::newRow("a value near the end is pulled back") << QStringList{"set max-1"} << "max-5"
+                                                         << "max-5";
+    QTest::newRow("down arrow shows the page from the value") << QStringList{"set 100", "add"} << "101"
+                                                              << "101";
+    QTest::newRow("up arrow shows the page eleven rows back") << QStringList{"set 100", "add", "sub"} << "89"
+                                                              << "89";
+    QTest::newRow("up arrow past the first row stops at it") << QStringList{"set 8", "sub"} << "2"
+                                                             << "2";
+    QTest::newRow("trough below the thumb") << QStringList{"set 100", "pageadd"} << "105"
+                                            << "105";
+    QTest::newRow("first verse again from further on") << QStringList{"set 500", "set 2"} << "2"
+                                                       << "2";
 }
 
 void TestNavigation::scrollChange()
@@ -253,24 +259,41 @@ void TestNavigation::spin_data()
     QTest::addColumn<QString>("first");   // the page's first ID afterwards
     QTest::addColumn<QString>("message"); // the one message shown, or empty
 
-    QTest::newRow("ten steps forward from the first page") << "whole" << "" << 10 << "12" << "";
-    QTest::newRow("one step back") << "whole" << "100" << -1 << "99" << "";
-    QTest::newRow("forward to the last verse") << "whole" << "max-5" << 5 << "max" << "";
-    QTest::newRow("forward at the last verse") << "whole" << "max-5" << 6 << "max" << "There are no more verses";
-    QTest::newRow("back on the first page") << "whole" << "" << -1 << "2" << "You are at the beginning";
-    QTest::newRow("back on the first page of the New Testament")
-        << "new" << "" << -1 << "nt" << "You are at the beginning";
-    QTest::newRow("forward across the Old Testament's end") << "whole" << "nt-3" << 3 << "nt" << "";
-    QTest::newRow("forward at the Old Testament's end")
-        << "old" << "nt-6" << 6 << "nt-1" << "There are no more verses";
+    QTest::newRow("ten steps forward from the first page") << "whole"
+                                                           << "" << 10 << "12"
+                                                           << "";
+    QTest::newRow("one step back") << "whole"
+                                   << "100" << -1 << "99"
+                                   << "";
+    QTest::newRow("forward to the last verse") << "whole"
+                                               << "max-5" << 5 << "max"
+                                               << "";
+    QTest::newRow("forward at the last verse") << "whole"
+                                               << "max-5" << 6 << "max"
+                                               << "There are no more verses";
+    QTest::newRow("back on the first page") << "whole"
+                                            << "" << -1 << "2"
+                                            << "You are at the beginning";
+    QTest::newRow("back on the first page of the New Testament") << "new"
+                                                                 << "" << -1 << "nt"
+                                                                 << "You are at the beginning";
+    QTest::newRow("forward across the Old Testament's end") << "whole"
+                                                            << "nt-3" << 3 << "nt"
+                                                            << "";
+    QTest::newRow("forward at the Old Testament's end") << "old"
+                                                        << "nt-6" << 6 << "nt-1"
+                                                        << "There are no more verses";
     QTest::newRow("forward through a query's verses")
-        << QStringLiteral("query:") + FirstVersesOfBooks << "" << 2 << "book:3" << "";
-    QTest::newRow("back through a query's verses")
-        << QStringLiteral("query:") + FirstVersesOfBooks << "" << -1 << "2" << "You are at the beginning";
-    QTest::newRow("forward on a query of one verse")
-        << "query:Select * from tblMain where ID = 100" << "" << 1 << "100" << "There are no more verses";
-    QTest::newRow("back on a query of one verse")
-        << "query:Select * from tblMain where ID = 100" << "" << -1 << "100" << "You are at the beginning";
+        << QStringLiteral("query:") + FirstVersesOfBooks << "" << 2 << "book:3"
+        << "";
+    QTest::newRow("back through a query's verses") << QStringLiteral("query:") + FirstVersesOfBooks << "" << -1 << "2"
+                                                   << "You are at the beginning";
+    QTest::newRow("forward on a query of one verse") << "query:Select * from tblMain where ID = 100"
+                                                     << "" << 1 << "100"
+                                                     << "There are no more verses";
+    QTest::newRow("back on a query of one verse") << "query:Select * from tblMain where ID = 100"
+                                                  << "" << -1 << "100"
+                                                  << "You are at the beginning";
 }
 
 void TestNavigation::spin()
@@ -351,14 +374,22 @@ void TestNavigation::dragTipNamesTheBook_data()
     QTest::addColumn<QString>("value");
     QTest::addColumn<QString>("book");
 
-    QTest::newRow("second verse") << "3" << "Genesis";
-    QTest::newRow("just before Exodus") << "book:2-1" << "Genesis";
-    QTest::newRow("Exodus's first verse") << "book:2" << "Exodus";
-    QTest::newRow("Malachi's last verse") << "nt-1" << "Malachi";
-    QTest::newRow("Matthew's first verse") << "nt" << "Matthew";
-    QTest::newRow("Jude's last verse") << "book:66-1" << "Jude";
-    QTest::newRow("Revelation's first verse") << "book:66" << "Revelation";
-    QTest::newRow("highest ID") << "max" << "Revelation";
+    QTest::newRow("second verse") << "3"
+                                  << "Genesis";
+    QTest::newRow("just before Exodus") << "book:2-1"
+                                        << "Genesis";
+    QTest::newRow("Exodus's first verse") << "book:2"
+                                          << "Exodus";
+    QTest::newRow("Malachi's last verse") << "nt-1"
+                                          << "Malachi";
+    QTest::newRow("Matthew's first verse") << "nt"
+                                           << "Matthew";
+    QTest::newRow("Jude's last verse") << "book:66-1"
+                                       << "Jude";
+    QTest::newRow("Revelation's first verse") << "book:66"
+                                              << "Revelation";
+    QTest::newRow("highest ID") << "max"
+                                << "Revelation";
 }
 
 void TestNavigation::dragTipNamesTheBook()
@@ -375,7 +406,8 @@ void TestNavigation::dragTipNamesTheBook()
     QCOMPARE(w->cmdFlyOut->text(), book);
     QCOMPARE(w->cmdFlyOut->geometry().right() + 1, bar->x());
     const double topTwips =
-        bar->y() * 15.0 - 100 + bar->height() * 15.0 * (double(v - bar->minimum()) / (bar->maximum() - bar->minimum())) * 0.94;
+        bar->y() * 15.0 - 100 +
+        bar->height() * 15.0 * (double(v - bar->minimum()) / (bar->maximum() - bar->minimum())) * 0.94;
     QVERIFY2(std::abs(w->cmdFlyOut->y() - topTwips / 15.0) <= 1.0,
              qPrintable(QStringLiteral("tip at %1 px, expected %2").arg(w->cmdFlyOut->y()).arg(topTwips / 15.0)));
     QCOMPARE(bar->value(), 2); // nothing moves until the thumb is released
@@ -431,19 +463,23 @@ void TestNavigation::dragTipInQueryMode()
 
 void TestNavigation::unQuery_data()
 {
-    QTest::addColumn<QString>("setup");    // as for the spin button
-    QTest::addColumn<QString>("start");    // a value given to the scroll bar before the setup
-    QTest::addColumn<int>("steps");        // spin steps forward before "UnQuery pages"
-    QTest::addColumn<QString>("verse");    // the page's first ID before and after
-    QTest::addColumn<QString>("barMax");   // the scroll bar's maximum, which stays
-    QTest::addColumn<int>("stepsAfter");   // spin steps forward after it
-    QTest::addColumn<QString>("after");    // the page's first ID after those
+    QTest::addColumn<QString>("setup");  // as for the spin button
+    QTest::addColumn<QString>("start");  // a value given to the scroll bar before the setup
+    QTest::addColumn<int>("steps");      // spin steps forward before "UnQuery pages"
+    QTest::addColumn<QString>("verse");  // the page's first ID before and after
+    QTest::addColumn<QString>("barMax"); // the scroll bar's maximum, which stays
+    QTest::addColumn<int>("stepsAfter"); // spin steps forward after it
+    QTest::addColumn<QString>("after");  // the page's first ID after those
 
     QTest::newRow("query of the books' first verses")
-        << QStringLiteral("query:") + FirstVersesOfBooks << "100" << 2 << "book:3" << "max" << 1 << "book:3+1";
-    QTest::newRow("Old Testament without a query") << "old" << "" << 0 << "2" << "nt-1" << 0 << "2";
-    QTest::newRow("Old Testament's last page, then past its end")
-        << "old" << "nt-6" << 0 << "nt-6" << "nt-1" << 6 << "nt";
+        << QStringLiteral("query:") + FirstVersesOfBooks << "100" << 2 << "book:3"
+        << "max" << 1 << "book:3+1";
+    QTest::newRow("Old Testament without a query") << "old"
+                                                   << "" << 0 << "2"
+                                                   << "nt-1" << 0 << "2";
+    QTest::newRow("Old Testament's last page, then past its end") << "old"
+                                                                  << "nt-6" << 0 << "nt-6"
+                                                                  << "nt-1" << 6 << "nt";
 }
 
 void TestNavigation::unQuery()
@@ -493,8 +529,10 @@ void TestNavigation::spinHeldAtAnEnd_data()
     QTest::addColumn<QString>("first");
     QTest::addColumn<QString>("message");
 
-    QTest::newRow("back arrow on the first verse") << false << "2" << "You are at the beginning";
-    QTest::newRow("forward arrow on the last verse") << true << "max" << "There are no more verses";
+    QTest::newRow("back arrow on the first verse") << false << "2"
+                                                   << "You are at the beginning";
+    QTest::newRow("forward arrow on the last verse") << true << "max"
+                                                     << "There are no more verses";
 }
 
 void TestNavigation::spinHeldAtAnEnd()

@@ -138,8 +138,8 @@ void TestNoteDurability::notesSurviveAKill()
 {
     QFETCH(bool, fullDisk);
     const quint32 seed = qEnvironmentVariableIsSet("LECTORIA_DURABILITY_SEED")
-        ? qEnvironmentVariable("LECTORIA_DURABILITY_SEED").toUInt() // seeds run past the int range
-        : QRandomGenerator::global()->generate();
+                             ? qEnvironmentVariable("LECTORIA_DURABILITY_SEED").toUInt() // seeds run past the int range
+                             : QRandomGenerator::global()->generate();
     qInfo("seed %u (set LECTORIA_DURABILITY_SEED to repeat)", seed);
     QRandomGenerator random(seed);
 
@@ -209,11 +209,12 @@ void TestNoteDurability::notesSurviveAKill()
         if (inFlight) {
             const QString stored = storedNote(path, inFlight);
             const QString before = reported.value(inFlight, QStringLiteral("<null>"));
-            QVERIFY2(stored == before || stored == inFlightNote || kept.value(inFlight).contains(stored),
-                     qPrintable(QStringLiteral("round %1, verse %2 being written: stored \"%3\", expected \"%4\" or \"%5\"")
-                                    .arg(round)
-                                    .arg(inFlight)
-                                    .arg(stored, before, inFlightNote)));
+            QVERIFY2(
+                stored == before || stored == inFlightNote || kept.value(inFlight).contains(stored),
+                qPrintable(QStringLiteral("round %1, verse %2 being written: stored \"%3\", expected \"%4\" or \"%5\"")
+                               .arg(round)
+                               .arg(inFlight)
+                               .arg(stored, before, inFlightNote)));
             if (stored == inFlightNote)
                 reported[inFlight] = stored;
         }

@@ -22,7 +22,8 @@ namespace {
 int holdLock(const char* path)
 {
     sqlite3* db = nullptr;
-    if (sqlite3_open(path, &db) != SQLITE_OK || sqlite3_exec(db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) != SQLITE_OK)
+    if (sqlite3_open(path, &db) != SQLITE_OK ||
+        sqlite3_exec(db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) != SQLITE_OK)
         return 2;
     std::printf("locked\n");
     std::fflush(stdout);
@@ -50,10 +51,14 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("fault");
         QTest::addColumn<QString>("cause");
-        QTest::newRow("read-only file") << "read-only" << "readonly";
-        QTest::newRow("i/o error") << "io" << "I/O";
-        QTest::newRow("disk full") << "full" << "full";
-        QTest::newRow("locked by another program") << "locked" << "locked";
+        QTest::newRow("read-only file") << "read-only"
+                                        << "readonly";
+        QTest::newRow("i/o error") << "io"
+                                   << "I/O";
+        QTest::newRow("disk full") << "full"
+                                   << "full";
+        QTest::newRow("locked by another program") << "locked"
+                                                   << "locked";
     }
     void faultTellsOnceAndKeepsTheText()
     {
@@ -68,7 +73,8 @@ private Q_SLOTS:
 
         QProcess holder;
         if (fault == QStringLiteral("locked")) {
-            holder.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--hold-lock"), fixture.databasePath()});
+            holder.start(QCoreApplication::applicationFilePath(),
+                         {QStringLiteral("--hold-lock"), fixture.databasePath()});
             QVERIFY(holder.waitForReadyRead(10000));
             QCOMPARE(holder.readLine().trimmed(), QByteArray("locked"));
         }

@@ -137,22 +137,27 @@ void TestNotes::everyChangeIsStored_data()
     QTest::addColumn<QStringList>("keys");   // typed one after the other
     QTest::addColumn<QStringList>("stored"); // the Note after each key
 
-    QTest::newRow("letters into an empty box")
-        << "<null>" << "" << QStringList{"a", "b", "c"} << QStringList{"a ", "ab ", "abc "};
+    QTest::newRow("letters into an empty box") << "<null>"
+                                               << "" << QStringList{"a", "b", "c"} << QStringList{"a ", "ab ", "abc "};
     QTest::newRow("backspace to an empty box")
-        << "<null>" << "" << QStringList{"a", "b", "<bs>", "<bs>"} << QStringList{"a ", "ab ", "a ", " "};
+        << "<null>"
+        << "" << QStringList{"a", "b", "<bs>", "<bs>"} << QStringList{"a ", "ab ", "a ", " "};
     QTest::newRow("keys that change nothing leave a note")
-        << "old note " << "old note" << QStringList{"<left>", "<right>", "<shift>", "<end>"}
+        << "old note "
+        << "old note" << QStringList{"<left>", "<right>", "<shift>", "<end>"}
         << QStringList{"old note ", "old note ", "old note ", "old note "};
-    QTest::newRow("keys that change nothing leave no note")
-        << "<null>" << "" << QStringList{"<right>", "<shift>", "<left>", "<bs>"}
-        << QStringList{"<null>", "<null>", "<null>", "<null>"};
+    QTest::newRow("keys that change nothing leave no note") << "<null>"
+                                                            << "" << QStringList{"<right>", "<shift>", "<left>", "<bs>"}
+                                                            << QStringList{"<null>", "<null>", "<null>", "<null>"};
     QTest::newRow("note stored without the blank")
-        << "xy" << "xy" << QStringList{"<shift>", "<end>", "z"} << QStringList{"xy", "xy", "xyz "};
-    QTest::newRow("a letter added to a note") << "hello " << "hello" << QStringList{"<end>", "!"}
-                                              << QStringList{"hello ", "hello! "};
+        << "xy"
+        << "xy" << QStringList{"<shift>", "<end>", "z"} << QStringList{"xy", "xy", "xyz "};
+    QTest::newRow("a letter added to a note")
+        << "hello "
+        << "hello" << QStringList{"<end>", "!"} << QStringList{"hello ", "hello! "};
     QTest::newRow("enter starts a new line")
-        << "<null>" << "" << QStringList{"a", "<enter>", "b"} << QStringList{"a ", "a\n ", "a\nb "};
+        << "<null>"
+        << "" << QStringList{"a", "<enter>", "b"} << QStringList{"a ", "a\n ", "a\nb "};
 }
 
 void TestNotes::everyChangeIsStored()
@@ -220,18 +225,24 @@ void TestNotes::noteInQueryModeReachesTheTable()
 
 void TestNotes::changesWithoutKeysAreStored_data()
 {
-    QTest::addColumn<QString>("note");     // stored before
-    QTest::addColumn<int>("from");         // the selection, -1 for none (the caret at the end)
+    QTest::addColumn<QString>("note"); // stored before
+    QTest::addColumn<int>("from");     // the selection, -1 for none (the caret at the end)
     QTest::addColumn<int>("length");
     QTest::addColumn<QString>("action");   // what the user does with the mouse or the pop-up menu
     QTest::addColumn<QString>("expected"); // stored afterwards, and after paging on and back
 
-    QTest::newRow("paste from the menu") << "kept " << -1 << 0 << "paste" << "kept pasted ";
-    QTest::newRow("paste over a selection") << "kept " << 0 << 2 << "paste" << "pastedpt ";
-    QTest::newRow("cut from the menu") << "kept note " << 4 << 5 << "cut" << "kept ";
-    QTest::newRow("delete from the menu") << "kept note " << 0 << 5 << "delete" << "note ";
-    QTest::newRow("undo from the menu") << "kept " << -1 << 0 << "undo" << "kept ";
-    QTest::newRow("dropped text") << "kept " << -1 << 0 << "drop" << "keptdropped ";
+    QTest::newRow("paste from the menu") << "kept " << -1 << 0 << "paste"
+                                         << "kept pasted ";
+    QTest::newRow("paste over a selection") << "kept " << 0 << 2 << "paste"
+                                            << "pastedpt ";
+    QTest::newRow("cut from the menu") << "kept note " << 4 << 5 << "cut"
+                                       << "kept ";
+    QTest::newRow("delete from the menu") << "kept note " << 0 << 5 << "delete"
+                                          << "note ";
+    QTest::newRow("undo from the menu") << "kept " << -1 << 0 << "undo"
+                                        << "kept ";
+    QTest::newRow("dropped text") << "kept " << -1 << 0 << "drop"
+                                  << "keptdropped ";
 }
 
 void TestNotes::changesWithoutKeysAreStored()

@@ -5,8 +5,8 @@
 #include "app/Settings.h"
 #include "app/SettingsStore.h"
 #include "main/Startup.h"
-#include "platform/frmWorking.h"
 #include "platform/ScriptedPlatform.h"
+#include "platform/frmWorking.h"
 #include "reader/Controls.h"
 #include "reader/NoteWriter.h"
 #include "reader/PageView.h"
@@ -190,18 +190,17 @@ void TestPageView::pageLines_data()
     QTest::addColumn<QString>("start");
     QTest::addColumn<QStringList>("references"); // of the lines in order; empty for a line left empty
 
-    QTest::newRow("six verses") << "kjv" << 5 << "ID=2"
-                                << QStringList{"Genesis 1:1", "Genesis 1:2", "Genesis 1:3",
-                                               "Genesis 1:4", "Genesis 1:5", "Genesis 1:6"};
+    QTest::newRow("six verses") << "kjv" << 5 << "ID=2" << QStringList{"Genesis 1:1", "Genesis 1:2", "Genesis 1:3",
+                                                                       "Genesis 1:4", "Genesis 1:5", "Genesis 1:6"};
     QTest::newRow("three verses") << "kjv" << 2 << "Book=18 and Chapter=1 and Verse=1"
                                   << QStringList{"Job 1:1", "Job 1:2", "Job 1:3"};
-    QTest::newRow("two rows before the last") << "kjv" << 5 << "ID=31101"
-                                              << QStringList{"Revelation 22:19", "Revelation 22:20", "Revelation 22:21"};
+    QTest::newRow("two rows before the last")
+        << "kjv" << 5 << "ID=31101" << QStringList{"Revelation 22:19", "Revelation 22:20", "Revelation 22:21"};
     QTest::newRow("row of no book") << "small" << 5 << "ID=2"
-                                    << QStringList{"Genesis 1:1", "Genesis 1:2", "Genesis 1:3",
-                                                   "Genesis 1:4", "", "Genesis 1:6"};
-    QTest::newRow("small, two rows before the last") << "small" << 5 << "ID=11"
-                                                     << QStringList{"Job 1:4", "Job 1:5", "Job 1:6"};
+                                    << QStringList{"Genesis 1:1", "Genesis 1:2", "Genesis 1:3", "Genesis 1:4", "",
+                                                   "Genesis 1:6"};
+    QTest::newRow("small, two rows before the last")
+        << "small" << 5 << "ID=11" << QStringList{"Job 1:4", "Job 1:5", "Job 1:6"};
 }
 
 void TestPageView::pageLines()
@@ -241,8 +240,10 @@ void TestPageView::stepForwardAtTheEnd_data()
     QTest::addColumn<QString>("start");
     QTest::addColumn<QStringList>("references");
 
-    QTest::newRow("King James") << "kjv" << "ID=31101" << QStringList{"Revelation 22:20", "Revelation 22:21"};
-    QTest::newRow("small") << "small" << "ID=11" << QStringList{"Job 1:5", "Job 1:6"};
+    QTest::newRow("King James") << "kjv"
+                                << "ID=31101" << QStringList{"Revelation 22:20", "Revelation 22:21"};
+    QTest::newRow("small") << "small"
+                           << "ID=11" << QStringList{"Job 1:5", "Job 1:6"};
 }
 
 void TestPageView::stepForwardAtTheEnd()
@@ -286,11 +287,16 @@ void TestPageView::noteBox_data()
     QTest::addColumn<QString>("start");
     QTest::addColumn<QString>("shown");
 
-    QTest::newRow("Null note") << "ID=2" << "";
-    QTest::newRow("one character") << "ID=3" << "x";
-    QTest::newRow("empty note") << "ID=5" << "";
-    QTest::newRow("two characters") << "ID=7" << "ab";
-    QTest::newRow("longer note") << "ID=4" << "A longer note.";
+    QTest::newRow("Null note") << "ID=2"
+                               << "";
+    QTest::newRow("one character") << "ID=3"
+                                   << "x";
+    QTest::newRow("empty note") << "ID=5"
+                                << "";
+    QTest::newRow("two characters") << "ID=7"
+                                    << "ab";
+    QTest::newRow("longer note") << "ID=4"
+                                 << "A longer note.";
 }
 
 void TestPageView::noteBox()
@@ -320,14 +326,22 @@ void TestPageView::noteBoxText_data()
     QTest::addColumn<QString>("note"); // "<null>" for Null
     QTest::addColumn<QString>("shown");
 
-    QTest::newRow("Null") << "<null>" << "";
-    QTest::newRow("empty") << "" << "";
-    QTest::newRow("an emptied box") << " " << "";
-    QTest::newRow("one character as written") << "x " << "x";
-    QTest::newRow("a note as written") << "hello " << "hello";
-    QTest::newRow("a note ending in a blank of its own") << "hello  " << "hello ";
-    QTest::newRow("lines") << "a\nb\n " << "a\nb\n";
-    QTest::newRow("without the blank (another program)") << "hello" << "hello";
+    QTest::newRow("Null") << "<null>"
+                          << "";
+    QTest::newRow("empty") << ""
+                           << "";
+    QTest::newRow("an emptied box") << " "
+                                    << "";
+    QTest::newRow("one character as written") << "x "
+                                              << "x";
+    QTest::newRow("a note as written") << "hello "
+                                       << "hello";
+    QTest::newRow("a note ending in a blank of its own") << "hello  "
+                                                         << "hello ";
+    QTest::newRow("lines") << "a\nb\n "
+                           << "a\nb\n";
+    QTest::newRow("without the blank (another program)") << "hello"
+                                                         << "hello";
 }
 
 void TestPageView::noteBoxText()
@@ -345,11 +359,11 @@ void TestPageView::queryWords_data()
 {
     QTest::addColumn<QString>("database");
     QTest::addColumn<bool>("queryActive");
-    QTest::addColumn<QStringList>("words");  // HighlightWords from index 0
+    QTest::addColumn<QStringList>("words"); // HighlightWords from index 0
     QTest::addColumn<QString>("start");
-    QTest::addColumn<QString>("needle");     // found with case counting ...
-    QTest::addColumn<int>("occurrence");     // ... this many times over (0 is the first)
-    QTest::addColumn<int>("style");          // expected query style of its characters, -1 none
+    QTest::addColumn<QString>("needle"); // found with case counting ...
+    QTest::addColumn<int>("occurrence"); // ... this many times over (0 is the first)
+    QTest::addColumn<int>("style");      // expected query style of its characters, -1 none
 
     const QString genesis = QStringLiteral("ID=2");
     const QString job = QStringLiteral("Book=18 and Chapter=1 and Verse=1");
@@ -366,8 +380,8 @@ void TestPageView::queryWords_data()
         << "small" << true << QStringList{"job"} << job << "Job" << 0 << -1;
     QTest::newRow("Job later in the first line") << "small" << true << QStringList{"job"} << job << "Job" << 1 << 0;
     QTest::newRow("Job starting a later line") << "small" << true << QStringList{"job"} << job << "Job" << 2 << 0;
-    QTest::newRow("King James, LORD God")
-        << "kjv" << true << QStringList{"lord"} << "Book=1 and Chapter=2 and Verse=4" << "LORD" << 0 << 0;
+    QTest::newRow("King James, LORD God") << "kjv" << true << QStringList{"lord"} << "Book=1 and Chapter=2 and Verse=4"
+                                          << "LORD" << 0 << 0;
     QTest::newRow("King James, Job at the first character")
         << "kjv" << true << QStringList{"job"} << job << "Job" << 0 << -1;
     QTest::newRow("King James, Job starting a later line")
@@ -554,9 +568,12 @@ void TestPageView::queryWordFace_data()
     QTest::addColumn<QString>("mainBold");
     QTest::addColumn<QString>("queryBold");
 
-    QTest::newRow("bold over bold") << "-1" << "-1";
-    QTest::newRow("bold over regular") << "0" << "-1";
-    QTest::newRow("regular over bold") << "-1" << "0";
+    QTest::newRow("bold over bold") << "-1"
+                                    << "-1";
+    QTest::newRow("bold over regular") << "0"
+                                       << "-1";
+    QTest::newRow("regular over bold") << "-1"
+                                       << "0";
 }
 
 void TestPageView::queryWordFace()

@@ -272,9 +272,18 @@ void TestAdvancedFind::scopeChoice_data()
     QTest::addColumn<QString>("lastBook");
     QTest::addColumn<QString>("firstVerse");
 
-    QTest::newRow("Only New Testament") << 1 << 2 << "All Books (New)" << "Matthew" << "Revelation" << "Matthew 1:1";
-    QTest::newRow("Only Old Testament") << 2 << 1 << "All Books (Old)" << "Genesis" << "Malachi" << "Genesis 1:1";
-    QTest::newRow("Entire Bible") << 0 << 0 << "All Books (Both)" << "Genesis" << "Revelation" << "Genesis 1:1";
+    QTest::newRow("Only New Testament") << 1 << 2 << "All Books (New)"
+                                        << "Matthew"
+                                        << "Revelation"
+                                        << "Matthew 1:1";
+    QTest::newRow("Only Old Testament") << 2 << 1 << "All Books (Old)"
+                                        << "Genesis"
+                                        << "Malachi"
+                                        << "Genesis 1:1";
+    QTest::newRow("Entire Bible") << 0 << 0 << "All Books (Both)"
+                                  << "Genesis"
+                                  << "Revelation"
+                                  << "Genesis 1:1";
 }
 
 void TestAdvancedFind::scopeChoice()
@@ -403,11 +412,16 @@ void TestAdvancedFind::findButtons_data()
     QTest::addColumn<QString>("presses"); // F first, N next, P previous; one letter a press
     QTest::addColumn<QString>("verse");
 
-    QTest::newRow("Find First") << "F" << "Genesis 21:28";
-    QTest::newRow("Find Next") << "FN" << "Genesis 21:29";
-    QTest::newRow("Find Next twice, Previous") << "FNNP" << "Genesis 21:29";
-    QTest::newRow("Find Next from the first page") << "N" << "Genesis 21:28";
-    QTest::newRow("Find First from anywhere") << "FNNF" << "Genesis 21:28";
+    QTest::newRow("Find First") << "F"
+                                << "Genesis 21:28";
+    QTest::newRow("Find Next") << "FN"
+                               << "Genesis 21:29";
+    QTest::newRow("Find Next twice, Previous") << "FNNP"
+                                               << "Genesis 21:29";
+    QTest::newRow("Find Next from the first page") << "N"
+                                                   << "Genesis 21:28";
+    QTest::newRow("Find First from anywhere") << "FNNF"
+                                              << "Genesis 21:28";
 }
 
 void TestAdvancedFind::findButtons()
@@ -419,7 +433,7 @@ void TestAdvancedFind::findButtons()
     frmHolyTextFind* w = open();
     w->txtFind[0]->setText(QStringLiteral("lamb"));
     for (QChar press : presses) {
-        const int button = press == u'F' ? frmHolyTextFind::FindFirst
+        const int button = press == u'F'   ? frmHolyTextFind::FindFirst
                            : press == u'N' ? frmHolyTextFind::FindNext
                                            : frmHolyTextFind::FindPrevious;
         w->cmdHolyTextFind[button]->click();
@@ -549,9 +563,12 @@ void TestAdvancedFind::closingPutsBackTheTestament_data()
     QTest::addColumn<QString>("how");
     QTest::addColumn<QString>("message");
 
-    QTest::newRow("Close button") << "close" << "";
-    QTest::newRow("Escape") << "escape" << "";
-    QTest::newRow("Advanced") << "advanced" << "";
+    QTest::newRow("Close button") << "close"
+                                  << "";
+    QTest::newRow("Escape") << "escape"
+                            << "";
+    QTest::newRow("Advanced") << "advanced"
+                              << "";
     QTest::newRow("error") << "error" << ErrorPrefix;
 }
 
@@ -602,16 +619,24 @@ void TestAdvancedFind::badInput_data()
     QTest::addColumn<QString>("verse");   // the page shown afterwards
 
     QTest::newRow("empty") << "" << NoText << "Genesis 1:1";
-    QTest::newRow("single quote") << "'" << "" << "Genesis 3:20";
+    QTest::newRow("single quote") << "'"
+                                  << ""
+                                  << "Genesis 3:20";
     QTest::newRow("double quote") << "\"" << NoVerses << "Genesis 1:1";
     QTest::newRow("opening bracket") << "[" << ErrorPrefix << "Genesis 1:1";
-    QTest::newRow("closing bracket") << "]" << "" << "John I 2:23";
-    QTest::newRow("star") << "*" << "" << "Genesis 1:1";
+    QTest::newRow("closing bracket") << "]"
+                                     << ""
+                                     << "John I 2:23";
+    QTest::newRow("star") << "*"
+                          << ""
+                          << "Genesis 1:1";
     QTest::newRow("hash") << "#" << NoVerses << "Genesis 1:1";
     QTest::newRow("10,000 characters") << QString(10000, u'a') << NoVerses << "Genesis 1:1";
     QTest::newRow("Greek") << QStringLiteral("λόγος") << NoVerses << "Genesis 1:1";
     QTest::newRow("Hebrew") << QStringLiteral("בְּרֵאשִׁית") << NoVerses << "Genesis 1:1";
-    QTest::newRow("leading and trailing blanks") << " God " << "" << "Genesis 1:1";
+    QTest::newRow("leading and trailing blanks") << " God "
+                                                 << ""
+                                                 << "Genesis 1:1";
 }
 
 void TestAdvancedFind::badInput()
@@ -641,7 +666,8 @@ void TestAdvancedFind::badInput()
     }
     QCOMPARE(w->isVisible(), message != ErrorPrefix);
     QCOMPARE(m_fixture->platform().busyDepth, 0);
-    std::unique_ptr<Recordset> file = Database::open(m_fixture->databasePath())->openRecordset(QStringLiteral("tblMain"));
+    std::unique_ptr<Recordset> file =
+        Database::open(m_fixture->databasePath())->openRecordset(QStringLiteral("tblMain"));
     QCOMPARE(file->field(5).toString(), QStringLiteral("kept"));
 }
 

@@ -81,9 +81,8 @@ void TestFindCriteria::criterion_data()
     QTest::newRow("faith, Entire Bible, Hebrews, any chapter")
         << QStringList{"faith"} << QStringList{} << 0 << 58 << 0
         << QStringLiteral(" book= 58 and  body like \"*faith*\"") << true;
-    QTest::newRow("Old Testament alone")
-        << QStringList{"light"} << QStringList{} << 2 << 0 << 0
-        << QStringLiteral(" ID<23181  and  body like \"*light*\"") << true;
+    QTest::newRow("Old Testament alone") << QStringList{"light"} << QStringList{} << 2 << 0 << 0
+                                         << QStringLiteral(" ID<23181  and  body like \"*light*\"") << true;
     QTest::newRow("Old Testament, Genesis 1, OR")
         << QStringList{"light", "dark"} << QStringList{"OR"} << 2 << 1 << 1
         << QStringLiteral(" ID<23181  and book= 1 and chapter= 1 and  body like \"*light*\" OR body like \"*dark*\"")
@@ -94,19 +93,17 @@ void TestFindCriteria::criterion_data()
     QTest::newRow("text 1 empty: operator 1 joins text 2")
         << QStringList{"grace", "", "peace"} << QStringList{"AND", "OR"} << 0 << 0 << 0
         << QStringLiteral(" body like \"*grace*\" OR body like \"*peace*\"") << false;
-    QTest::newRow("three texts")
-        << QStringList{"a", "b", "c"} << QStringList{"OR", "AND"} << 0 << 0 << 0
-        << QStringLiteral(" body like \"*a*\" OR body like \"*b*\" AND body like \"*c*\"") << false;
-    QTest::newRow("double quote doubled")
-        << QStringList{"say \"yes\""} << QStringList{} << 0 << 0 << 0
-        << QStringLiteral(" body like \"*say \"\"yes\"\"*\"") << false;
-    QTest::newRow("apostrophe kept")
-        << QStringList{"Lord's"} << QStringList{} << 0 << 0 << 0 << QStringLiteral(" body like \"*Lord's*\"") << false;
-    QTest::newRow("pattern characters kept")
-        << QStringList{"[ab]?#*"} << QStringList{} << 0 << 0 << 0 << QStringLiteral(" body like \"*[ab]?#**\"")
-        << false;
-    QTest::newRow("blanks kept")
-        << QStringList{" in "} << QStringList{} << 0 << 0 << 0 << QStringLiteral(" body like \"* in *\"") << false;
+    QTest::newRow("three texts") << QStringList{"a", "b", "c"} << QStringList{"OR", "AND"} << 0 << 0 << 0
+                                 << QStringLiteral(" body like \"*a*\" OR body like \"*b*\" AND body like \"*c*\"")
+                                 << false;
+    QTest::newRow("double quote doubled") << QStringList{"say \"yes\""} << QStringList{} << 0 << 0 << 0
+                                          << QStringLiteral(" body like \"*say \"\"yes\"\"*\"") << false;
+    QTest::newRow("apostrophe kept") << QStringList{"Lord's"} << QStringList{} << 0 << 0 << 0
+                                     << QStringLiteral(" body like \"*Lord's*\"") << false;
+    QTest::newRow("pattern characters kept") << QStringList{"[ab]?#*"} << QStringList{} << 0 << 0 << 0
+                                             << QStringLiteral(" body like \"*[ab]?#**\"") << false;
+    QTest::newRow("blanks kept") << QStringList{" in "} << QStringList{} << 0 << 0 << 0
+                                 << QStringLiteral(" body like \"* in *\"") << false;
 }
 
 void TestFindCriteria::criterion()
@@ -141,17 +138,14 @@ void TestFindCriteria::criterionFinds_data()
         << QStringList{"text"} << QStringList{} << 1 << 0 << 0 << 23181;
     QTest::newRow("Old Testament ends at its last ID")
         << QStringList{"row 2318"} << QStringList{} << 2 << 0 << 0 << 2318;
-    QTest::newRow("Old Testament excludes the New")
-        << QStringList{"row 23181"} << QStringList{} << 2 << 0 << 0 << 0;
+    QTest::newRow("Old Testament excludes the New") << QStringList{"row 23181"} << QStringList{} << 2 << 0 << 0 << 0;
     QTest::newRow("book, Entire Bible: Mark") << QStringList{"text"} << QStringList{} << 0 << 41 << 0 << 24254;
     QTest::newRow("AND within the scope")
         << QStringList{"Mark 1:", "row 2425"} << QStringList{"AND"} << 1 << 41 << 1 << 24254;
     QTest::newRow("OR is not limited by the scope")
         << QStringList{"no such text", "row 2"} << QStringList{"OR"} << 1 << 41 << 1 << 2;
-    QTest::newRow("double quote searched literally")
-        << QStringList{"\"row"} << QStringList{} << 0 << 0 << 0 << 0;
-    QTest::newRow("Like pattern acts as a pattern")
-        << QStringList{"row 3#"} << QStringList{} << 0 << 0 << 0 << 30;
+    QTest::newRow("double quote searched literally") << QStringList{"\"row"} << QStringList{} << 0 << 0 << 0 << 0;
+    QTest::newRow("Like pattern acts as a pattern") << QStringList{"row 3#"} << QStringList{} << 0 << 0 << 0 << 30;
 }
 
 void TestFindCriteria::criterionFinds()

@@ -13,9 +13,9 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
-#include <QProgressBar>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTest>
@@ -152,7 +152,8 @@ void TestIndex::opensFromToolsMenu()
 
     // Without a query: the first 50 verses of the whole text, in order; the cursor on the first.
     QCOMPARE(index->lstIndex->count(), 50);
-    QCOMPARE(index->lstIndex->item(0)->text(), QStringLiteral("In the beginning God created the heaven and the earth."));
+    QCOMPARE(index->lstIndex->item(0)->text(),
+             QStringLiteral("In the beginning God created the heaven and the earth."));
     for (int n = 1; n <= 50; ++n)
         QCOMPARE(int(index->IndexItemIds[n]), n + 1);
     QCOMPARE(currentId(), 2);

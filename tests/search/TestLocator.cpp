@@ -154,7 +154,8 @@ void TestLocator::goTo(int id)
 void TestLocator::choose(frmChapterVerse* locator, int book, const QString& chapter, const QString& verse, bool typed)
 {
     locator->optBook[book - 1]->click();
-    for (const auto& [box, text] : {std::pair{locator->txtOldChapter, chapter}, std::pair{locator->txtOldVerse, verse}}) {
+    for (const auto& [box, text] :
+         {std::pair{locator->txtOldChapter, chapter}, std::pair{locator->txtOldVerse, verse}}) {
         if (typed) {
             box->setFocus();
             box->selectAll();
@@ -193,8 +194,9 @@ void TestLocator::opening()
     QCOMPARE(locator->cmdChoice[frmChapterVerse::Ok]->text(), QStringLiteral("Ok"));
     QCOMPARE(locator->cmdChoice[frmChapterVerse::Cancel]->text(), QStringLiteral("Cancel"));
     QVERIFY(locator->cmdChoice[frmChapterVerse::Ok]->isDefault());
-    QCOMPARE(locator->lblNote->text(),
-             QStringLiteral("Note: It's faster not to specify Chapter and Verse. There's about a 15 second difference."));
+    QCOMPARE(
+        locator->lblNote->text(),
+        QStringLiteral("Note: It's faster not to specify Chapter and Verse. There's about a 15 second difference."));
     QCOMPARE(locator->help->objectName(), QStringLiteral("help"));
     QVERIFY(locator->help->currentMessage().isEmpty());
     QCOMPARE(locator->help->geometry().bottom(), locator->height() - 1);
@@ -276,23 +278,57 @@ void TestLocator::keyFilter_data()
     QTest::addColumn<QString>("after");
     QTest::addColumn<int>("spin");
 
-    QTest::newRow("a letter changes nothing") << 1 << 1 << "10" << "a" << "10" << 10;
-    QTest::newRow("colon is accepted") << 1 << 1 << "3" << ":" << "3:" << 3;
-    QTest::newRow("semicolon is accepted") << 0 << 1 << "3" << ";" << "3;" << 3;
-    QTest::newRow("digits are accepted") << 0 << 1 << "1" << "2" << "12" << 12;
-    QTest::newRow("blank changes nothing") << 1 << 1 << "4" << " " << "4" << 4;
-    QTest::newRow("quotes change nothing") << 1 << 1 << "4" << "'\"" << "4" << 4;
-    QTest::newRow("pattern characters change nothing") << 0 << 1 << "4" << "[]*#?" << "4" << 4;
-    QTest::newRow("Greek changes nothing") << 1 << 1 << "4" << "αγάπη" << "4" << 4;
-    QTest::newRow("Hebrew changes nothing") << 0 << 1 << "4" << "שלום" << "4" << 4;
-    QTest::newRow("verse: one key past 100") << 1 << 1 << "10" << "5" << "105" << 10;
-    QTest::newRow("verse: the next key gives 100") << 1 << 1 << "105" << "1" << "100" << 100;
-    QTest::newRow("verse: a letter past 100 gives 100") << 1 << 1 << "105" << "x" << "100" << 100;
-    QTest::newRow("verse: exactly 100 takes a key") << 1 << 1 << "100" << "1" << "1001" << 100;
-    QTest::newRow("Genesis chapter: one key past 50") << 0 << 1 << "49" << "9" << "499" << 49;
-    QTest::newRow("Genesis chapter: the next key gives 50") << 0 << 1 << "499" << "1" << "50" << 50;
-    QTest::newRow("Psalms chapter: 150 is the limit") << 0 << 19 << "151" << "2" << "150" << 150;
-    QTest::newRow("Jude chapter: 1 is the limit") << 0 << 65 << "2" << "2" << "1" << 1;
+    QTest::newRow("a letter changes nothing") << 1 << 1 << "10"
+                                              << "a"
+                                              << "10" << 10;
+    QTest::newRow("colon is accepted") << 1 << 1 << "3"
+                                       << ":"
+                                       << "3:" << 3;
+    QTest::newRow("semicolon is accepted") << 0 << 1 << "3"
+                                           << ";"
+                                           << "3;" << 3;
+    QTest::newRow("digits are accepted") << 0 << 1 << "1"
+                                         << "2"
+                                         << "12" << 12;
+    QTest::newRow("blank changes nothing") << 1 << 1 << "4"
+                                           << " "
+                                           << "4" << 4;
+    QTest::newRow("quotes change nothing") << 1 << 1 << "4"
+                                           << "'\""
+                                           << "4" << 4;
+    QTest::newRow("pattern characters change nothing") << 0 << 1 << "4"
+                                                       << "[]*#?"
+                                                       << "4" << 4;
+    QTest::newRow("Greek changes nothing") << 1 << 1 << "4"
+                                           << "αγάπη"
+                                           << "4" << 4;
+    QTest::newRow("Hebrew changes nothing") << 0 << 1 << "4"
+                                            << "שלום"
+                                            << "4" << 4;
+    QTest::newRow("verse: one key past 100") << 1 << 1 << "10"
+                                             << "5"
+                                             << "105" << 10;
+    QTest::newRow("verse: the next key gives 100") << 1 << 1 << "105"
+                                                   << "1"
+                                                   << "100" << 100;
+    QTest::newRow("verse: a letter past 100 gives 100") << 1 << 1 << "105"
+                                                        << "x"
+                                                        << "100" << 100;
+    QTest::newRow("verse: exactly 100 takes a key") << 1 << 1 << "100"
+                                                    << "1"
+                                                    << "1001" << 100;
+    QTest::newRow("Genesis chapter: one key past 50") << 0 << 1 << "49"
+                                                      << "9"
+                                                      << "499" << 49;
+    QTest::newRow("Genesis chapter: the next key gives 50") << 0 << 1 << "499"
+                                                            << "1"
+                                                            << "50" << 50;
+    QTest::newRow("Psalms chapter: 150 is the limit") << 0 << 19 << "151"
+                                                      << "2"
+                                                      << "150" << 150;
+    QTest::newRow("Jude chapter: 1 is the limit") << 0 << 65 << "2"
+                                                  << "2"
+                                                  << "1" << 1;
 }
 
 void TestLocator::keyFilter()
@@ -360,8 +396,8 @@ void TestLocator::spinsAndBoxes()
     QCOMPARE(locator->txtOldChapter->text(), QStringLiteral("3"));
     locator->scrVerse[1]->setValue(16);
     QCOMPARE(locator->txtOldVerse->text(), QStringLiteral("16"));
-    QTest::mouseClick(locator->scrVerse[1], Qt::LeftButton, {}, QPoint(locator->scrVerse[1]->width() / 2,
-                                                                       locator->scrVerse[1]->height() - 3));
+    QTest::mouseClick(locator->scrVerse[1], Qt::LeftButton, {},
+                      QPoint(locator->scrVerse[1]->width() / 2, locator->scrVerse[1]->height() - 3));
     QCOMPARE(locator->txtOldVerse->text(), QStringLiteral("17"));
 
     locator->txtOldChapter->setText(QStringLiteral("12"));
@@ -395,10 +431,14 @@ void TestLocator::statusTips_data()
     QTest::addColumn<QString>("control");
     QTest::addColumn<QString>("tip");
 
-    QTest::newRow("chapter box") << "txtOldChapter" << "Enter a Chapter number";
-    QTest::newRow("verse box") << "txtOldVerse" << "Enter a Verse number";
-    QTest::newRow("Ok") << "cmdChoice0" << "Uses settings";
-    QTest::newRow("Cancel") << "cmdChoice1" << "Cancels operation";
+    QTest::newRow("chapter box") << "txtOldChapter"
+                                 << "Enter a Chapter number";
+    QTest::newRow("verse box") << "txtOldVerse"
+                               << "Enter a Verse number";
+    QTest::newRow("Ok") << "cmdChoice0"
+                        << "Uses settings";
+    QTest::newRow("Cancel") << "cmdChoice1"
+                            << "Cancels operation";
 }
 
 void TestLocator::statusTips()
@@ -410,8 +450,8 @@ void TestLocator::statusTips()
     QVERIFY(locator);
     auto* widget = locator->findChild<QWidget*>(control);
     QVERIFY(widget);
-    QMouseEvent move(QEvent::MouseMove, QPointF(3, 3), widget->mapToGlobal(QPointF(3, 3)), Qt::NoButton,
-                     Qt::NoButton, Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, QPointF(3, 3), widget->mapToGlobal(QPointF(3, 3)), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
     QApplication::sendEvent(widget, &move);
     QCOMPARE(locator->help->currentMessage(), tip);
     QCOMPARE(locator->tips->text(), tip);
@@ -426,21 +466,51 @@ void TestLocator::jump_data()
     QTest::addColumn<QString>("reference"); // the caption's verse when found
     QTest::addColumn<QString>("message");   // the message when not found
 
-    QTest::newRow("Genesis 1:1, the first row") << 1 << "1" << "1" << true << "Genesis 1:1" << "";
-    QTest::newRow("Matthew 1:1 by the book's first ID") << 40 << "1" << "1" << true << "Matthew 1:1" << "";
-    QTest::newRow("Matthew 1:5") << 40 << "1" << "5" << true << "Matthew 1:5" << "";
-    QTest::newRow("John 3:16") << 43 << "3" << "16" << true << "John 3:16" << "";
-    QTest::newRow("Psalms 119:176") << 19 << "119" << "176" << true << "Psalms 119:176" << "";
-    QTest::newRow("Revelation 22:21, the last row") << 66 << "22" << "21" << true << "Revelation 22:21" << "";
-    QTest::newRow("leading zeros") << 43 << "03" << "016" << true << "John 3:16" << "";
-    QTest::newRow("a value of 1 with a colon") << 43 << "1:" << "1" << true << "John 1:1" << "";
-    QTest::newRow("blanks around a pasted chapter") << 40 << "  1 " << "5" << false << "Matthew 1:5" << "";
-    QTest::newRow("Jude 1:40 is not there") << 65 << "1" << "40" << true << "" << "Jude 1:40";
-    QTest::newRow("John 3:99 is not there") << 43 << "3" << "99" << true << "" << "John 3:99";
-    QTest::newRow("the button's caption names book 22") << 22 << "1" << "20" << true << "" << "Song-Solomon 1:20";
-    QTest::newRow("chapter 0") << 43 << "0" << "1" << true << "" << "John 0:1";
-    QTest::newRow("chapter and verse in one box") << 43 << "3:16" << "1" << true << "" << "John 3:16:1";
-    QTest::newRow("semicolon") << 43 << "3;" << "16" << true << "" << "John 3;:16";
+    QTest::newRow("Genesis 1:1, the first row") << 1 << "1"
+                                                << "1" << true << "Genesis 1:1"
+                                                << "";
+    QTest::newRow("Matthew 1:1 by the book's first ID") << 40 << "1"
+                                                        << "1" << true << "Matthew 1:1"
+                                                        << "";
+    QTest::newRow("Matthew 1:5") << 40 << "1"
+                                 << "5" << true << "Matthew 1:5"
+                                 << "";
+    QTest::newRow("John 3:16") << 43 << "3"
+                               << "16" << true << "John 3:16"
+                               << "";
+    QTest::newRow("Psalms 119:176") << 19 << "119"
+                                    << "176" << true << "Psalms 119:176"
+                                    << "";
+    QTest::newRow("Revelation 22:21, the last row") << 66 << "22"
+                                                    << "21" << true << "Revelation 22:21"
+                                                    << "";
+    QTest::newRow("leading zeros") << 43 << "03"
+                                   << "016" << true << "John 3:16"
+                                   << "";
+    QTest::newRow("a value of 1 with a colon") << 43 << "1:"
+                                               << "1" << true << "John 1:1"
+                                               << "";
+    QTest::newRow("blanks around a pasted chapter") << 40 << "  1 "
+                                                    << "5" << false << "Matthew 1:5"
+                                                    << "";
+    QTest::newRow("Jude 1:40 is not there") << 65 << "1"
+                                            << "40" << true << ""
+                                            << "Jude 1:40";
+    QTest::newRow("John 3:99 is not there") << 43 << "3"
+                                            << "99" << true << ""
+                                            << "John 3:99";
+    QTest::newRow("the button's caption names book 22") << 22 << "1"
+                                                        << "20" << true << ""
+                                                        << "Song-Solomon 1:20";
+    QTest::newRow("chapter 0") << 43 << "0"
+                               << "1" << true << ""
+                               << "John 0:1";
+    QTest::newRow("chapter and verse in one box") << 43 << "3:16"
+                                                  << "1" << true << ""
+                                                  << "John 3:16:1";
+    QTest::newRow("semicolon") << 43 << "3;"
+                               << "16" << true << ""
+                               << "John 3;:16";
 }
 
 void TestLocator::jump()
@@ -591,9 +661,12 @@ void TestLocator::queryMode_data()
     QTest::addColumn<QString>("verse");
     QTest::addColumn<bool>("found");
 
-    QTest::newRow("a verse of the query") << 43 << "3" << "16" << true;
-    QTest::newRow("a verse outside it") << 43 << "3" << "17" << false;
-    QTest::newRow("a book's first verse outside it") << 1 << "1" << "1" << false;
+    QTest::newRow("a verse of the query") << 43 << "3"
+                                          << "16" << true;
+    QTest::newRow("a verse outside it") << 43 << "3"
+                                        << "17" << false;
+    QTest::newRow("a book's first verse outside it") << 1 << "1"
+                                                     << "1" << false;
 }
 
 void TestLocator::queryMode()
@@ -654,7 +727,8 @@ void TestLocator::showsItselfAgain()
     QVERIFY(locator);
     QVERIFY(QTest::qWaitForWindowActive(locator));
     QList<QWindow*> activated;
-    connect(qApp, &QGuiApplication::focusWindowChanged, this, [&activated](QWindow* window) { activated.append(window); });
+    connect(qApp, &QGuiApplication::focusWindowChanged, this,
+            [&activated](QWindow* window) { activated.append(window); });
     w->activateWindow();
     QTRY_VERIFY(activated.contains(w->windowHandle()));
     QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(locator));
@@ -669,13 +743,27 @@ void TestLocator::criterion_data()
     QTest::addColumn<QString>("verse");
     QTest::addColumn<QString>("criterion");
 
-    QTest::newRow("Matthew 1:1") << 40 << "1" << "1" << "ID=23181";
-    QTest::newRow("Genesis 1:1") << 1 << "1" << "1" << "ID=2";
-    QTest::newRow("Exodus, values of 1") << 2 << " 1" << "1;" << "ID=1537";
-    QTest::newRow("Matthew 1:5") << 40 << "1" << "5" << "Book=40 and chapter=1 and verse=5";
-    QTest::newRow("John 3:16") << 43 << "3" << "16" << "Book=43 and chapter=3 and verse=16";
-    QTest::newRow("trimmed of blanks") << 43 << "  3 " << " 16  " << "Book=43 and chapter=3 and verse=16";
-    QTest::newRow("texts as the user left them") << 43 << "3:" << "016" << "Book=43 and chapter=3: and verse=016";
+    QTest::newRow("Matthew 1:1") << 40 << "1"
+                                 << "1"
+                                 << "ID=23181";
+    QTest::newRow("Genesis 1:1") << 1 << "1"
+                                 << "1"
+                                 << "ID=2";
+    QTest::newRow("Exodus, values of 1") << 2 << " 1"
+                                         << "1;"
+                                         << "ID=1537";
+    QTest::newRow("Matthew 1:5") << 40 << "1"
+                                 << "5"
+                                 << "Book=40 and chapter=1 and verse=5";
+    QTest::newRow("John 3:16") << 43 << "3"
+                               << "16"
+                               << "Book=43 and chapter=3 and verse=16";
+    QTest::newRow("trimmed of blanks") << 43 << "  3 "
+                                       << " 16  "
+                                       << "Book=43 and chapter=3 and verse=16";
+    QTest::newRow("texts as the user left them") << 43 << "3:"
+                                                 << "016"
+                                                 << "Book=43 and chapter=3: and verse=016";
 }
 
 void TestLocator::criterion()

@@ -30,11 +30,11 @@ const QString ErrorPrefix = QStringLiteral("Error in Note Search: \n\n");
 
 // The notes written before each case, by verse ID.
 const std::map<int, QString> Notes = {
-    {10, QStringLiteral("Grace and peace")},    // Genesis 1:9
-    {20, QStringLiteral("the grace of God")},   // Genesis 1:19
-    {30, QStringLiteral("Amazing GRACE")},      // Genesis 1:29
-    {40, QStringLiteral("x")},                  // Genesis 2:8
-    {50, QStringLiteral("ὁ λόγος")},            // Genesis 2:18
+    {10, QStringLiteral("Grace and peace")},     // Genesis 1:9
+    {20, QStringLiteral("the grace of God")},    // Genesis 1:19
+    {30, QStringLiteral("Amazing GRACE")},       // Genesis 1:29
+    {40, QStringLiteral("x")},                   // Genesis 2:8
+    {50, QStringLiteral("ὁ λόγος")},             // Genesis 2:18
     {23200, QStringLiteral("grace in Matthew")}, // Matthew 3:6
 };
 
@@ -118,7 +118,7 @@ void TestNoteSearch::showPageAt(int id)
 // F Find First, N Find Next, P Find Previous.
 void TestNoteSearch::press(QChar button)
 {
-    const int index = button == u'F' ? frmNoteSearch::FindFirst
+    const int index = button == u'F'   ? frmNoteSearch::FindFirst
                       : button == u'N' ? frmNoteSearch::FindNext
                                        : frmNoteSearch::FindPrevious;
     w->cmdNoteSearch[index]->click();
@@ -153,19 +153,45 @@ void TestNoteSearch::findButtons_data()
     QTest::addColumn<int>("selectionStart"); // -1: no match, nothing selected
     QTest::addColumn<int>("selectionLength");
 
-    QTest::newRow("Find First, case differs: note start") << 2 << "grace" << "F" << "Genesis 1:9" << 0 << 5;
-    QTest::newRow("Find Next leaves the page's own note") << 2 << "grace" << "FN" << "Genesis 1:19" << 4 << 5;
-    QTest::newRow("Find Next, only in capitals") << 2 << "grace" << "FNN" << "Genesis 1:29" << 0 << 5;
-    QTest::newRow("Find Next into the New Testament") << 2 << "grace" << "FNNN" << "Matthew 3:6" << 0 << 5;
-    QTest::newRow("Find Previous") << 2 << "grace" << "FNNP" << "Genesis 1:19" << 4 << 5;
-    QTest::newRow("exact case is selected") << 2 << "GRACE" << "FNN" << "Genesis 1:29" << 8 << 5;
-    QTest::newRow("Find Next from the first page") << 2 << "peace" << "N" << "Genesis 1:9" << 10 << 5;
-    QTest::newRow("Find First from anywhere") << 25000 << "grace" << "F" << "Genesis 1:9" << 0 << 5;
-    QTest::newRow("Find Previous from later on") << 25000 << "grace" << "P" << "Matthew 3:6" << 0 << 5;
-    QTest::newRow("empty text walks the notes") << 2 << "" << "FNNN" << "Genesis 2:8" << 0 << 0;
-    QTest::newRow("empty text, the last note") << 2 << "" << "FNNNNN" << "Matthew 3:6" << 0 << 0;
-    QTest::newRow("text longer than the note") << 2 << "x y z" << "F" << "Genesis 1:1" << -1 << 0;
-    QTest::newRow("Greek") << 2 << "ΛΌΓΟΣ" << "F" << "Genesis 2:18" << 0 << 5;
+    QTest::newRow("Find First, case differs: note start") << 2 << "grace"
+                                                          << "F"
+                                                          << "Genesis 1:9" << 0 << 5;
+    QTest::newRow("Find Next leaves the page's own note") << 2 << "grace"
+                                                          << "FN"
+                                                          << "Genesis 1:19" << 4 << 5;
+    QTest::newRow("Find Next, only in capitals") << 2 << "grace"
+                                                 << "FNN"
+                                                 << "Genesis 1:29" << 0 << 5;
+    QTest::newRow("Find Next into the New Testament") << 2 << "grace"
+                                                      << "FNNN"
+                                                      << "Matthew 3:6" << 0 << 5;
+    QTest::newRow("Find Previous") << 2 << "grace"
+                                   << "FNNP"
+                                   << "Genesis 1:19" << 4 << 5;
+    QTest::newRow("exact case is selected") << 2 << "GRACE"
+                                            << "FNN"
+                                            << "Genesis 1:29" << 8 << 5;
+    QTest::newRow("Find Next from the first page") << 2 << "peace"
+                                                   << "N"
+                                                   << "Genesis 1:9" << 10 << 5;
+    QTest::newRow("Find First from anywhere") << 25000 << "grace"
+                                              << "F"
+                                              << "Genesis 1:9" << 0 << 5;
+    QTest::newRow("Find Previous from later on") << 25000 << "grace"
+                                                 << "P"
+                                                 << "Matthew 3:6" << 0 << 5;
+    QTest::newRow("empty text walks the notes") << 2 << ""
+                                                << "FNNN"
+                                                << "Genesis 2:8" << 0 << 0;
+    QTest::newRow("empty text, the last note") << 2 << ""
+                                               << "FNNNNN"
+                                               << "Matthew 3:6" << 0 << 0;
+    QTest::newRow("text longer than the note") << 2 << "x y z"
+                                               << "F"
+                                               << "Genesis 1:1" << -1 << 0;
+    QTest::newRow("Greek") << 2 << "ΛΌΓΟΣ"
+                           << "F"
+                           << "Genesis 2:18" << 0 << 5;
 }
 
 void TestNoteSearch::findButtons()
@@ -270,17 +296,24 @@ void TestNoteSearch::badInput_data()
     QTest::addColumn<QString>("message"); // empty: a note is found
     QTest::addColumn<QString>("verse");
 
-    QTest::newRow("empty") << "" << "" << "Genesis 1:9";
+    QTest::newRow("empty") << ""
+                           << ""
+                           << "Genesis 1:9";
     QTest::newRow("single quote") << "'" << NoMore << "Genesis 1:1";
     QTest::newRow("double quote") << "\"" << NoMore << "Genesis 1:1";
     QTest::newRow("opening bracket") << "[" << ErrorPrefix << "Genesis 1:1";
     QTest::newRow("closing bracket") << "]" << NoMore << "Genesis 1:1";
-    QTest::newRow("star") << "*" << "" << "Genesis 1:9";
+    QTest::newRow("star") << "*"
+                          << ""
+                          << "Genesis 1:9";
     QTest::newRow("hash") << "#" << NoMore << "Genesis 1:1";
     QTest::newRow("10,000 characters, shortened in the message") << QString(10000, u'a') << NoMore << "Genesis 1:1";
-    QTest::newRow("Greek") << QStringLiteral("λόγος") << "" << "Genesis 2:18";
+    QTest::newRow("Greek") << QStringLiteral("λόγος") << ""
+                           << "Genesis 2:18";
     QTest::newRow("Hebrew") << QStringLiteral("בְּרֵאשִׁית") << NoMore << "Genesis 1:1";
-    QTest::newRow("leading and trailing blanks") << " grace " << "" << "Genesis 1:19";
+    QTest::newRow("leading and trailing blanks") << " grace "
+                                                 << ""
+                                                 << "Genesis 1:19";
 }
 
 void TestNoteSearch::badInput()
@@ -309,7 +342,8 @@ void TestNoteSearch::badInput()
     QCOMPARE(w->isVisible(), message != ErrorPrefix);
     QCOMPARE(m_fixture->platform().busyDepth, 0);
 
-    std::unique_ptr<Recordset> file = Database::open(m_fixture->databasePath())->openRecordset(QStringLiteral("tblMain"));
+    std::unique_ptr<Recordset> file =
+        Database::open(m_fixture->databasePath())->openRecordset(QStringLiteral("tblMain"));
     for (const auto& [id, note] : Notes) {
         file->findFirst(QStringLiteral("ID=%1").arg(id));
         QCOMPARE(file->field(5).toString(), note);

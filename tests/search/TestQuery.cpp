@@ -5,8 +5,8 @@
 #include "app/ReaderSession.h"
 #include "app/Settings.h"
 #include "main/Wiring.h"
-#include "platform/frmWorking.h"
 #include "platform/Platform.h"
+#include "platform/frmWorking.h"
 #include "reader/frmMain.h"
 #include "search/frmQuery.h"
 
@@ -181,8 +181,8 @@ void TestQuery::load()
 
     ReaderSession& s = testSession();
     s.QueryTexts = {QStringLiteral("love"), QString(), QStringLiteral("hope"), {}, {}, {}, QStringLiteral("last")};
-    s.QueryOperators = {QStringLiteral("AND"), QStringLiteral("OR"), QStringLiteral("AND"), QStringLiteral("OR"),
-                        QStringLiteral("OR"), QStringLiteral("AND")};
+    s.QueryOperators = {QStringLiteral("AND"), QStringLiteral("OR"), QStringLiteral("AND"),
+                        QStringLiteral("OR"),  QStringLiteral("OR"), QStringLiteral("AND")};
     s.QueryDialogBusy = true;
     w->cmbTestament->setCurrentIndex(testament);
     w->ChooseTestament(testament);
@@ -221,10 +221,18 @@ void TestQuery::scopeChoice_data()
     QTest::addColumn<QString>("entryText");
     QTest::addColumn<QString>("sqlTail");
 
-    QTest::newRow("New Testament, Romans") << 1 << 6 << "All Books (New)" << "Romans" << " AND ID>6  AND BOOK=45 ";
-    QTest::newRow("New Testament, all") << 1 << 0 << "All Books (New)" << "All Books (New)" << " AND ID>6 ";
-    QTest::newRow("Old Testament, Psalms") << 2 << 19 << "All Books (Old)" << "Psalms" << " AND ID<7  AND BOOK=19 ";
-    QTest::newRow("Entire Bible, Revelation") << 0 << 66 << "All Books (Both)" << "Revelation" << " AND BOOK=66 ";
+    QTest::newRow("New Testament, Romans") << 1 << 6 << "All Books (New)"
+                                           << "Romans"
+                                           << " AND ID>6  AND BOOK=45 ";
+    QTest::newRow("New Testament, all") << 1 << 0 << "All Books (New)"
+                                        << "All Books (New)"
+                                        << " AND ID>6 ";
+    QTest::newRow("Old Testament, Psalms") << 2 << 19 << "All Books (Old)"
+                                           << "Psalms"
+                                           << " AND ID<7  AND BOOK=19 ";
+    QTest::newRow("Entire Bible, Revelation") << 0 << 66 << "All Books (Both)"
+                                              << "Revelation"
+                                              << " AND BOOK=66 ";
 }
 
 void TestQuery::scopeChoice()
@@ -267,12 +275,18 @@ void TestQuery::tips_data()
     QTest::addColumn<QString>("control");
     QTest::addColumn<QString>("tip");
 
-    QTest::newRow("text 0") << "txtQuery0" << "Enter the text here to search for";
-    QTest::newRow("text 6") << "txtQuery6" << "Enter the text here to search for";
-    QTest::newRow("OK") << "cmdQuery0" << "Starts the search";
-    QTest::newRow("Clear Form") << "cmdQuery1" << "Clears all text from this form";
-    QTest::newRow("Cancel") << "cmdQuery2" << "Cancels search";
-    QTest::newRow("Help") << "cmdQuery3" << "Advanced search techniques for selected texts";
+    QTest::newRow("text 0") << "txtQuery0"
+                            << "Enter the text here to search for";
+    QTest::newRow("text 6") << "txtQuery6"
+                            << "Enter the text here to search for";
+    QTest::newRow("OK") << "cmdQuery0"
+                        << "Starts the search";
+    QTest::newRow("Clear Form") << "cmdQuery1"
+                                << "Clears all text from this form";
+    QTest::newRow("Cancel") << "cmdQuery2"
+                            << "Cancels search";
+    QTest::newRow("Help") << "cmdQuery3"
+                          << "Advanced search techniques for selected texts";
 }
 
 void TestQuery::tips()
@@ -403,13 +417,13 @@ void TestQuery::ok_data()
     const QList<int> none;
     QTest::newRow("text 0 only") << QStringList{"love"} << QStringList{} << 0 << 0 << QList<int>{7, 8, 9, 10, 12} << "";
     QTest::newRow("AND in Romans") << QStringList{"love", "God"} << QStringList{"AND"} << 1 << 6 << QList<int>{9} << "";
-    QTest::newRow("OR escapes the scope") << QStringList{"faith", "beginning"} << QStringList{"OR"} << 1 << 0
-                                          << QList<int>{2, 11} << "";
-    QTest::newRow("empty text 1 skips operator 0") << QStringList{"God", "", "light"} << QStringList{"AND", "OR"} << 0
-                                                   << 0 << QList<int>{2, 3, 4, 8, 9, 12} << "";
+    QTest::newRow("OR escapes the scope")
+        << QStringList{"faith", "beginning"} << QStringList{"OR"} << 1 << 0 << QList<int>{2, 11} << "";
+    QTest::newRow("empty text 1 skips operator 0")
+        << QStringList{"God", "", "light"} << QStringList{"AND", "OR"} << 0 << 0 << QList<int>{2, 3, 4, 8, 9, 12} << "";
     QTest::newRow("Old Testament") << QStringList{"the"} << QStringList{} << 2 << 0 << QList<int>{2, 3, 4, 5, 6} << "";
-    QTest::newRow("pattern characters act") << QStringList{"l?ve"} << QStringList{} << 0 << 0
-                                            << QList<int>{7, 8, 9, 10, 12} << "";
+    QTest::newRow("pattern characters act")
+        << QStringList{"l?ve"} << QStringList{} << 0 << 0 << QList<int>{7, 8, 9, 10, 12} << "";
     QTest::newRow("seven texts") << QStringList{"unicorn", "faith", "Amen", "shepherd", "children", "waters", "light"}
                                  << QStringList{"OR", "OR", "OR", "OR", "OR", "OR"} << 0 << 0
                                  << QList<int>{3, 4, 5, 6, 11, 13} << "";
@@ -419,8 +433,8 @@ void TestQuery::ok_data()
                                       << "Error in Setting up Query: \n\n";
     QTest::newRow("single quote") << QStringList{"'"} << QStringList{} << 0 << 0 << none << kNoVerses;
     QTest::newRow("double quote") << QStringList{"\""} << QStringList{} << 0 << 0 << none << kNoVerses;
-    QTest::newRow("double quote in text 1") << QStringList{"Amen", "say \"yes\""} << QStringList{"OR"} << 0 << 0
-                                            << QList<int>{13} << "";
+    QTest::newRow("double quote in text 1")
+        << QStringList{"Amen", "say \"yes\""} << QStringList{"OR"} << 0 << 0 << QList<int>{13} << "";
     QTest::newRow("closing bracket") << QStringList{"]"} << QStringList{} << 0 << 0 << none << kNoVerses;
     QTest::newRow("star") << QStringList{"*"} << QStringList{} << 0 << 0 << whole << "";
     QTest::newRow("hash") << QStringList{"#"} << QStringList{} << 0 << 0 << none << kNoVerses;
@@ -463,9 +477,8 @@ void TestQuery::ok()
     QVERIFY(!frmQuery::current());
     QTRY_VERIFY(!d);
     QVERIFY(!frmWorking::current());
-    QCOMPARE(m_platform->steps,
-             (QStringList{"One Moment Please...|0|hidden", "Setting up Query|20|hidden",
-                          "Doing the Search|30|hidden", "Finished|90|hidden"}));
+    QCOMPARE(m_platform->steps, (QStringList{"One Moment Please...|0|hidden", "Setting up Query|20|hidden",
+                                             "Doing the Search|30|hidden", "Finished|90|hidden"}));
     QVERIFY(w->isVisible());
     QVERIFY(!w->isMinimized());
     QCOMPARE(m_platform->busyDepth, 0);

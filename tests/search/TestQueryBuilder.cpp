@@ -73,12 +73,12 @@ void TestQueryBuilder::statement_data()
     QTest::addColumn<int>("entry");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("text 0 alone, whole Bible")
-        << QStringList{"love"} << QStringList{} << 0 << 0
-        << QStringLiteral("SELECT * FROM tblMain WHERE body like \"*love*\"");
+    QTest::newRow("text 0 alone, whole Bible") << QStringList{"love"} << QStringList{} << 0 << 0
+                                               << QStringLiteral("SELECT * FROM tblMain WHERE body like \"*love*\"");
     QTest::newRow("New Testament, Romans, AND")
         << QStringList{"love", "faith"} << QStringList{"AND"} << 1 << 6
-        << QStringLiteral("SELECT * FROM tblMain WHERE body like \"*love*\" AND ID>23180  AND BOOK=45 AND BODY LIKE \"*faith*\"");
+        << QStringLiteral(
+               "SELECT * FROM tblMain WHERE body like \"*love*\" AND ID>23180  AND BOOK=45 AND BODY LIKE \"*faith*\"");
     QTest::newRow("empty text 1 drops operator 0")
         << QStringList{"love", "", "hope"} << QStringList{"AND", "OR"} << 0 << 0
         << QStringLiteral("SELECT * FROM tblMain WHERE body like \"*love*\"OR BODY LIKE \"*hope*\"");
@@ -92,7 +92,8 @@ void TestQueryBuilder::statement_data()
         << QStringList{"love"} << QStringList{} << 0 << 66
         << QStringLiteral("SELECT * FROM tblMain WHERE body like \"*love*\" AND BOOK=66 ");
     QTest::newRow("seven texts")
-        << QStringList{"a", "b", "c", "d", "e", "f", "g"} << QStringList{"AND", "OR", "AND", "OR", "AND", "OR"} << 0 << 0
+        << QStringList{"a", "b", "c", "d", "e", "f", "g"} << QStringList{"AND", "OR", "AND", "OR", "AND", "OR"} << 0
+        << 0
         << QStringLiteral("SELECT * FROM tblMain WHERE body like \"*a*\"AND BODY LIKE \"*b*\"OR BODY LIKE \"*c*\"AND "
                           "BODY LIKE \"*d*\"OR BODY LIKE \"*e*\"AND BODY LIKE \"*f*\"OR BODY LIKE \"*g*\"");
     QTest::newRow("double quotes doubled, apostrophe kept")
@@ -168,10 +169,11 @@ void TestQueryBuilder::statementFinds_data()
                                  << QList<int>{23181};
     QTest::newRow("OR escapes the scope")
         << QStringList{"Genesis 1:1 text", "Genesis 1:2 text"} << QStringList{"OR"} << 1 << 0 << QList<int>{3};
-    QTest::newRow("pattern characters act") << QStringList{"row 231#5"} << QStringList{} << 0 << 0
-                                            << QList<int>{23105, 23115, 23125, 23135, 23145, 23155, 23165, 23175, 23185, 23195};
-    QTest::newRow("digit and set patterns") << QStringList{"row 2318[05]"} << QStringList{} << 0 << 0
-                                            << QList<int>{23180, 23185};
+    QTest::newRow("pattern characters act")
+        << QStringList{"row 231#5"} << QStringList{} << 0 << 0
+        << QList<int>{23105, 23115, 23125, 23135, 23145, 23155, 23165, 23175, 23185, 23195};
+    QTest::newRow("digit and set patterns")
+        << QStringList{"row 2318[05]"} << QStringList{} << 0 << 0 << QList<int>{23180, 23185};
 }
 
 void TestQueryBuilder::statementFinds()

@@ -118,41 +118,61 @@ void TestQuickFind::goTo(int id)
 
 void TestQuickFind::find_data()
 {
-    QTest::addColumn<QString>("view");   // "", "new" (New Testament chosen) or "query"
+    QTest::addColumn<QString>("view"); // "", "new" (New Testament chosen) or "query"
     QTest::addColumn<int>("start");
-    QTest::addColumn<int>("button");     // 8 next, 7 previous
+    QTest::addColumn<int>("button"); // 8 next, 7 previous
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("found");
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("selected");
 
-    QTest::newRow("next, a later verse") << "" << 2 << 8 << "firmament" << 7 << "" << "firmament";
-    QTest::newRow("next, a verse already on the page") << "" << 2 << 8 << "light" << 4 << "" << "light";
-    QTest::newRow("next skips the page's first verse") << "" << 7 << 8 << "firmament" << 8 << "" << "firmament";
-    QTest::newRow("lower case finds capitals") << "" << 2 << 8 << "LORD" << 9 << "" << "LORD";
-    QTest::newRow("case is ignored") << "" << 10 << 8 << "FOR GOD" << 11 << "" << "";
-    QTest::newRow("star moves one row") << "" << 5 << 8 << "*" << 6 << "" << "";
-    QTest::newRow("next after the last match") << "" << 13 << 8 << "love" << 13 << kAfter + "love" << "love";
-    QTest::newRow("next on the last row") << "" << 14 << 8 << "Amen" << 14 << kAfter + "Amen" << "Amen";
-    QTest::newRow("previous, an earlier verse") << "" << 8 << 7 << "light" << 6 << "" << "light";
-    QTest::newRow("previous on the first row") << "" << 2 << 7 << "God" << 2 << kPrior + "God" << "God";
-    QTest::newRow("testament: only its verses") << "new" << 10 << 7 << "God" << 10 << kPrior + "God" << "God";
-    QTest::newRow("testament: next within it") << "new" << 10 << 8 << "God" << 11 << "" << "God";
+    QTest::newRow("next, a later verse") << "" << 2 << 8 << "firmament" << 7 << ""
+                                         << "firmament";
+    QTest::newRow("next, a verse already on the page") << "" << 2 << 8 << "light" << 4 << ""
+                                                       << "light";
+    QTest::newRow("next skips the page's first verse") << "" << 7 << 8 << "firmament" << 8 << ""
+                                                       << "firmament";
+    QTest::newRow("lower case finds capitals") << "" << 2 << 8 << "LORD" << 9 << ""
+                                               << "LORD";
+    QTest::newRow("case is ignored") << "" << 10 << 8 << "FOR GOD" << 11 << ""
+                                     << "";
+    QTest::newRow("star moves one row") << "" << 5 << 8 << "*" << 6 << ""
+                                        << "";
+    QTest::newRow("next after the last match") << "" << 13 << 8 << "love" << 13 << kAfter + "love"
+                                               << "love";
+    QTest::newRow("next on the last row") << "" << 14 << 8 << "Amen" << 14 << kAfter + "Amen"
+                                          << "Amen";
+    QTest::newRow("previous, an earlier verse") << "" << 8 << 7 << "light" << 6 << ""
+                                                << "light";
+    QTest::newRow("previous on the first row") << "" << 2 << 7 << "God" << 2 << kPrior + "God"
+                                               << "God";
+    QTest::newRow("testament: only its verses") << "new" << 10 << 7 << "God" << 10 << kPrior + "God"
+                                                << "God";
+    QTest::newRow("testament: next within it") << "new" << 10 << 8 << "God" << 11 << ""
+                                               << "God";
     QTest::newRow("query: only its verses") << "query" << 2 << 8 << "beginning" << 2 << kAfter + "beginning"
                                             << "beginning";
-    QTest::newRow("query: next within it") << "query" << 2 << 8 << "loveth" << 13 << "" << "loveth";
-    QTest::newRow("apostrophe searched as typed") << "" << 2 << 8 << "I'll" << 9 << "" << "I'll";
-    QTest::newRow("double quote searched as typed") << "" << 2 << 8 << "\"" << 2 << kAfter + "\"" << "";
-    QTest::newRow("closing bracket is literal") << "" << 2 << 8 << "]" << 2 << kAfter + "]" << "";
-    QTest::newRow("hash wants a digit") << "" << 2 << 8 << "#" << 2 << kAfter + "#" << "";
-    QTest::newRow("set pattern") << "" << 2 << 8 << "f[io]rmament" << 7 << "" << "";
+    QTest::newRow("query: next within it") << "query" << 2 << 8 << "loveth" << 13 << ""
+                                           << "loveth";
+    QTest::newRow("apostrophe searched as typed") << "" << 2 << 8 << "I'll" << 9 << ""
+                                                  << "I'll";
+    QTest::newRow("double quote searched as typed") << "" << 2 << 8 << "\"" << 2 << kAfter + "\""
+                                                    << "";
+    QTest::newRow("closing bracket is literal") << "" << 2 << 8 << "]" << 2 << kAfter + "]"
+                                                << "";
+    QTest::newRow("hash wants a digit") << "" << 2 << 8 << "#" << 2 << kAfter + "#"
+                                        << "";
+    QTest::newRow("set pattern") << "" << 2 << 8 << "f[io]rmament" << 7 << ""
+                                 << "";
     QTest::newRow("long text, shortened in the message")
         << "" << 2 << 8 << QString(10000, QLatin1Char('x')) << 2
         << kAfter + QString(200, QLatin1Char('x')) + "..." + QString(100, QLatin1Char('x')) << "";
     QTest::newRow("Greek") << "" << 2 << 8 << QStringLiteral("ἀγάπη") << 12 << "" << QStringLiteral("ἀγάπη");
     QTest::newRow("Hebrew") << "" << 2 << 8 << QStringLiteral("אהבה") << 2 << kAfter + QStringLiteral("אהבה") << "";
-    QTest::newRow("blanks around") << "" << 2 << 8 << " God " << 4 << "" << " God ";
-    QTest::newRow("unclosed bracket") << "" << 2 << 8 << "[abc" << 2 << "Error in Text Search: \n\n" << "";
+    QTest::newRow("blanks around") << "" << 2 << 8 << " God " << 4 << ""
+                                   << " God ";
+    QTest::newRow("unclosed bracket") << "" << 2 << 8 << "[abc" << 2 << "Error in Text Search: \n\n"
+                                      << "";
 }
 
 void TestQuickFind::find()

@@ -58,8 +58,8 @@ const jet::Row& TestCriterion::row(const QString& name)
         {"romans3", makeRow(27990, 45, 3, 22, "Even the righteousness of God which is by faith; for love")},
         {"romans5", makeRow(28052, 45, 5, 5, "And hope maketh not ashamed; because the love of God is shed abroad",
                             "Grace and peace")},
-        {"hebrews", makeRow(30173, 58, 11, 1, "Now faith is the substance of things hoped for",
-                            "it's \"substance\" here")},
+        {"hebrews",
+         makeRow(30173, 58, 11, 1, "Now faith is the substance of things hoped for", "it's \"substance\" here")},
         {"john", makeRow(30656, 62, 4, 8, "He that loveth not knoweth not God; for God is love.")},
     };
     return rows.at(name);
@@ -88,7 +88,8 @@ void TestCriterion::matches_data()
     QTest::addColumn<bool>("expected");
 
     // The query dialog's statements.
-    const QString query = R"(SELECT * FROM tblMain WHERE body like "*love*" AND ID>23180  AND BOOK=45 AND BODY LIKE "*faith*")";
+    const QString query =
+        R"(SELECT * FROM tblMain WHERE body like "*love*" AND ID>23180  AND BOOK=45 AND BODY LIKE "*faith*")";
     QTest::newRow("query, all terms") << query << "romans3" << true;
     QTest::newRow("query, no faith") << query << "romans5" << false;
     QTest::newRow("query, other book") << query << "john" << false;
@@ -96,64 +97,100 @@ void TestCriterion::matches_data()
     QTest::newRow("query, OR without a blank, first") << queryOr << "john" << true;
     QTest::newRow("query, OR without a blank, second") << queryOr << "hebrews" << true;
     QTest::newRow("query, OR without a blank, neither") << queryOr << "genesis" << false;
-    QTest::newRow("old testament view") << "Select * from tblMain where ID < 23181" << "genesis" << true;
-    QTest::newRow("new testament view") << "Select * from tblMain where ID > 23180" << "genesis" << false;
-    QTest::newRow("select without where") << "SELECT * FROM tblMain" << "genesis" << true;
+    QTest::newRow("old testament view") << "Select * from tblMain where ID < 23181"
+                                        << "genesis" << true;
+    QTest::newRow("new testament view") << "Select * from tblMain where ID > 23180"
+                                        << "genesis" << false;
+    QTest::newRow("select without where") << "SELECT * FROM tblMain"
+                                          << "genesis" << true;
 
     // The advanced find's criteria: AND binds before OR, so OR escapes the scope.
     const QString find = R"( ID>23180  and book= 45 and chapter= 3 and  body like "*love*" OR body like "*hope*")";
     QTest::newRow("find, scoped term") << find << "romans3" << true;
     QTest::newRow("find, OR term outside the scope") << find << "hebrews" << true;
     QTest::newRow("find, neither") << find << "john" << false;
-    QTest::newRow("find, whole bible") << R"( body like "*lamb*")" << "genesis" << false;
-    QTest::newRow("find, book only") << R"( book= 58 and  body like "*faith*")" << "hebrews" << true;
-    QTest::newRow("parentheses override precedence")
-        << R"(ID>23180 and (body like "*love*" OR body like "*hope*"))" << "hebrews" << true;
-    QTest::newRow("parentheses keep the scope")
-        << R"(book=45 and (body like "*love*" OR body like "*hope*"))" << "hebrews" << false;
-    QTest::newRow("AND before OR") << "ID=2 OR ID=5 AND Book=99" << "genesis" << true;
-    QTest::newRow("AND before OR, grouped") << "(ID=2 OR ID=5) AND Book=99" << "genesis" << false;
+    QTest::newRow("find, whole bible") << R"( body like "*lamb*")"
+                                       << "genesis" << false;
+    QTest::newRow("find, book only") << R"( book= 58 and  body like "*faith*")"
+                                     << "hebrews" << true;
+    QTest::newRow("parentheses override precedence") << R"(ID>23180 and (body like "*love*" OR body like "*hope*"))"
+                                                     << "hebrews" << true;
+    QTest::newRow("parentheses keep the scope") << R"(book=45 and (body like "*love*" OR body like "*hope*"))"
+                                                << "hebrews" << false;
+    QTest::newRow("AND before OR") << "ID=2 OR ID=5 AND Book=99"
+                                   << "genesis" << true;
+    QTest::newRow("AND before OR, grouped") << "(ID=2 OR ID=5) AND Book=99"
+                                            << "genesis" << false;
 
     // Quick find, note search and the locator.
-    QTest::newRow("quick find") << "Body like '*BEGAT*'" << "matthew" << true;
-    QTest::newRow("note search") << "note like '*grace*'" << "romans5" << true;
-    QTest::newRow("note search, null note") << "note like '*grace*'" << "genesis" << false;
-    QTest::newRow("note search, everything, null note") << "note like '**'" << "genesis" << false;
-    QTest::newRow("id without blanks") << "ID=28052" << "romans5" << true;
-    QTest::newRow("id with a blank") << "ID= 28052" << "romans5" << true;
-    QTest::newRow("id, other row") << "ID=28052" << "romans3" << false;
-    QTest::newRow("locator") << "Book=40 and chapter=1 and verse=5" << "matthew" << true;
-    QTest::newRow("locator, other verse") << "Book=40 and chapter=1 and verse=6" << "matthew" << false;
+    QTest::newRow("quick find") << "Body like '*BEGAT*'"
+                                << "matthew" << true;
+    QTest::newRow("note search") << "note like '*grace*'"
+                                 << "romans5" << true;
+    QTest::newRow("note search, null note") << "note like '*grace*'"
+                                            << "genesis" << false;
+    QTest::newRow("note search, everything, null note") << "note like '**'"
+                                                        << "genesis" << false;
+    QTest::newRow("id without blanks") << "ID=28052"
+                                       << "romans5" << true;
+    QTest::newRow("id with a blank") << "ID= 28052"
+                                     << "romans5" << true;
+    QTest::newRow("id, other row") << "ID=28052"
+                                   << "romans3" << false;
+    QTest::newRow("locator") << "Book=40 and chapter=1 and verse=5"
+                             << "matthew" << true;
+    QTest::newRow("locator, other verse") << "Book=40 and chapter=1 and verse=6"
+                                          << "matthew" << false;
 
     // Quotes doubled inside a literal stand for one quote.
-    QTest::newRow("doubled apostrophe") << "note like '*it''s*'" << "hebrews" << true;
-    QTest::newRow("doubled double quote") << R"(note like "*""substance""*")" << "hebrews" << true;
-    QTest::newRow("other quote inside") << R"(note like '*"substance"*')" << "hebrews" << true;
+    QTest::newRow("doubled apostrophe") << "note like '*it''s*'"
+                                        << "hebrews" << true;
+    QTest::newRow("doubled double quote") << R"(note like "*""substance""*")"
+                                          << "hebrews" << true;
+    QTest::newRow("other quote inside") << R"(note like '*"substance"*')"
+                                        << "hebrews" << true;
 
     // Null: never matches Like, NOT LIKE or a comparison, only IS NULL.
-    QTest::newRow("not like, null") << "note not like '*x*'" << "genesis" << false;
-    QTest::newRow("NOT before like, null") << "NOT note like '*x*'" << "genesis" << false;
-    QTest::newRow("not like, text") << "note not like '*x*'" << "romans5" << true;
-    QTest::newRow("comparison with null") << "note <> 'x'" << "genesis" << false;
-    QTest::newRow("is null") << "note is null" << "genesis" << true;
-    QTest::newRow("is not null") << "note IS NOT NULL" << "genesis" << false;
-    QTest::newRow("null OR true") << "note like '*x*' or ID=2" << "genesis" << true;
+    QTest::newRow("not like, null") << "note not like '*x*'"
+                                    << "genesis" << false;
+    QTest::newRow("NOT before like, null") << "NOT note like '*x*'"
+                                           << "genesis" << false;
+    QTest::newRow("not like, text") << "note not like '*x*'"
+                                    << "romans5" << true;
+    QTest::newRow("comparison with null") << "note <> 'x'"
+                                          << "genesis" << false;
+    QTest::newRow("is null") << "note is null"
+                             << "genesis" << true;
+    QTest::newRow("is not null") << "note IS NOT NULL"
+                                 << "genesis" << false;
+    QTest::newRow("null OR true") << "note like '*x*' or ID=2"
+                                  << "genesis" << true;
 
     // Comparisons: numbers as numbers, text without regard to case.
-    QTest::newRow("less or equal") << "ID<=2" << "genesis" << true;
-    QTest::newRow("greater or equal") << "ID>=3" << "genesis" << false;
-    QTest::newRow("not equal") << "book<>1" << "genesis" << false;
-    QTest::newRow("negative number") << "ID > -1" << "genesis" << true;
-    QTest::newRow("number in quotes") << "Book = ' 1'" << "genesis" << true;
-    QTest::newRow("numbers compare as numbers") << "Book > '10'" << "genesis" << false;
-    QTest::newRow("text ignores case")
-        << "Body = 'IN THE BEGINNING GOD CREATED THE HEAVEN AND THE EARTH.'" << "genesis" << true;
-    QTest::newRow("text order") << "Body < 'J'" << "genesis" << true;
-    QTest::newRow("number as text in like") << "ID like '2805#'" << "romans5" << true;
+    QTest::newRow("less or equal") << "ID<=2"
+                                   << "genesis" << true;
+    QTest::newRow("greater or equal") << "ID>=3"
+                                      << "genesis" << false;
+    QTest::newRow("not equal") << "book<>1"
+                               << "genesis" << false;
+    QTest::newRow("negative number") << "ID > -1"
+                                     << "genesis" << true;
+    QTest::newRow("number in quotes") << "Book = ' 1'"
+                                      << "genesis" << true;
+    QTest::newRow("numbers compare as numbers") << "Book > '10'"
+                                                << "genesis" << false;
+    QTest::newRow("text ignores case") << "Body = 'IN THE BEGINNING GOD CREATED THE HEAVEN AND THE EARTH.'"
+                                       << "genesis" << true;
+    QTest::newRow("text order") << "Body < 'J'"
+                                << "genesis" << true;
+    QTest::newRow("number as text in like") << "ID like '2805#'"
+                                            << "romans5" << true;
 
     // Names and keywords in any case; names in brackets.
-    QTest::newRow("mixed case") << "bOdY LiKe '*god*' aNd iD>1" << "genesis" << true;
-    QTest::newRow("bracketed name") << "[Body] like '*God*'" << "genesis" << true;
+    QTest::newRow("mixed case") << "bOdY LiKe '*god*' aNd iD>1"
+                                << "genesis" << true;
+    QTest::newRow("bracketed name") << "[Body] like '*God*'"
+                                    << "genesis" << true;
 }
 
 void TestCriterion::matches()
@@ -170,28 +207,50 @@ void TestCriterion::malformedCriterion_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("mentions");
 
-    QTest::newRow("unterminated quote") << "Body like '*love*" << "closing";
-    QTest::newRow("lone double quote ends the literal") << R"(Body like "*it"s*")" << "'s'";
-    QTest::newRow("apostrophe ends the literal") << "note like '*it's*'" << "'s'";
-    QTest::newRow("missing operand") << "ID = AND Book=1" << "AND";
-    QTest::newRow("like without pattern") << "Body like" << "like";
-    QTest::newRow("comparison without value") << "ID=" << "=";
-    QTest::newRow("unclosed parenthesis") << "(ID=5" << "parenthesis";
-    QTest::newRow("extra parenthesis") << "ID=5)" << ")";
-    QTest::newRow("unknown field") << "bdy like '*x*'" << "bdy";
-    QTest::newRow("empty") << "" << "empty";
-    QTest::newRow("blank") << "   " << "empty";
-    QTest::newRow("missing operator") << "ID 5" << "operator";
-    QTest::newRow("operand alone") << "ID" << "operator";
-    QTest::newRow("trailing AND") << "ID=5 AND" << "AND";
-    QTest::newRow("NOT alone") << "NOT" << "NOT";
-    QTest::newRow("NOT without LIKE") << "Body not '*x*'" << "LIKE";
-    QTest::newRow("IS without NULL") << "Note is 5" << "NULL";
-    QTest::newRow("malformed pattern") << "Body like '*[abc*'" << "[abc";
-    QTest::newRow("unknown character") << "ID=5 & Book=1" << "&";
-    QTest::newRow("number too large") << "ID=99999999999999999999" << "99999999999999999999";
-    QTest::newRow("minus without number") << "ID=-x" << "-";
-    QTest::newRow("open bracket") << "[Body like '*x*'" << "]";
+    QTest::newRow("unterminated quote") << "Body like '*love*"
+                                        << "closing";
+    QTest::newRow("lone double quote ends the literal") << R"(Body like "*it"s*")"
+                                                        << "'s'";
+    QTest::newRow("apostrophe ends the literal") << "note like '*it's*'"
+                                                 << "'s'";
+    QTest::newRow("missing operand") << "ID = AND Book=1"
+                                     << "AND";
+    QTest::newRow("like without pattern") << "Body like"
+                                          << "like";
+    QTest::newRow("comparison without value") << "ID="
+                                              << "=";
+    QTest::newRow("unclosed parenthesis") << "(ID=5"
+                                          << "parenthesis";
+    QTest::newRow("extra parenthesis") << "ID=5)"
+                                       << ")";
+    QTest::newRow("unknown field") << "bdy like '*x*'"
+                                   << "bdy";
+    QTest::newRow("empty") << ""
+                           << "empty";
+    QTest::newRow("blank") << "   "
+                           << "empty";
+    QTest::newRow("missing operator") << "ID 5"
+                                      << "operator";
+    QTest::newRow("operand alone") << "ID"
+                                   << "operator";
+    QTest::newRow("trailing AND") << "ID=5 AND"
+                                  << "AND";
+    QTest::newRow("NOT alone") << "NOT"
+                               << "NOT";
+    QTest::newRow("NOT without LIKE") << "Body not '*x*'"
+                                      << "LIKE";
+    QTest::newRow("IS without NULL") << "Note is 5"
+                                     << "NULL";
+    QTest::newRow("malformed pattern") << "Body like '*[abc*'"
+                                       << "[abc";
+    QTest::newRow("unknown character") << "ID=5 & Book=1"
+                                       << "&";
+    QTest::newRow("number too large") << "ID=99999999999999999999"
+                                      << "99999999999999999999";
+    QTest::newRow("minus without number") << "ID=-x"
+                                          << "-";
+    QTest::newRow("open bracket") << "[Body like '*x*'"
+                                  << "]";
 }
 
 void TestCriterion::malformedCriterion()
@@ -209,9 +268,7 @@ void TestCriterion::malformedCriterion()
 
 void TestCriterion::nestingIsBounded()
 {
-    auto nested = [](int depth) {
-        return QString(depth, u'(') + QStringLiteral("ID=2") + QString(depth, u')');
-    };
+    auto nested = [](int depth) { return QString(depth, u'(') + QStringLiteral("ID=2") + QString(depth, u')'); };
     QVERIFY(Criterion::parse(nested(150), verseSchema()).matches(row("genesis")));
     QVERIFY(Criterion::parse(QStringLiteral("NOT ").repeated(150) + "ID=2", verseSchema()).matches(row("genesis")));
 
@@ -238,12 +295,12 @@ void TestCriterion::statement_data()
     const int select = int(Statement::Kind::Select);
     const int create = int(Statement::Kind::CreateTable);
     QTest::newRow("table") << "tblMain" << table << "tblMain" << false << QStringList() << QStringList();
-    QTest::newRow("table, other case, semicolon") << " tblmain; " << table << "tblmain" << false << QStringList()
-                                                  << QStringList();
+    QTest::newRow("table, other case, semicolon")
+        << " tblmain; " << table << "tblmain" << false << QStringList() << QStringList();
     QTest::newRow("select") << "SELECT * FROM tblMain" << select << "tblMain" << false << QStringList()
                             << QStringList();
-    QTest::newRow("select where, semicolon") << "select * from TBLMAIN where ID=5;" << select << "TBLMAIN" << true
-                                             << QStringList() << QStringList();
+    QTest::newRow("select where, semicolon")
+        << "select * from TBLMAIN where ID=5;" << select << "TBLMAIN" << true << QStringList() << QStringList();
     QTest::newRow("create staging table") << "CREATE TABLE holytext (holytext MEMO)" << create << "holytext" << false
                                           << QStringList{"holytext"} << QStringList{"MEMO"};
     QTest::newRow("create, sizes and case") << "create table t (a text(50), [b c] long);" << create << "t" << false
@@ -272,24 +329,40 @@ void TestCriterion::malformedStatement_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("mentions");
 
-    QTest::newRow("empty") << "" << "empty";
-    QTest::newRow("unknown table") << "nosuch" << "nosuch";
-    QTest::newRow("select from unknown table") << "SELECT * FROM nosuch" << "nosuch";
-    QTest::newRow("unknown field in where") << "SELECT * FROM tblMain WHERE bdy like '*x*'" << "bdy";
-    QTest::newRow("empty where") << "SELECT * FROM tblMain WHERE" << "empty";
-    QTest::newRow("garbage after criterion") << "SELECT * FROM tblMain WHERE ID=5 garbage" << "garbage";
-    QTest::newRow("garbage after table") << "SELECT * FROM tblMain garbage" << "garbage";
-    QTest::newRow("garbage after bare table") << "tblMain extra" << "extra";
-    QTest::newRow("lone quote in query")
-        << R"(SELECT * FROM tblMain WHERE body like "*it"s*" AND ID>23180)" << "'s'";
-    QTest::newRow("select without star") << "SELECT FROM tblMain" << "*";
-    QTest::newRow("select without from") << "SELECT * tblMain" << "FROM";
-    QTest::newRow("create without table") << "CREATE holytext (holytext MEMO)" << "TABLE";
-    QTest::newRow("create without columns") << "CREATE TABLE t ()" << "field";
-    QTest::newRow("create without type") << "CREATE TABLE t (a)" << "type";
-    QTest::newRow("create with a field twice") << "CREATE TABLE t (a TEXT, A LONG)" << "more than once";
-    QTest::newRow("create unclosed") << "CREATE TABLE t (a TEXT" << "')'";
-    QTest::newRow("keyword first") << "WHERE ID=5" << "WHERE";
+    QTest::newRow("empty") << ""
+                           << "empty";
+    QTest::newRow("unknown table") << "nosuch"
+                                   << "nosuch";
+    QTest::newRow("select from unknown table") << "SELECT * FROM nosuch"
+                                               << "nosuch";
+    QTest::newRow("unknown field in where") << "SELECT * FROM tblMain WHERE bdy like '*x*'"
+                                            << "bdy";
+    QTest::newRow("empty where") << "SELECT * FROM tblMain WHERE"
+                                 << "empty";
+    QTest::newRow("garbage after criterion") << "SELECT * FROM tblMain WHERE ID=5 garbage"
+                                             << "garbage";
+    QTest::newRow("garbage after table") << "SELECT * FROM tblMain garbage"
+                                         << "garbage";
+    QTest::newRow("garbage after bare table") << "tblMain extra"
+                                              << "extra";
+    QTest::newRow("lone quote in query") << R"(SELECT * FROM tblMain WHERE body like "*it"s*" AND ID>23180)"
+                                         << "'s'";
+    QTest::newRow("select without star") << "SELECT FROM tblMain"
+                                         << "*";
+    QTest::newRow("select without from") << "SELECT * tblMain"
+                                         << "FROM";
+    QTest::newRow("create without table") << "CREATE holytext (holytext MEMO)"
+                                          << "TABLE";
+    QTest::newRow("create without columns") << "CREATE TABLE t ()"
+                                            << "field";
+    QTest::newRow("create without type") << "CREATE TABLE t (a)"
+                                         << "type";
+    QTest::newRow("create with a field twice") << "CREATE TABLE t (a TEXT, A LONG)"
+                                               << "more than once";
+    QTest::newRow("create unclosed") << "CREATE TABLE t (a TEXT"
+                                     << "')'";
+    QTest::newRow("keyword first") << "WHERE ID=5"
+                                   << "WHERE";
 }
 
 void TestCriterion::malformedStatement()

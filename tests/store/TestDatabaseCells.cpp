@@ -101,7 +101,8 @@ private Q_SLOTS:
         QFETCH(int, key);
         QFETCH(int, column);
         QVERIFY_THROWS_EXCEPTION(StoreError, m_db->readCell(table, key, column));
-        QVERIFY_THROWS_EXCEPTION(StoreError, m_db->writeCell(table, key, column, jet::Value::fromText(QStringLiteral("x"))));
+        QVERIFY_THROWS_EXCEPTION(StoreError,
+                                 m_db->writeCell(table, key, column, jet::Value::fromText(QStringLiteral("x"))));
     }
 
     void rowGoneFromTheFileThrowsOnRead()
@@ -119,7 +120,8 @@ private Q_SLOTS:
     void failedWriteChangesNothing()
     {
         faults::failWrites(true);
-        QVERIFY_THROWS_EXCEPTION(StoreError, m_db->writeCell(QStringLiteral("tblMain"), 3, 5, jet::Value::fromText(QStringLiteral("lost"))));
+        QVERIFY_THROWS_EXCEPTION(
+            StoreError, m_db->writeCell(QStringLiteral("tblMain"), 3, 5, jet::Value::fromText(QStringLiteral("lost"))));
         faults::reset();
         QCOMPARE(m_db->readCell(QStringLiteral("tblMain"), 3, 5).text, QStringLiteral("a note"));
         auto rs = m_db->openRecordset(QStringLiteral("tblMain"));

@@ -90,8 +90,8 @@ private Q_SLOTS:
 
     void logOfAKilledRun_data()
     {
-        QTest::addColumn<QString>("after");  // what happens to the file before the next open
-        QTest::addColumn<bool>("applied");   // whether the killed run's note is in it then
+        QTest::addColumn<QString>("after"); // what happens to the file before the next open
+        QTest::addColumn<bool>("applied");  // whether the killed run's note is in it then
 
         QTest::newRow("nothing: the log is applied") << "nothing" << true;
         QTest::newRow("file moved away and back") << "moved back" << true;
@@ -228,7 +228,8 @@ private Q_SLOTS:
             writeNote(*rs, QStringLiteral("lost "));
             QFAIL("the write went to a file that is no longer there");
         } catch (const StoreError& e) {
-            QVERIFY2(e.description().contains(QStringLiteral("deleted or replaced")) && e.description().contains(m_path),
+            QVERIFY2(e.description().contains(QStringLiteral("deleted or replaced")) &&
+                         e.description().contains(m_path),
                      qPrintable(e.description()));
         }
         QCOMPARE(rs->field(5).toString(), QStringLiteral("kept "));

@@ -60,8 +60,7 @@ constexpr int PsalmTitleCount = 116;
 
 // SHA-256 of the text in TSV form as the plain export of the module gave it, without the
 // canonical Psalm titles: every verse apart from its title is still that text.
-constexpr char UntitledTextSha256[] =
-    "1f929a90a3f3b0694da02403b7d985a30c585166a70f3f8aae768385bc304a3f";
+constexpr char UntitledTextSha256[] = "1f929a90a3f3b0694da02403b7d985a30c585166a70f3f8aae768385bc304a3f";
 
 // The content of a file, decompressed when it is gzip-compressed; empty on any error.
 QByteArray readCompressed(const char* path)
@@ -80,7 +79,7 @@ QByteArray readCompressed(const char* path)
     return ok ? content : QByteArray();
 }
 
-}  // namespace
+} // namespace
 
 class TestKjvText : public QObject
 {
@@ -141,8 +140,7 @@ qint64 TestKjvText::scalar(const char* sql, int bookParameter)
     if (bookParameter != 0) {
         sqlite3_bind_int(statement, 1, bookParameter);
     }
-    const qint64 value =
-        sqlite3_step(statement) == SQLITE_ROW ? sqlite3_column_int64(statement, 0) : -1;
+    const qint64 value = sqlite3_step(statement) == SQLITE_ROW ? sqlite3_column_int64(statement, 0) : -1;
     sqlite3_finalize(statement);
     return value;
 }
@@ -167,31 +165,26 @@ void TestKjvText::rowsFollowTheSource()
 {
     QCOMPARE(m_sourceLines.size(), KjvVerseCount);
     sqlite3_stmt* statement = nullptr;
-    QCOMPARE(sqlite3_prepare_v2(m_db,
-                                "SELECT ID, Book, Chapter, Verse, Body FROM tblMain ORDER BY ID",
-                                -1, &statement, nullptr),
+    QCOMPARE(sqlite3_prepare_v2(m_db, "SELECT ID, Book, Chapter, Verse, Body FROM tblMain ORDER BY ID", -1, &statement,
+                                nullptr),
              SQLITE_OK);
     int line = 0;
     std::tuple<int, int, int> previous;
     bool rowsMatch = true;
     while (rowsMatch && sqlite3_step(statement) == SQLITE_ROW) {
-        const std::tuple<int, int, int> key{sqlite3_column_int(statement, 1),
-                                            sqlite3_column_int(statement, 2),
+        const std::tuple<int, int, int> key{sqlite3_column_int(statement, 1), sqlite3_column_int(statement, 2),
                                             sqlite3_column_int(statement, 3)};
-        const QByteArray row = QByteArray::number(std::get<0>(key)) + '\t'
-                               + QByteArray::number(std::get<1>(key)) + '\t'
-                               + QByteArray::number(std::get<2>(key)) + '\t'
-                               + reinterpret_cast<const char*>(sqlite3_column_text(statement, 4));
-        rowsMatch = line < m_sourceLines.size() && sqlite3_column_int(statement, 0) == line + 2
-                    && row == m_sourceLines.at(line) && key > previous;
+        const QByteArray row = QByteArray::number(std::get<0>(key)) + '\t' + QByteArray::number(std::get<1>(key)) +
+                               '\t' + QByteArray::number(std::get<2>(key)) + '\t' +
+                               reinterpret_cast<const char*>(sqlite3_column_text(statement, 4));
+        rowsMatch = line < m_sourceLines.size() && sqlite3_column_int(statement, 0) == line + 2 &&
+                    row == m_sourceLines.at(line) && key > previous;
         previous = key;
         ++line;
     }
     sqlite3_finalize(statement);
-    QVERIFY2(
-        rowsMatch,
-        qPrintable(
-            QStringLiteral("source line %1 and the row of ID %2 differ").arg(line).arg(line + 1)));
+    QVERIFY2(rowsMatch,
+             qPrintable(QStringLiteral("source line %1 and the row of ID %2 differ").arg(line).arg(line + 1)));
     QCOMPARE(line, KjvVerseCount);
 }
 
@@ -214,8 +207,7 @@ void TestKjvText::books()
     QCOMPARE(scalar("SELECT count(*) FROM tblMain WHERE Book = ?", book), qint64(verses));
     QCOMPARE(m_sourceVersesPerBook.value(book), verses);
     QCOMPARE(scalar("SELECT max(Chapter) FROM tblMain WHERE Book = ?", book), qint64(chapters));
-    QCOMPARE(scalar("SELECT count(DISTINCT Chapter) FROM tblMain WHERE Book = ?", book),
-             qint64(chapters));
+    QCOMPARE(scalar("SELECT count(DISTINCT Chapter) FROM tblMain WHERE Book = ?", book), qint64(chapters));
 }
 
 void TestKjvText::verseText_data()
@@ -278,11 +270,9 @@ void TestKjvText::verseText()
     sqlite3_bind_int(statement, 1, id);
     const bool found = sqlite3_step(statement) == SQLITE_ROW;
     const QString actualReference =
-        found ? QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)))
-              : QString();
+        found ? QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0))) : QString();
     const QString actualBody =
-        found ? QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, 1)))
-              : QString();
+        found ? QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, 1))) : QString();
     sqlite3_finalize(statement);
     QVERIFY(found);
     QCOMPARE(actualReference, reference);
@@ -308,8 +298,7 @@ void TestKjvText::rowCounts()
 {
     QFETCH(QByteArray, where);
     QFETCH(bool, found);
-    const qint64 count =
-        scalar(QByteArray("SELECT count(*) FROM tblMain WHERE " + where).constData());
+    const qint64 count = scalar(QByteArray("SELECT count(*) FROM tblMain WHERE " + where).constData());
     QVERIFY(count >= 0);
     QCOMPARE(count > 0, found);
 }
@@ -317,9 +306,7 @@ void TestKjvText::rowCounts()
 void TestKjvText::bodiesArePlainAscii()
 {
     sqlite3_stmt* statement = nullptr;
-    QCOMPARE(sqlite3_prepare_v2(m_db, "SELECT ID, Body FROM tblMain ORDER BY ID", -1, &statement,
-                                nullptr),
-             SQLITE_OK);
+    QCOMPARE(sqlite3_prepare_v2(m_db, "SELECT ID, Body FROM tblMain ORDER BY ID", -1, &statement, nullptr), SQLITE_OK);
     int badId = 0;
     while (badId == 0 && sqlite3_step(statement) == SQLITE_ROW) {
         const auto* body = sqlite3_column_text(statement, 1);
@@ -348,11 +335,9 @@ void TestKjvText::psalmTitlesBeginFirstVerses()
     while (sqlite3_step(statement) == SQLITE_ROW) {
         const int chapter = sqlite3_column_int(statement, 0);
         const int verse = sqlite3_column_int(statement, 1);
-        const QString body =
-            QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, 2)));
-        const bool hasTitle = titles.contains(chapter)
-                              && body.startsWith(titles.value(chapter) + QLatin1Char(' '))
-                              && body.size() > titles.value(chapter).size() + 1;
+        const QString body = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, 2)));
+        const bool hasTitle = titles.contains(chapter) && body.startsWith(titles.value(chapter) + QLatin1Char(' ')) &&
+                              body.size() > titles.value(chapter).size() + 1;
         if (hasTitle && verse == 1) {
             ++titled;
         } else if (verse == 1 && titles.contains(chapter)) {
@@ -370,9 +355,9 @@ void TestKjvText::textBesideTheTitlesIsUnchanged()
 {
     const QMap<int, QString> titles = kjvPsalmTitles();
     sqlite3_stmt* statement = nullptr;
-    QCOMPARE(sqlite3_prepare_v2(m_db, "SELECT Book, Chapter, Verse, Body FROM tblMain ORDER BY ID",
-                                -1, &statement, nullptr),
-             SQLITE_OK);
+    QCOMPARE(
+        sqlite3_prepare_v2(m_db, "SELECT Book, Chapter, Verse, Body FROM tblMain ORDER BY ID", -1, &statement, nullptr),
+        SQLITE_OK);
     QCryptographicHash hash(QCryptographicHash::Sha256);
     int stripped = 0;
     while (sqlite3_step(statement) == SQLITE_ROW) {
@@ -385,8 +370,8 @@ void TestKjvText::textBesideTheTitlesIsUnchanged()
             body.remove(0, title.size());
             ++stripped;
         }
-        hash.addData(QByteArray::number(book) + '\t' + QByteArray::number(chapter) + '\t'
-                     + QByteArray::number(verse) + '\t' + body + '\n');
+        hash.addData(QByteArray::number(book) + '\t' + QByteArray::number(chapter) + '\t' + QByteArray::number(verse) +
+                     '\t' + body + '\n');
     }
     sqlite3_finalize(statement);
     QCOMPARE(stripped, PsalmTitleCount);
@@ -412,8 +397,8 @@ void TestKjvText::finds()
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
     const std::unique_ptr<Database> db = Database::open(copyKjvDatabase(folder.path()));
-    const std::unique_ptr<Recordset> found = db->openRecordset(
-        QStringLiteral("SELECT * FROM tblMain WHERE Body like '*%1*'").arg(word));
+    const std::unique_ptr<Recordset> found =
+        db->openRecordset(QStringLiteral("SELECT * FROM tblMain WHERE Body like '*%1*'").arg(word));
     QCOMPARE(found->recordCount(), verses);
 }
 

@@ -28,73 +28,128 @@ void TestLike::matches_data()
     QTest::addColumn<bool>("expected");
 
     // Stars, and the whole text must match.
-    QTest::newRow("star inside") << "*love*" << "God so loved the world" << true;
-    QTest::newRow("star inside, absent") << "*love*" << "God so cared for the world" << false;
-    QTest::newRow("star inside, empty text") << "*love*" << "" << false;
-    QTest::newRow("lone star, empty text") << "*" << "" << true;
-    QTest::newRow("empty pattern, empty text") << "" << "" << true;
-    QTest::newRow("empty pattern, text") << "" << "a" << false;
-    QTest::newRow("literal is the whole text") << "jesus wept." << "Jesus wept." << true;
-    QTest::newRow("literal is only a prefix") << "jesus wept" << "Jesus wept." << false;
-    QTest::newRow("prefix") << "In the*" << "In the beginning" << true;
-    QTest::newRow("prefix, absent") << "In the*" << "And the earth" << false;
-    QTest::newRow("suffix") << "*amen." << "The grace of our Lord be with you all. Amen." << true;
-    QTest::newRow("suffix, absent") << "*amen." << "Amen. So be it" << false;
-    QTest::newRow("prefix and suffix may not overlap") << "ab*ba" << "aba" << false;
-    QTest::newRow("prefix and suffix meet") << "ab*ba" << "abba" << true;
-    QTest::newRow("star matches the empty run") << "a*b*c" << "abc" << true;
-    QTest::newRow("segments in order") << "*faith*hope*charity*" << "faith, hope, charity" << true;
-    QTest::newRow("segments out of order") << "*charity*faith*" << "faith, hope, charity" << false;
-    QTest::newRow("segment found after a false start") << "*lov?d*" << "love loves loved" << true;
+    QTest::newRow("star inside") << "*love*"
+                                 << "God so loved the world" << true;
+    QTest::newRow("star inside, absent") << "*love*"
+                                         << "God so cared for the world" << false;
+    QTest::newRow("star inside, empty text") << "*love*"
+                                             << "" << false;
+    QTest::newRow("lone star, empty text") << "*"
+                                           << "" << true;
+    QTest::newRow("empty pattern, empty text") << ""
+                                               << "" << true;
+    QTest::newRow("empty pattern, text") << ""
+                                         << "a" << false;
+    QTest::newRow("literal is the whole text") << "jesus wept."
+                                               << "Jesus wept." << true;
+    QTest::newRow("literal is only a prefix") << "jesus wept"
+                                              << "Jesus wept." << false;
+    QTest::newRow("prefix") << "In the*"
+                            << "In the beginning" << true;
+    QTest::newRow("prefix, absent") << "In the*"
+                                    << "And the earth" << false;
+    QTest::newRow("suffix") << "*amen."
+                            << "The grace of our Lord be with you all. Amen." << true;
+    QTest::newRow("suffix, absent") << "*amen."
+                                    << "Amen. So be it" << false;
+    QTest::newRow("prefix and suffix may not overlap") << "ab*ba"
+                                                       << "aba" << false;
+    QTest::newRow("prefix and suffix meet") << "ab*ba"
+                                            << "abba" << true;
+    QTest::newRow("star matches the empty run") << "a*b*c"
+                                                << "abc" << true;
+    QTest::newRow("segments in order") << "*faith*hope*charity*"
+                                       << "faith, hope, charity" << true;
+    QTest::newRow("segments out of order") << "*charity*faith*"
+                                           << "faith, hope, charity" << false;
+    QTest::newRow("segment found after a false start") << "*lov?d*"
+                                                       << "love loves loved" << true;
     QTest::newRow("many stars, no match") << "*a*a*a*a*a*a*a*a*a*a*b" << QString(200, u'a') << false;
     QTest::newRow("many stars, match") << "*a*a*a*a*a*a*a*a*a*a*b" << QString(200, u'a') + u'b' << true;
-    QTest::newRow("runs of stars act as one") << "a***b" << "axxb" << true;
+    QTest::newRow("runs of stars act as one") << "a***b"
+                                              << "axxb" << true;
 
     // Case is ignored on both sides, beyond ASCII too.
-    QTest::newRow("upper-case pattern") << "*LOVE*" << "beloved" << true;
-    QTest::newRow("upper-case text") << "*love*" << "LOVE" << true;
-    QTest::newRow("greek, final sigma") << "*ΛΟΓΟΣ*" << "ἐν ἀρχῇ ἦν ὁ λογος" << true;
-    QTest::newRow("greek, other word") << "*ΛΟΓΟΣ*" << "ἐν ἀρχῇ ἦν ὁ θεος" << false;
-    QTest::newRow("hebrew") << "*אלהים*" << "בראשית ברא אלהים" << true;
+    QTest::newRow("upper-case pattern") << "*LOVE*"
+                                        << "beloved" << true;
+    QTest::newRow("upper-case text") << "*love*"
+                                     << "LOVE" << true;
+    QTest::newRow("greek, final sigma") << "*ΛΟΓΟΣ*"
+                                        << "ἐν ἀρχῇ ἦν ὁ λογος" << true;
+    QTest::newRow("greek, other word") << "*ΛΟΓΟΣ*"
+                                       << "ἐν ἀρχῇ ἦν ὁ θεος" << false;
+    QTest::newRow("hebrew") << "*אלהים*"
+                            << "בראשית ברא אלהים" << true;
 
     // ? is one character, whatever its length in bytes.
-    QTest::newRow("? on ascii") << "l?ve" << "love" << true;
-    QTest::newRow("? needs a character") << "lov?" << "lov" << false;
-    QTest::newRow("? on two bytes") << "a?c" << "aλc" << true;
-    QTest::newRow("? on three bytes") << "a?c" << "a€c" << true;
-    QTest::newRow("? on four bytes") << "a?c" << "a😀c" << true;
-    QTest::newRow("two ? on one character") << "a??c" << "aλc" << false;
-    QTest::newRow("? on hebrew") << "ב?אשית*" << "בראשית ברא" << true;
-    QTest::newRow("? at the end after a star") << "*?" << "λ" << true;
-    QTest::newRow("? in a suffix") << "*g?d" << "Praise ye the Lord, O God" << true;
+    QTest::newRow("? on ascii") << "l?ve"
+                                << "love" << true;
+    QTest::newRow("? needs a character") << "lov?"
+                                         << "lov" << false;
+    QTest::newRow("? on two bytes") << "a?c"
+                                    << "aλc" << true;
+    QTest::newRow("? on three bytes") << "a?c"
+                                      << "a€c" << true;
+    QTest::newRow("? on four bytes") << "a?c"
+                                     << "a😀c" << true;
+    QTest::newRow("two ? on one character") << "a??c"
+                                            << "aλc" << false;
+    QTest::newRow("? on hebrew") << "ב?אשית*"
+                                 << "בראשית ברא" << true;
+    QTest::newRow("? at the end after a star") << "*?"
+                                               << "λ" << true;
+    QTest::newRow("? in a suffix") << "*g?d"
+                                   << "Praise ye the Lord, O God" << true;
 
     // # is one digit 0 to 9.
-    QTest::newRow("digits") << "Psalm ##" << "Psalm 23" << true;
-    QTest::newRow("# refuses a letter") << "Psalm ##" << "Psalm 2x" << false;
-    QTest::newRow("# refuses other digits") << "#" << "٣" << false;
+    QTest::newRow("digits") << "Psalm ##"
+                            << "Psalm 23" << true;
+    QTest::newRow("# refuses a letter") << "Psalm ##"
+                                        << "Psalm 2x" << false;
+    QTest::newRow("# refuses other digits") << "#"
+                                            << "٣" << false;
 
     // Sets, negated sets and ranges.
-    QTest::newRow("set") << "[bcr]at" << "bat" << true;
-    QTest::newRow("set, absent") << "[bcr]at" << "hat" << false;
-    QTest::newRow("negated set") << "[!bcr]at" << "hat" << true;
-    QTest::newRow("negated set, present") << "[!bcr]at" << "cat" << false;
-    QTest::newRow("range ignores case") << "[a-c]at" << "Bat" << true;
-    QTest::newRow("range, outside") << "[a-c]at" << "rat" << false;
-    QTest::newRow("negated range") << "[!0-9]*" << "x1" << true;
-    QTest::newRow("negated range, inside") << "[!0-9]*" << "1x" << false;
-    QTest::newRow("greek range") << "[α-ω]" << "Β" << true;
-    QTest::newRow("set of multi-byte letters") << "*[λμ]*" << "abμ" << true;
-    QTest::newRow("dash at the start of a set") << "[-a]" << "-" << true;
-    QTest::newRow("dash at the end of a set") << "[a-]" << "-" << true;
+    QTest::newRow("set") << "[bcr]at"
+                         << "bat" << true;
+    QTest::newRow("set, absent") << "[bcr]at"
+                                 << "hat" << false;
+    QTest::newRow("negated set") << "[!bcr]at"
+                                 << "hat" << true;
+    QTest::newRow("negated set, present") << "[!bcr]at"
+                                          << "cat" << false;
+    QTest::newRow("range ignores case") << "[a-c]at"
+                                        << "Bat" << true;
+    QTest::newRow("range, outside") << "[a-c]at"
+                                    << "rat" << false;
+    QTest::newRow("negated range") << "[!0-9]*"
+                                   << "x1" << true;
+    QTest::newRow("negated range, inside") << "[!0-9]*"
+                                           << "1x" << false;
+    QTest::newRow("greek range") << "[α-ω]"
+                                 << "Β" << true;
+    QTest::newRow("set of multi-byte letters") << "*[λμ]*"
+                                               << "abμ" << true;
+    QTest::newRow("dash at the start of a set") << "[-a]"
+                                                << "-" << true;
+    QTest::newRow("dash at the end of a set") << "[a-]"
+                                              << "-" << true;
 
     // Wildcards inside a set stand for themselves.
-    QTest::newRow("literal star") << "*[*]*" << "a*b" << true;
-    QTest::newRow("literal star, absent") << "*[*]*" << "ab" << false;
-    QTest::newRow("literal question mark") << "[?]" << "?" << true;
-    QTest::newRow("literal question mark refuses others") << "[?]" << "a" << false;
-    QTest::newRow("literal hash") << "[#]1" << "#1" << true;
-    QTest::newRow("literal bracket") << "[[]*" << "[x" << true;
-    QTest::newRow("closing bracket outside a set") << "a]" << "a]" << true;
+    QTest::newRow("literal star") << "*[*]*"
+                                  << "a*b" << true;
+    QTest::newRow("literal star, absent") << "*[*]*"
+                                          << "ab" << false;
+    QTest::newRow("literal question mark") << "[?]"
+                                           << "?" << true;
+    QTest::newRow("literal question mark refuses others") << "[?]"
+                                                          << "a" << false;
+    QTest::newRow("literal hash") << "[#]1"
+                                  << "#1" << true;
+    QTest::newRow("literal bracket") << "[[]*"
+                                     << "[x" << true;
+    QTest::newRow("closing bracket outside a set") << "a]"
+                                                   << "a]" << true;
 }
 
 void TestLike::matches()
@@ -137,7 +192,10 @@ void TestLike::malformedUtf8IsReadBytewise_data()
     QTest::newRow("two stray bytes") << "??" << QByteArray("\xff\xfe") << true;
     QTest::newRow("cut-off sequence") << "a*?" << QByteArray("a\xe2\x82") << true;
     QTest::newRow("continuation bytes only") << "*[!a]" << QByteArray("\x80\x80\x80\x80\x80") << true;
-    QTest::newRow("stray byte before a letter") << "*?b" << QByteArray("\xc3" "b") << true;
+    QTest::newRow("stray byte before a letter") << "*?b"
+                                                << QByteArray("\xc3"
+                                                              "b")
+                                                << true;
 }
 
 void TestLike::malformedUtf8IsReadBytewise()

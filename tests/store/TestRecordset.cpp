@@ -4,9 +4,9 @@
 #include "store/StoreError.h"
 
 #include <QFile>
-#include <algorithm>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 #include <sqlite3.h>
 
 // The dynaset over the verse table and over tables made by statement: cursor states, moves,
@@ -139,8 +139,8 @@ private Q_SLOTS:
         QTest::newRow("with a like term") << "tblMain" << 2 << "book=1 and body like '*light*'" << 0 << 4;
         QTest::newRow("value nowhere") << "tblMain" << 2 << "book=2" << 0 << 0;
         QTest::newRow("inside a query") << "SELECT * FROM tblMain WHERE ID > 5" << 6 << "book=40" << 0 << 6;
-        QTest::newRow("query without the row") << "SELECT * FROM tblMain WHERE ID <> 5" << 2 << "book=40 and verse=1" << 0
-                                               << 0;
+        QTest::newRow("query without the row")
+            << "SELECT * FROM tblMain WHERE ID <> 5" << 2 << "book=40 and verse=1" << 0 << 0;
         QTest::newRow("or is not narrowed") << "tblMain" << 2 << "book=40 or book=66" << 1 << 5;
     }
     void findsByWholeNumberFieldsKeepOrderAndDirection()
@@ -171,9 +171,10 @@ private Q_SLOTS:
         sqlite3_open(QFile::encodeName(path).constData(), &db);
         QString script = create + QStringLiteral(";");
         for (const int n : ids)
-            script += QStringLiteral("INSERT INTO tblMain(ID, Book, Chapter, Verse, Body) VALUES (%1, 1, 1, %2, 'row %1');")
-                          .arg(n)
-                          .arg(n - 1);
+            script +=
+                QStringLiteral("INSERT INTO tblMain(ID, Book, Chapter, Verse, Body) VALUES (%1, 1, 1, %2, 'row %1');")
+                    .arg(n)
+                    .arg(n - 1);
         char* error = nullptr;
         const int rc = sqlite3_exec(db, script.toUtf8().constData(), nullptr, nullptr, &error);
         const QString message = QString::fromUtf8(error ? error : "");
@@ -208,7 +209,8 @@ private Q_SLOTS:
         QTest::newRow("key of another type")
             << QStringLiteral("CREATE TABLE tblMain(ID INT PRIMARY KEY, %1)").arg(columns) << reversed;
         QTest::newRow("without rowid")
-            << QStringLiteral("CREATE TABLE tblMain(ID INTEGER PRIMARY KEY, %1) WITHOUT ROWID").arg(columns) << shuffled;
+            << QStringLiteral("CREATE TABLE tblMain(ID INTEGER PRIMARY KEY, %1) WITHOUT ROWID").arg(columns)
+            << shuffled;
         QTest::newRow("without rowid, composite key")
             << QStringLiteral("CREATE TABLE tblMain(ID INTEGER, %1, PRIMARY KEY (Verse, Book, Chapter)) WITHOUT ROWID")
                    .arg(columns)

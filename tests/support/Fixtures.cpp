@@ -84,8 +84,8 @@ QString makePublishedLayoutDatabase(const QString& path)
             const int inChapter = rows / chapters[b] + (c <= rows % chapters[b] ? 1 : 0);
             for (int v = 1; v <= inChapter; ++v, ++id)
                 w.add(id, b, c, v,
-                      QStringLiteral("%1 %2:%3 text of row %4").arg(published.BookNames[b]).arg(c).arg(v).arg(id),
-                      {}, false);
+                      QStringLiteral("%1 %2:%3 text of row %4").arg(published.BookNames[b]).arg(c).arg(v).arg(id), {},
+                      false);
         }
     }
     return path;
@@ -99,8 +99,8 @@ QString makeEvenLayoutDatabase(const QString& path, int highestId)
     for (int id = 2; id <= highestId; ++id) {
         const int book = std::min(66, (id - 2) / perBook + 1);
         const int verse = id - 2 - (book - 1) * perBook + 1;
-        w.add(id, book, 1, verse, QStringLiteral("%1 1:%2 text of row %3").arg(names.BookNames[book]).arg(verse).arg(id),
-              {}, false);
+        w.add(id, book, 1, verse,
+              QStringLiteral("%1 1:%2 text of row %3").arg(names.BookNames[book]).arg(verse).arg(id), {}, false);
     }
     return path;
 }

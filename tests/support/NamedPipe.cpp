@@ -36,6 +36,8 @@ NamedPipe::~NamedPipe()
 
 bool NamedPipe::stillThere() const
 {
-    struct stat st {};
+    struct stat st
+    {
+    };
     return ::lstat(QFile::encodeName(m_path).constData(), &st) == 0 && S_ISFIFO(st.st_mode);
 }

@@ -28,47 +28,41 @@ void TestOsisEntry::entry_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QStringList>("trailing");
 
-    QTest::newRow("plain text") << "In the beginning" << QStringList() << "In the beginning"
-                                << QStringList();
+    QTest::newRow("plain text") << "In the beginning" << QStringList() << "In the beginning" << QStringList();
     QTest::newRow("word markup dropped")
-        << R"(In the <w lemma="strong:H7225">beginning</w> <transChange type="added">is</transChange>)"
-        << QStringList() << "In the beginning is" << QStringList();
+        << R"(In the <w lemma="strong:H7225">beginning</w> <transChange type="added">is</transChange>)" << QStringList()
+        << "In the beginning is" << QStringList();
     QTest::newRow("canonical title before the verse")
         << R"(<div type="x-milestone" subType="x-preverse" sID="pv2099"/><title canonical="true" )"
            R"(type="psalm">A <w lemma="strong:H4210">Psalm</w> of <w lemma="strong:H1732">David)"
            R"(</w>.</title> <lg sID="gen2600"/> <l level="1" sID="gen2601"/> <div )"
            R"(type="x-milestone" subType="x-preverse" eID="pv2099"/>LORD, how)"
         << QStringList{"A Psalm of David."} << "LORD, how" << QStringList();
-    QTest::newRow("attribute in single quotes")
-        << "<title type='psalm' canonical = 'true'>A Song.</title>Sing"
-        << QStringList{"A Song."} << "Sing" << QStringList();
-    QTest::newRow("milestone title")
-        << R"(<title canonical="true" sID="t1"/>A Song.<title eID="t1"/>Sing)"
-        << QStringList{"A Song."} << "Sing" << QStringList();
+    QTest::newRow("attribute in single quotes") << "<title type='psalm' canonical = 'true'>A Song.</title>Sing"
+                                                << QStringList{"A Song."} << "Sing" << QStringList();
+    QTest::newRow("milestone title") << R"(<title canonical="true" sID="t1"/>A Song.<title eID="t1"/>Sing)"
+                                     << QStringList{"A Song."} << "Sing" << QStringList();
     QTest::newRow("acrostic heading left out")
-        << "<chapter n=\"119\"/> <title><foreign>\u05D0 ALEPH.</foreign></title> Blessed"
-        << QStringList() << "Blessed" << QStringList();
+        << "<chapter n=\"119\"/> <title><foreign>\u05D0 ALEPH.</foreign></title> Blessed" << QStringList() << "Blessed"
+        << QStringList();
     QTest::newRow("book title left out")
-        << R"(<title level="1" type="main">The First Book of Moses</title> <div sID="g3" type="x-p"/>)"
-        << QStringList() << "" << QStringList();
-    QTest::newRow("title not canonical") << R"(<title canonical="false">Heading</title>Text)"
-                                         << QStringList() << "Text" << QStringList();
+        << R"(<title level="1" type="main">The First Book of Moses</title> <div sID="g3" type="x-p"/>)" << QStringList()
+        << "" << QStringList();
+    QTest::newRow("title not canonical") << R"(<title canonical="false">Heading</title>Text)" << QStringList() << "Text"
+                                         << QStringList();
     QTest::newRow("notes left out, in a title too")
         << R"(<title canonical="true">A Psalm<note placement="foot"><reference>3.1 </reference>)"
            R"(Heb. x</note>.</title>Text<note placement="foot">firmament: Heb. expansion</note> more)"
         << QStringList{"A Psalm."} << "Text more" << QStringList();
     QTest::newRow("title inside a note left out")
-        << R"(<note><title canonical="true">Not text</title></note>Text)" << QStringList()
-        << "Text" << QStringList();
+        << R"(<note><title canonical="true">Not text</title></note>Text)" << QStringList() << "Text" << QStringList();
     QTest::newRow("canonical title after the text")
-        << R"(instruments.<title canonical="true">To the chief singer.</title>)" << QStringList()
-        << "instruments." << QStringList{"To the chief singer."};
+        << R"(instruments.<title canonical="true">To the chief singer.</title>)" << QStringList() << "instruments."
+        << QStringList{"To the chief singer."};
     QTest::newRow("subscription left out")
-        << "Amen. <title>Written to the Romans from Corinthus.</title>" << QStringList()
-        << "Amen." << QStringList();
+        << "Amen. <title>Written to the Romans from Corinthus.</title>" << QStringList() << "Amen." << QStringList();
     QTest::newRow("empty canonical title ignored")
-        << R"(<title canonical="true"> <w lemma="x"></w> </title>Text)" << QStringList() << "Text"
-        << QStringList();
+        << R"(<title canonical="true"> <w lemma="x"></w> </title>Text)" << QStringList() << "Text" << QStringList();
     QTest::newRow("two titles in order")
         << R"(<title canonical="true">One.</title><title canonical="true">Two.</title>Text)"
         << QStringList{"One.", "Two."} << "Text" << QStringList();
@@ -76,12 +70,10 @@ void TestOsisEntry::entry_data()
         << "<divineName>Lord</divineName> said, <divineName><w lemma=\"strong:H3068\">"
            "LORD\u2019s</w></divineName> own"
         << QStringList() << "LORD said, LORD\u2019s own" << QStringList();
-    QTest::newRow("stray end of a divine name") << R"(\nd <w>JEHOVAH</w></divineName> was)"
-                                                << QStringList() << R"(\nd JEHOVAH was)"
-                                                << QStringList();
-    QTest::newRow("character references")
-        << "A &amp; B&#8217;s &#x2019;&lt;&gt;&quot;&apos;" << QStringList()
-        << "A & B\u2019s \u2019<>\"'" << QStringList();
+    QTest::newRow("stray end of a divine name")
+        << R"(\nd <w>JEHOVAH</w></divineName> was)" << QStringList() << R"(\nd JEHOVAH was)" << QStringList();
+    QTest::newRow("character references") << "A &amp; B&#8217;s &#x2019;&lt;&gt;&quot;&apos;" << QStringList()
+                                          << "A & B\u2019s \u2019<>\"'" << QStringList();
 }
 
 void TestOsisEntry::entry()
@@ -110,15 +102,22 @@ void TestOsisEntry::malformed_data()
     QTest::addColumn<QString>("markup");
     QTest::addColumn<QString>("message");
 
-    QTest::newRow("tag without its end") << R"(a <w lemma="x" b)" << "no closing '>'";
-    QTest::newRow("unknown reference") << "a&nbsp;b" << "unknown character reference";
-    QTest::newRow("bare ampersand") << "a & b" << "unknown character reference";
-    QTest::newRow("bad number") << "&#xZZ;" << "unknown character reference";
+    QTest::newRow("tag without its end") << R"(a <w lemma="x" b)"
+                                         << "no closing '>'";
+    QTest::newRow("unknown reference") << "a&nbsp;b"
+                                       << "unknown character reference";
+    QTest::newRow("bare ampersand") << "a & b"
+                                    << "unknown character reference";
+    QTest::newRow("bad number") << "&#xZZ;"
+                                << "unknown character reference";
     QTest::newRow("title left open") << R"(<title canonical="true">A Psalm)"
                                      << "title is still open";
-    QTest::newRow("note left open") << "<note>n" << "note is still open";
-    QTest::newRow("title closed, not opened") << "a</title>" << "not opened";
-    QTest::newRow("note closed, not opened") << "a</note>" << "not opened";
+    QTest::newRow("note left open") << "<note>n"
+                                    << "note is still open";
+    QTest::newRow("title closed, not opened") << "a</title>"
+                                              << "not opened";
+    QTest::newRow("note closed, not opened") << "a</note>"
+                                             << "not opened";
 }
 
 void TestOsisEntry::malformed()
@@ -143,24 +142,21 @@ void TestOsisEntry::placement_data()
 
     const QString title = QStringLiteral(R"(<title canonical="true">%1</title>)");
     QTest::newRow("title in the verse's own entry")
-        << QStringList{"verse:" + title.arg("A Psalm.") + " <l/>Text"}
-        << QStringList{"A Psalm. Text"} << QStringList();
+        << QStringList{"verse:" + title.arg("A Psalm.") + " <l/>Text"} << QStringList{"A Psalm. Text"} << QStringList();
     QTest::newRow("title in the chapter introduction")
-        << QStringList{"intro:<chapter n=\"3\"/>" + title.arg("A Psalm."), "verse:Text",
-                       "verse:More"}
+        << QStringList{"intro:<chapter n=\"3\"/>" + title.arg("A Psalm."), "verse:Text", "verse:More"}
         << QStringList{"A Psalm. Text", "More"} << QStringList();
     QTest::newRow("title after a verse begins the next")
-        << QStringList{"verse:One." + title.arg("A Psalm."), "verse:Two."}
-        << QStringList{"One.", "A Psalm. Two."} << QStringList();
+        << QStringList{"verse:One." + title.arg("A Psalm."), "verse:Two."} << QStringList{"One.", "A Psalm. Two."}
+        << QStringList();
     QTest::newRow("waiting titles come first")
         << QStringList{"intro:" + title.arg("One."), "verse:" + title.arg("Two.") + "Text"}
         << QStringList{"One. Two. Text"} << QStringList();
     QTest::newRow("introduction's heading and text left out")
-        << QStringList{"intro:<title>Heading</title> Introduction", "verse:Text"}
-        << QStringList{"Text"} << QStringList();
-    QTest::newRow("title after the last verse waits")
-        << QStringList{"verse:Amen." + title.arg("To the chief singer.")} << QStringList{"Amen."}
-        << QStringList{"To the chief singer."};
+        << QStringList{"intro:<title>Heading</title> Introduction", "verse:Text"} << QStringList{"Text"}
+        << QStringList();
+    QTest::newRow("title after the last verse waits") << QStringList{"verse:Amen." + title.arg("To the chief singer.")}
+                                                      << QStringList{"Amen."} << QStringList{"To the chief singer."};
 }
 
 void TestOsisEntry::placement()

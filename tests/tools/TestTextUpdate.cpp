@@ -44,9 +44,8 @@ Snapshot snapshot(const QString& path)
                               sqlite3_column_bytes(rows, column));
         };
         result.bodies.insert(id, bytes(1));
-        result.notes.insert(id, sqlite3_column_type(rows, 2) == SQLITE_NULL
-                                    ? std::nullopt
-                                    : std::optional<QByteArray>(bytes(2)));
+        result.notes.insert(id, sqlite3_column_type(rows, 2) == SQLITE_NULL ? std::nullopt
+                                                                            : std::optional<QByteArray>(bytes(2)));
     }
     sqlite3_finalize(rows);
     sqlite3_close(db);
@@ -80,11 +79,9 @@ QVector<VerseLine> currentText()
     sqlite3* db = nullptr;
     sqlite3_open_v2(LECTORIA_BIBLE_DB, &db, SQLITE_OPEN_READONLY, nullptr);
     sqlite3_stmt* rows = nullptr;
-    sqlite3_prepare_v2(db, "SELECT Book, Chapter, Verse, Body FROM tblMain ORDER BY ID", -1, &rows,
-                       nullptr);
+    sqlite3_prepare_v2(db, "SELECT Book, Chapter, Verse, Body FROM tblMain ORDER BY ID", -1, &rows, nullptr);
     while (sqlite3_step(rows) == SQLITE_ROW) {
-        text.append({sqlite3_column_int(rows, 0), sqlite3_column_int(rows, 1),
-                     sqlite3_column_int(rows, 2),
+        text.append({sqlite3_column_int(rows, 0), sqlite3_column_int(rows, 1), sqlite3_column_int(rows, 2),
                      QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(rows, 3)))});
     }
     sqlite3_finalize(rows);
@@ -123,13 +120,13 @@ QStringList folderEntries(const QString& folder)
 {
     QStringList entries = QDir(folder).entryList(QDir::Files, QDir::Name);
     entries.removeIf([](const QString& name) {
-        return name.endsWith(QLatin1String("-wal")) || name.endsWith(QLatin1String("-shm"))
-               || name.endsWith(QLatin1String("-journal"));
+        return name.endsWith(QLatin1String("-wal")) || name.endsWith(QLatin1String("-shm")) ||
+               name.endsWith(QLatin1String("-journal"));
     });
     return entries;
 }
 
-}  // namespace
+} // namespace
 
 class TestTextUpdate : public QObject
 {
@@ -209,8 +206,7 @@ void TestTextUpdate::commandLine()
         outputs << QString::fromUtf8(tool.readAllStandardOutput());
     }
     QVERIFY2(outputs.at(0).contains(QLatin1String("116 verses")), qPrintable(outputs.at(0)));
-    QVERIFY2(outputs.at(1).contains(QLatin1String("nothing was changed")),
-             qPrintable(outputs.at(1)));
+    QVERIFY2(outputs.at(1).contains(QLatin1String("nothing was changed")), qPrintable(outputs.at(1)));
     const Snapshot after = snapshot(path);
     QVERIFY(after.notes == before.notes);
     QVERIFY(after.bodies.value(13960).startsWith("A Psalm of David, when he fled"));
@@ -231,13 +227,11 @@ void TestTextUpdate::refusals_data()
     QTest::newRow("being written by another program") << "writer" << former << "in use";
     QTest::newRow("-wal left beside it") << "wal" << former << "-wal lies beside";
     QTest::newRow("Body of another text")
-        << "" << QStringList{former.at(0), "19|3|2|Many there are", former.at(2)}
-        << "ID 3 (book 19 3:2) differs";
+        << "" << QStringList{former.at(0), "19|3|2|Many there are", former.at(2)} << "ID 3 (book 19 3:2) differs";
     QTest::newRow("other verses") << "" << QStringList{former.at(0), "19|3|3|Many there be"}
                                   << "does not hold this text";
     QTest::newRow("fewer rows") << "" << former.mid(0, 2) << "2 rows, the text 3 verses";
-    QTest::newRow("more rows") << "" << QStringList(former) + QStringList{"19|4|2|Stand"}
-                               << "more rows";
+    QTest::newRow("more rows") << "" << QStringList(former) + QStringList{"19|4|2|Stand"} << "more rows";
     QTest::newRow("no verse table") << "no table" << former << "not a verse database";
     QTest::newRow("not a database") << "garbage" << former << "not a database";
     QTest::newRow("no such file") << "missing" << former << "does not exist";
@@ -259,12 +253,11 @@ void TestTextUpdate::refusals()
     std::unique_ptr<Database> lectoria;
     sqlite3* other = nullptr;
     if (scenario == QLatin1String("open")) {
-        execute(path, "PRAGMA journal_mode=WAL");  // as Lectoria left it when it last closed
+        execute(path, "PRAGMA journal_mode=WAL"); // as Lectoria left it when it last closed
         lectoria = Database::open(path);
     } else if (scenario == QLatin1String("reader") || scenario == QLatin1String("writer")) {
         sqlite3_open(QFile::encodeName(path).constData(), &other);
-        const char* sql = scenario == QLatin1String("reader") ? "BEGIN; SELECT * FROM tblMain"
-                                                              : "BEGIN IMMEDIATE";
+        const char* sql = scenario == QLatin1String("reader") ? "BEGIN; SELECT * FROM tblMain" : "BEGIN IMMEDIATE";
         QCOMPARE(sqlite3_exec(other, sql, nullptr, nullptr, nullptr), SQLITE_OK);
     } else if (scenario == QLatin1String("wal")) {
         QFile wal(path + QStringLiteral("-wal"));

@@ -73,18 +73,12 @@ bool numberOf(const Operand& operand, const Cell& cell, qint64& out)
 bool holds(std::strong_ordering order, Expr::Comparison comparison)
 {
     switch (comparison) {
-    case Expr::Comparison::Equal:
-        return order == 0;
-    case Expr::Comparison::NotEqual:
-        return order != 0;
-    case Expr::Comparison::Less:
-        return order < 0;
-    case Expr::Comparison::Greater:
-        return order > 0;
-    case Expr::Comparison::LessEqual:
-        return order <= 0;
-    case Expr::Comparison::GreaterEqual:
-        return order >= 0;
+    case Expr::Comparison::Equal: return order == 0;
+    case Expr::Comparison::NotEqual: return order != 0;
+    case Expr::Comparison::Less: return order < 0;
+    case Expr::Comparison::Greater: return order > 0;
+    case Expr::Comparison::LessEqual: return order <= 0;
+    case Expr::Comparison::GreaterEqual: return order >= 0;
     }
     return false;
 }
@@ -179,12 +173,9 @@ Truth Expr::evaluate(const Row& row) const
         const Truth t = terms.front()->evaluate(row);
         return t == Truth::Unknown ? t : truthOf(t == Truth::False);
     }
-    case Kind::IsNull:
-        return truthOf((cellOf(left, row) == nullptr) != negated);
-    case Kind::Compare:
-        return compare(*this, row);
-    case Kind::Like:
-        return like(*this, row);
+    case Kind::IsNull: return truthOf((cellOf(left, row) == nullptr) != negated);
+    case Kind::Compare: return compare(*this, row);
+    case Kind::Like: return like(*this, row);
     }
     return Truth::Unknown;
 }

@@ -11,12 +11,19 @@ namespace jet {
 
 // The outcome of a condition on a row. A comparison or Like that meets Null is Unknown, which
 // NOT leaves Unknown; a row matches only when its criterion is True.
-enum class Truth : unsigned char { False, True, Unknown };
+enum class Truth : unsigned char {
+    False,
+    True,
+    Unknown
+};
 
 // A field of the row or a constant written in the criterion.
 struct Operand
 {
-    enum class Kind { Column, Constant };
+    enum class Kind {
+        Column,
+        Constant
+    };
     Kind kind = Kind::Constant;
     int column = -1;       // Column: position in the row
     Cell constant;         // Constant: the value and its folded text
@@ -31,8 +38,22 @@ struct Operand
 // not make the tree deep; only parentheses and NOT do, and the parser bounds those.
 struct Expr
 {
-    enum class Kind { And, Or, Not, Compare, Like, IsNull };
-    enum class Comparison { Equal, NotEqual, Less, Greater, LessEqual, GreaterEqual };
+    enum class Kind {
+        And,
+        Or,
+        Not,
+        Compare,
+        Like,
+        IsNull
+    };
+    enum class Comparison {
+        Equal,
+        NotEqual,
+        Less,
+        Greater,
+        LessEqual,
+        GreaterEqual
+    };
 
     Kind kind = Kind::And;
     std::vector<std::unique_ptr<const Expr>> terms; // And, Or; Not has one

@@ -8,10 +8,9 @@ namespace jet {
 namespace {
 
 constexpr std::array<QLatin1StringView, 11> Keywords = {
-    QLatin1StringView("AND"),    QLatin1StringView("OR"),     QLatin1StringView("NOT"),
-    QLatin1StringView("LIKE"),   QLatin1StringView("IS"),     QLatin1StringView("NULL"),
-    QLatin1StringView("SELECT"), QLatin1StringView("FROM"),   QLatin1StringView("WHERE"),
-    QLatin1StringView("CREATE"), QLatin1StringView("TABLE"),
+    QLatin1StringView("AND"),   QLatin1StringView("OR"),     QLatin1StringView("NOT"),    QLatin1StringView("LIKE"),
+    QLatin1StringView("IS"),    QLatin1StringView("NULL"),   QLatin1StringView("SELECT"), QLatin1StringView("FROM"),
+    QLatin1StringView("WHERE"), QLatin1StringView("CREATE"), QLatin1StringView("TABLE"),
 };
 
 bool startsIdentifier(QChar c)
@@ -33,7 +32,10 @@ bool isDigit(QChar c)
 class Lexer
 {
 public:
-    explicit Lexer(QStringView source) : m_source(source) {}
+    explicit Lexer(QStringView source)
+        : m_source(source)
+    {
+    }
 
     std::vector<Token> run()
     {
@@ -94,8 +96,7 @@ private:
             return false;
         };
         switch (c.unicode()) {
-        case u'=':
-            return make(Token::Kind::Equal, start);
+        case u'=': return make(Token::Kind::Equal, start);
         case u'<':
             if (followedBy(u'>'))
                 return make(Token::Kind::NotEqual, start);
@@ -106,20 +107,13 @@ private:
             if (followedBy(u'='))
                 return make(Token::Kind::GreaterEqual, start);
             return make(Token::Kind::Greater, start);
-        case u'(':
-            return make(Token::Kind::LeftParen, start);
-        case u')':
-            return make(Token::Kind::RightParen, start);
-        case u',':
-            return make(Token::Kind::Comma, start);
-        case u';':
-            return make(Token::Kind::Semicolon, start);
-        case u'*':
-            return make(Token::Kind::Star, start);
-        case u'-':
-            return make(Token::Kind::Minus, start);
-        default:
-            break;
+        case u'(': return make(Token::Kind::LeftParen, start);
+        case u')': return make(Token::Kind::RightParen, start);
+        case u',': return make(Token::Kind::Comma, start);
+        case u';': return make(Token::Kind::Semicolon, start);
+        case u'*': return make(Token::Kind::Star, start);
+        case u'-': return make(Token::Kind::Minus, start);
+        default: break;
         }
         return invalid(start, QStringLiteral("the character '%1' is not understood").arg(c));
     }
@@ -149,8 +143,7 @@ private:
             ++m_pos;
         }
         if (tooLarge) {
-            return invalid(start, QStringLiteral("the number %1 is too large")
-                                      .arg(m_source.mid(start, m_pos - start)));
+            return invalid(start, QStringLiteral("the number %1 is too large").arg(m_source.mid(start, m_pos - start)));
         }
         Token t = make(Token::Kind::Integer, start);
         t.integer = value;
@@ -167,8 +160,7 @@ private:
             const qsizetype close = m_source.indexOf(quote, m_pos);
             if (close < 0) {
                 m_pos = m_source.size();
-                return invalid(start, QStringLiteral("the text that starts with %1 has no closing %1")
-                                          .arg(quote));
+                return invalid(start, QStringLiteral("the text that starts with %1 has no closing %1").arg(quote));
             }
             content.append(m_source.mid(m_pos, close - m_pos));
             m_pos = close + 1;

@@ -32,11 +32,11 @@ struct Token
     };
 
     Kind kind = Kind::End;
-    QString text;         // Identifier: the name; String: the content; Invalid: the reason
-    qint64 integer = 0;   // Integer
+    QString text;           // Identifier: the name; String: the content; Invalid: the reason
+    qint64 integer = 0;     // Integer
     bool bracketed = false; // Identifier written as [name], never a keyword
-    qsizetype offset = 0; // where the token starts in the source
-    qsizetype length = 0; // how many characters of the source it covers
+    qsizetype offset = 0;   // where the token starts in the source
+    qsizetype length = 0;   // how many characters of the source it covers
 
     // Whether this is the keyword `word` (given in upper case), in any case and not bracketed.
     bool isKeyword(QLatin1StringView word) const;

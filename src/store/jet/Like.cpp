@@ -63,27 +63,29 @@ const char* findLiteral(const char* text, std::size_t size, const char* needle, 
 // wildcard or a [set] accepts.
 struct Element
 {
-    enum class Kind { Literal, AnyChar, Digit, Set };
+    enum class Kind {
+        Literal,
+        AnyChar,
+        Digit,
+        Set
+    };
     Kind kind = Kind::Literal;
-    std::string literal;                                // Literal
-    bool negated = false;                               // Set: [!...]
-    std::vector<std::pair<char32_t, char32_t>> ranges;  // Set: inclusive code point ranges
+    std::string literal;                               // Literal
+    bool negated = false;                              // Set: [!...]
+    std::vector<std::pair<char32_t, char32_t>> ranges; // Set: inclusive code point ranges
 
     bool accepts(char32_t c) const
     {
         switch (kind) {
-        case Kind::AnyChar:
-            return true;
-        case Kind::Digit:
-            return c >= U'0' && c <= U'9';
+        case Kind::AnyChar: return true;
+        case Kind::Digit: return c >= U'0' && c <= U'9';
         case Kind::Set:
             for (const auto& [low, high] : ranges) {
                 if (c >= low && c <= high)
                     return !negated;
             }
             return negated;
-        case Kind::Literal:
-            break;
+        case Kind::Literal: break;
         }
         return false;
     }
@@ -175,8 +177,7 @@ const char* findForward(const Segment& segment, const char* from, const char* li
 
 [[noreturn]] void throwBadPattern(QStringView pattern)
 {
-    throw StoreError(QStringLiteral("Invalid pattern string '%1': a '[' has no closing ']'.")
-                         .arg(pattern.toString()));
+    throw StoreError(QStringLiteral("Invalid pattern string '%1': a '[' has no closing ']'.").arg(pattern.toString()));
 }
 
 // Reads a [set] whose '[' stands at `open`; returns the position after its ']'.
@@ -211,7 +212,13 @@ std::size_t readSet(const std::string& p, std::size_t open, Element& set, QStrin
 struct LikePattern::Impl
 {
     // Simple shapes get a direct test; everything else goes through the segments.
-    enum class Shape { Exact, Prefix, Suffix, Contains, General };
+    enum class Shape {
+        Exact,
+        Prefix,
+        Suffix,
+        Contains,
+        General
+    };
     Shape shape = Shape::General;
     std::string literal; // the literal of the simple shapes
     std::vector<Segment> segments;
@@ -276,8 +283,7 @@ void LikePattern::Impl::pickShape()
     } else if (segments.size() == 2 && segments[0].empty() && isLiteral(segments[1])) {
         shape = Shape::Suffix;
         literal = literalOf(segments[1]);
-    } else if (segments.size() == 3 && segments[0].empty() && isLiteral(segments[1])
-               && segments[2].empty()) {
+    } else if (segments.size() == 3 && segments[0].empty() && isLiteral(segments[1]) && segments[2].empty()) {
         shape = Shape::Contains;
         literal = literalOf(segments[1]);
     } else {
@@ -308,7 +314,8 @@ bool LikePattern::Impl::matchGeneral(std::string_view text) const
     return true;
 }
 
-LikePattern::LikePattern(QStringView pattern) : m_impl(new Impl)
+LikePattern::LikePattern(QStringView pattern)
+    : m_impl(new Impl)
 {
     try {
         m_impl->compile(pattern);
@@ -338,7 +345,8 @@ LikePattern& LikePattern::operator=(const LikePattern& other)
     return *this;
 }
 
-LikePattern::LikePattern(LikePattern&& other) noexcept : m_impl(std::exchange(other.m_impl, nullptr))
+LikePattern::LikePattern(LikePattern&& other) noexcept
+    : m_impl(std::exchange(other.m_impl, nullptr))
 {
 }
 
@@ -354,18 +362,14 @@ bool LikePattern::matches(std::string_view folded) const
         return false;
     const std::string& lit = m_impl->literal;
     switch (m_impl->shape) {
-    case Impl::Shape::Exact:
-        return folded == lit;
-    case Impl::Shape::Prefix:
-        return folded.starts_with(lit);
-    case Impl::Shape::Suffix:
-        return folded.ends_with(lit);
+    case Impl::Shape::Exact: return folded == lit;
+    case Impl::Shape::Prefix: return folded.starts_with(lit);
+    case Impl::Shape::Suffix: return folded.ends_with(lit);
     case Impl::Shape::Contains:
         if (lit.empty())
             return true;
         return findLiteral(folded.data(), folded.size(), lit.data(), lit.size()) != nullptr;
-    case Impl::Shape::General:
-        return m_impl->matchGeneral(folded);
+    case Impl::Shape::General: return m_impl->matchGeneral(folded);
     }
     return false;
 }

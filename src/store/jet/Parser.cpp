@@ -21,20 +21,13 @@ QString excerpt(const QString& source)
 std::optional<Expr::Comparison> comparisonOf(Token::Kind kind)
 {
     switch (kind) {
-    case Token::Kind::Equal:
-        return Expr::Comparison::Equal;
-    case Token::Kind::NotEqual:
-        return Expr::Comparison::NotEqual;
-    case Token::Kind::Less:
-        return Expr::Comparison::Less;
-    case Token::Kind::Greater:
-        return Expr::Comparison::Greater;
-    case Token::Kind::LessEqual:
-        return Expr::Comparison::LessEqual;
-    case Token::Kind::GreaterEqual:
-        return Expr::Comparison::GreaterEqual;
-    default:
-        return std::nullopt;
+    case Token::Kind::Equal: return Expr::Comparison::Equal;
+    case Token::Kind::NotEqual: return Expr::Comparison::NotEqual;
+    case Token::Kind::Less: return Expr::Comparison::Less;
+    case Token::Kind::Greater: return Expr::Comparison::Greater;
+    case Token::Kind::LessEqual: return Expr::Comparison::LessEqual;
+    case Token::Kind::GreaterEqual: return Expr::Comparison::GreaterEqual;
+    default: return std::nullopt;
     }
 }
 
@@ -52,7 +45,9 @@ std::unique_ptr<const Expr> join(Expr::Kind kind, std::vector<std::unique_ptr<co
 } // namespace
 
 Parser::Parser(const QString& source, Context context)
-    : m_source(source), m_context(context), m_tokens(tokenize(source))
+    : m_source(source)
+    , m_context(context)
+    , m_tokens(tokenize(source))
 {
 }
 
@@ -65,8 +60,7 @@ std::unique_ptr<const Expr> Parser::criterion(const Schema& schema)
     if (peek().kind != Token::Kind::End) {
         if (peek().kind == Token::Kind::RightParen)
             fail(QStringLiteral("a ')' has no matching '('"));
-        fail(QStringLiteral("%1 follows a complete expression (an operator may be missing)")
-                 .arg(describe(peek())));
+        fail(QStringLiteral("%1 follows a complete expression (an operator may be missing)").arg(describe(peek())));
     }
     return root;
 }
@@ -143,8 +137,7 @@ Parser::ExprPtr Parser::parsePrimary()
     }
     if (peek().kind == Token::Kind::End)
         fail(QStringLiteral("an operator is missing after %1").arg(describe(first)));
-    fail(QStringLiteral("an operator is missing between %1 and %2")
-             .arg(describe(first), describe(peek())));
+    fail(QStringLiteral("an operator is missing between %1 and %2").arg(describe(first), describe(peek())));
 }
 
 Parser::ExprPtr Parser::parseLike(Operand text, bool negated)
@@ -164,17 +157,13 @@ Operand Parser::parseOperand()
 {
     const Token& t = peek();
     switch (t.kind) {
-    case Token::Kind::Integer:
-        take();
-        return Operand::fromConstant(Value::fromInteger(t.integer));
+    case Token::Kind::Integer: take(); return Operand::fromConstant(Value::fromInteger(t.integer));
     case Token::Kind::Minus:
         take();
         if (peek().kind != Token::Kind::Integer)
             fail(QStringLiteral("a number is missing after '-'"));
         return Operand::fromConstant(Value::fromInteger(-take().integer));
-    case Token::Kind::String:
-        take();
-        return Operand::fromConstant(Value::fromText(t.text));
+    case Token::Kind::String: take(); return Operand::fromConstant(Value::fromText(t.text));
     case Token::Kind::Identifier:
         if (t.isKeyword(QLatin1StringView("NULL"))) {
             take();
@@ -190,12 +179,10 @@ Operand Parser::parseOperand()
         break;
     case Token::Kind::End:
         if (m_pos > 0) {
-            fail(QStringLiteral("a field name, number or text is missing after %1")
-                     .arg(describe(m_tokens[m_pos - 1])));
+            fail(QStringLiteral("a field name, number or text is missing after %1").arg(describe(m_tokens[m_pos - 1])));
         }
         break;
-    default:
-        break;
+    default: break;
     }
     fail(QStringLiteral("a field name, number or text is expected in place of %1").arg(describe(t)));
 }
@@ -345,8 +332,8 @@ QString Parser::describe(const Token& token) const
 
 void Parser::fail(const QString& detail) const
 {
-    const QString what = m_context == Context::Criterion ? QStringLiteral("query expression")
-                                                         : QStringLiteral("SQL statement");
+    const QString what =
+        m_context == Context::Criterion ? QStringLiteral("query expression") : QStringLiteral("SQL statement");
     throw StoreError(QStringLiteral("Syntax error in %1 '%2': %3.").arg(what, excerpt(m_source), detail));
 }
 

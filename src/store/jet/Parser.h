@@ -15,7 +15,10 @@ namespace jet {
 class Parser
 {
 public:
-    enum class Context { Criterion, Statement };
+    enum class Context {
+        Criterion,
+        Statement
+    };
 
     Parser(const QString& source, Context context);
 

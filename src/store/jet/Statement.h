@@ -39,7 +39,11 @@ private:
 // CREATE TABLE t (column TYPE, ...).
 struct Statement
 {
-    enum class Kind { Table, Select, CreateTable };
+    enum class Kind {
+        Table,
+        Select,
+        CreateTable
+    };
     Kind kind = Kind::Table;
     QString table;                  // as written in the statement
     std::optional<Criterion> where; // Select only

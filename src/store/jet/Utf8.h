@@ -58,8 +58,7 @@ inline std::size_t length(const char* p, const char* end)
 inline const char* previous(const char* floor, const char* end, char32_t& c)
 {
     const char* start = end - 1;
-    for (int back = 0; back < 3 && start > floor && (static_cast<unsigned char>(*start) & 0xC0) == 0x80;
-         ++back)
+    for (int back = 0; back < 3 && start > floor && (static_cast<unsigned char>(*start) & 0xC0) == 0x80; ++back)
         --start;
     if (start + decode(start, end, c) == end)
         return start;

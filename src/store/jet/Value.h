@@ -10,7 +10,11 @@ namespace jet {
 // A field's content: Null, a whole number or a text.
 struct Value
 {
-    enum class Kind { Null, Integer, Text };
+    enum class Kind {
+        Null,
+        Integer,
+        Text
+    };
 
     Kind kind = Kind::Null;
     qint64 integer = 0;
