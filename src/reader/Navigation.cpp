@@ -86,7 +86,7 @@ void Navigation::scrollChanged(int value)
                 setScrollGuarded(bar->minimum(), bar->maximum(), int(rs.field(VerseField::ID).integer));
         }
     }
-    m_window.UpDateBibleText();
+    s.cursorMoved();
     highlightFindText();
     s.LastScrollValue = bar->value();
 }
@@ -162,10 +162,10 @@ void Navigation::step(bool forward)
         }
     }
     if (!endMessage.isEmpty()) {
-        m_window.UpDateBibleText();
+        s.cursorMoved();
         Platform::instance().message(endMessage);
     }
-    m_window.UpDateBibleText();
+    s.cursorMoved();
     highlightFindText();
 }
 
@@ -196,18 +196,18 @@ void Navigation::chooseTestament(int index)
     m_testamentChanged = false;
     if (!s.VerseDatabase())
         return;
-    s.Repositioning = true;
-    ReaderSession::IdRange range{};
+    // The bar takes the testament's range first, so that the page shown on the new cursor sets
+    // it from there.
+    QScrollBar* bar = m_window.scrMain;
+    const int oldMin = bar->minimum(), oldMax = bar->maximum(), oldValue = bar->value();
+    const ReaderSession::IdRange range = s.testamentRange(index);
+    setScrollGuarded(range.min, range.max, range.min);
     try {
-        range = s.chooseTestament(index);
+        s.chooseTestament(index);
     } catch (const StoreError&) {
-        s.Repositioning = false;
-        return; // a table without IDs has no testaments: the cursor stays as it is
+        // a table without IDs has no testaments: the cursor and the bar stay as they are
+        setScrollGuarded(oldMin, oldMax, oldValue);
     }
-    m_window.scrMain->setRange(range.min, range.max);
-    m_window.scrMain->setValue(range.min);
-    s.Repositioning = false;
-    m_window.UpDateBibleText();
 }
 
 void Navigation::UnQuery()
@@ -217,7 +217,6 @@ void Navigation::UnQuery()
         return;
     BusyPointer busy;
     // With no current row, the whole table from its first verse.
-    s.showAll(s.currentId());
     s.QueryActive = false;
-    m_window.UpDateBibleText();
+    s.showAll(s.currentId());
 }

@@ -141,6 +141,8 @@ void frmMain::Load()
     ShowProgress(QStringLiteral("Assigning Values"), 70);
     ShowProgress(QStringLiteral("Creating Screen"), 80);
     UpDateBibleText();
+    // From here on the page follows the reader session's cursor.
+    connect(&m_session, &ReaderSession::cursorChanged, this, &frmMain::UpDateBibleText, Qt::UniqueConnection);
     ScreenSetup();
     FormatText();
     frmWorking::closeWindow();

@@ -55,7 +55,7 @@ void quickFind(frmMain& window, bool forward)
         if (const std::optional<qint64> id = currentVerseId(rs))
             window.navigation().setScrollGuarded(window.scrMain->minimum(), window.scrMain->maximum(), int(*id));
     }
-    window.UpDateBibleText();
+    s.cursorMoved();
     window.HighlightFindButton();
 }
 

@@ -316,7 +316,7 @@ void frmChapterVerse::LocatorJump()
                                      userTextForMessage(trimBlanks(chapter)) + QLatin1Char(':') +
                                      userTextForMessage(trimBlanks(verse)));
     }
-    m_main.UpDateBibleText();
+    m_main.session().cursorMoved();
     frmWorking::closeWindow();
     close();
     bringForward(&m_main);

@@ -288,7 +288,7 @@ void frmHolyTextFind::DoSearch()
     for (int i = 0; i < 3; ++i)
         if (!txtFind[i]->text().isEmpty())
             s.HighlightWords[i] = txtFind[i]->text();
-    m_main.UpDateBibleText();
+    s.cursorMoved();
     DoColor();
 }
 

@@ -236,7 +236,7 @@ void frmIndex::GoToIndexItem()
             throw StoreError(QStringLiteral("No current record."));
         if (position > 0)
             rs->findFirst(indexItemCriterion(IndexItemIds[position + 1]));
-        m_main.UpDateBibleText();
+        m_main.session().cursorMoved();
         m_main.show();
         Platform::instance().processEvents();
         close();

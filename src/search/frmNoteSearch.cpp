@@ -98,10 +98,10 @@ void frmNoteSearch::find(int button)
                                              userTextForMessage(text),
                                          Platform::Icon::Information);
             rs->findFirst(QStringLiteral("ID=") + QString::number(startId));
-            m_main.UpDateBibleText();
+            m_main.session().cursorMoved();
             return;
         }
-        m_main.UpDateBibleText();
+        m_main.session().cursorMoved();
         m_main.txtNote->setFocus();
         const int found = int(m_main.txtNote->toPlainText().indexOf(text, 0, Qt::CaseSensitive));
         selectInNote(m_main.txtNote, std::max(found, 0), int(text.size()));

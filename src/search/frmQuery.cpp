@@ -22,6 +22,7 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QTimer>
 
@@ -272,13 +273,17 @@ void frmQuery::ExecuteSQL()
 {
     ReaderSession& s = m_main.session();
     BusyPointer busy;
+    // The bar spans every verse before the page on the new cursor is shown; a query that fails
+    // leaves it as it was.
+    QScrollBar* bar = m_main.scrMain;
+    const int oldMin = bar->minimum(), oldMax = bar->maximum(), oldValue = bar->value();
     try {
-        const bool found = s.runQuery(s.QuerySql);
         m_main.navigation().setScrollGuarded(2, s.Books.highestId(), 2);
+        const bool found = s.runQuery(s.QuerySql);
         if (!found)
             Platform::instance().message(QStringLiteral("There were no verses with the attributes you chose."));
-        m_main.UpDateBibleText();
     } catch (const StoreError& e) {
+        m_main.navigation().setScrollGuarded(oldMin, oldMax, oldValue);
         Platform::instance().message(QStringLiteral("Error in Setting up Query: \n\n") +
                                      userTextForMessage(e.description()));
     }

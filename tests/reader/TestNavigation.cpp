@@ -139,10 +139,8 @@ QStringList TestNavigation::linesOf(int first, int last)
 void TestNavigation::enterQuery(const QString& sql)
 {
     ReaderSession& s = testSession();
-    s.showRows(sql);
-    s.QueryActive = true;
     w->navigation().setScrollGuarded(2, s.Books.highestId(), 2);
-    w->UpDateBibleText();
+    QVERIFY(s.runQuery(sql)); // the page follows the new cursor
 }
 
 void TestNavigation::chooseByKeyboard(int index)

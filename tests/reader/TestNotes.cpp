@@ -311,35 +311,39 @@ void TestNotes::fillingTheBoxWritesNothing()
 
 void TestNotes::writeGoesToTheVerseTheLabelNames_data()
 {
-    QTest::addColumn<QString>("cursor"); // what happens to the shared cursor without a new page
+    QTest::addColumn<QString>("cursor"); // what happens to the shared cursor
+    QTest::addColumn<bool>("followed");  // whether the page follows it to another verse
 
     // Tools, Make Index builds its list from the first row and its Exit shows the main window
-    // again without showing the page.
-    QTest::newRow("moved to the first row") << "first";
-    QTest::newRow("replaced by a query") << "query";
-    QTest::newRow("on no row") << "none";
+    // again without showing the page. A cursor replaced through the session is followed by the
+    // page, and so by the note box.
+    QTest::newRow("moved to the first row") << "first" << false;
+    QTest::newRow("replaced by a query") << "query" << true;
+    QTest::newRow("on no row") << "none" << false;
 }
 
 void TestNotes::writeGoesToTheVerseTheLabelNames()
 {
     QFETCH(QString, cursor);
+    QFETCH(bool, followed);
     loadAt100(QStringLiteral("mine "));
     ReaderSession& s = testSession();
     if (cursor == QLatin1String("first")) {
         s.CurrentRecordset()->moveFirst();
     } else if (cursor == QLatin1String("query")) {
-        s.showRows(QStringLiteral("Select * from tblMain where Chapter = 2"));
-        s.QueryActive = true;
+        QVERIFY(s.runQuery(QStringLiteral("Select * from tblMain where Chapter = 2")));
     } else {
         s.CurrentRecordset()->moveLast();
         s.CurrentRecordset()->moveNext();
     }
-    QCOMPARE(w->lblCurrentNote->text(), QStringLiteral("Your note for: ") + referenceOfId(100));
+    const int genesis2 = s.Books.BookFirstId[1] + 31; // Genesis 2:1, the query's first verse
+    const int named = followed ? genesis2 : 100;
+    QCOMPARE(w->lblCurrentNote->text(), QStringLiteral("Your note for: ") + referenceOfId(named));
     type(QStringLiteral("<end>"));
     type(QStringLiteral("!"));
-    QCOMPARE(stored(100), QStringLiteral("mine! "));
+    QCOMPARE(stored(100), followed ? QStringLiteral("mine ") : QStringLiteral("mine! "));
+    QCOMPARE(stored(genesis2), followed ? QStringLiteral("! ") : QStringLiteral("<null>"));
     QCOMPARE(stored(2), QStringLiteral("<null>"));
-    QCOMPARE(stored(s.Books.BookFirstId[1] + 31), QStringLiteral("<null>")); // Genesis 2:1
     QVERIFY(messages().isEmpty());
 }
 
