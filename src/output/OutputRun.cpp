@@ -10,7 +10,6 @@
 #include "platform/frmWorking.h"
 #include "reader/frmMain.h"
 #include "store/StoreError.h"
-#include "store/VerseFields.h"
 
 #include <cmath>
 #include <optional>
@@ -27,12 +26,6 @@ public:
     RunningFlag(const RunningFlag&) = delete;
     RunningFlag& operator=(const RunningFlag&) = delete;
 };
-
-// The ID of the current row of the shared cursor, when it stands on one.
-std::optional<qint64> currentRowId(const Recordset* verses)
-{
-    return verses ? currentVerseId(*verses) : std::nullopt;
-}
 
 // Puts the shared cursor back on the row with `id`.
 void returnToRow(Recordset* verses, std::optional<qint64> id)
@@ -102,7 +95,7 @@ void runPrintReport(frmMain& main, int destination, const QString& fileName)
     std::optional<qint64> startId;
     try {
         ShowProgress(QStringLiteral("Setting up print"), 10);
-        startId = currentRowId(s.CurrentRecordset());
+        startId = s.currentId();
         const QString stagingPath = appState().Settings.DataPath + stagingDatabaseName();
         deleteStagingDatabase(stagingPath);
         ShowProgress(QStringLiteral("Formatting Output"), 20);

@@ -7,7 +7,6 @@
 #include "reader/frmMain.h"
 #include "store/Quoting.h"
 #include "store/StoreError.h"
-#include "store/VerseFields.h"
 
 #include <QLineEdit>
 #include <QScrollBar>
@@ -52,7 +51,7 @@ void quickFind(frmMain& window, bool forward)
     }
     if (!s.QueryActive) {
         // With no current row the scroll bar keeps its value.
-        if (const std::optional<qint64> id = currentVerseId(rs))
+        if (const std::optional<qint64> id = s.currentId())
             window.navigation().setScrollGuarded(window.scrMain->minimum(), window.scrMain->maximum(), int(*id));
     }
     s.cursorMoved();
