@@ -66,7 +66,7 @@ private:
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<ScriptedPlatform> m_platform;
     std::unique_ptr<SettingsStore> m_store;
-    std::unique_ptr<ReaderSession> m_session;
+    std::unique_ptr<TestSession> m_session;
     QString m_previousCurrent;
 };
 
@@ -94,14 +94,12 @@ void TestStartup::init()
     installSettingsStore(m_store.get());
     InitGlobals();
     appState().HelpFile.clear();
-    m_session = std::make_unique<ReaderSession>();
-    setTestSession(m_session.get());
+    m_session = std::make_unique<TestSession>();
 }
 
 void TestStartup::cleanup()
 {
     frmWorking::closeWindow();
-    setTestSession(nullptr);
     m_session.reset();
     installSettingsStore(nullptr);
     m_store.reset();
@@ -119,7 +117,7 @@ void TestStartup::placeDatabase(const QString& name, const QString& body)
 std::unique_ptr<frmMain> TestStartup::start()
 {
     try {
-        return std::unique_ptr<frmMain>(runStartup(*m_session));
+        return std::unique_ptr<frmMain>(runStartup(m_session->session()));
     } catch (const ScriptedPlatform::ProgramExit& e) {
         qWarning("the program ended with status %d", e.status);
         return nullptr;
@@ -236,7 +234,7 @@ void TestStartup::loadDatabasesTakesFirstCandidate()
     for (const QString& name : holders)
         placeDatabase(name, QStringLiteral("Text from ") + name);
     appState().Settings.DataPath = folder(QStringLiteral("data"));
-    frmMain window(*m_session);
+    frmMain window(m_session->session());
     try {
         window.Load();
     } catch (const ScriptedPlatform::ProgramExit&) {
@@ -263,7 +261,7 @@ void TestStartup::noDatabaseEndsTheProgram()
         InitGlobals();
         LoadAllSettings();
         FindHelpFile();
-        window = std::make_unique<frmMain>(*m_session);
+        window = std::make_unique<frmMain>(m_session->session());
         window->Load();
     } catch (const ScriptedPlatform::ProgramExit& e) {
         ended = true;
@@ -311,7 +309,7 @@ void TestStartup::unreadableDatabaseEndsTheProgram()
     try {
         InitGlobals();
         LoadAllSettings();
-        window = std::make_unique<frmMain>(*m_session);
+        window = std::make_unique<frmMain>(m_session->session());
         window->Load();
     } catch (const ScriptedPlatform::ProgramExit& e) {
         ended = true;

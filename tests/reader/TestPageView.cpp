@@ -70,14 +70,13 @@ private:
     // The query style (0 to 6) that the character at `position` of the page is shown in, or -1.
     int queryStyleAt(int position) const;
     QTextCharFormat formatAt(int position) const;
-    int currentId() const { return int(testSession().CurrentRecordset()->field(0).integer); }
 
     QTemporaryDir m_dir;
     QString m_previousCurrent;
     std::unique_ptr<QTemporaryDir> m_config;
     std::unique_ptr<ScriptedPlatform> m_platform;
     std::unique_ptr<SettingsStore> m_store;
-    std::unique_ptr<ReaderSession> m_session;
+    std::unique_ptr<TestSession> m_session;
     std::unique_ptr<frmMain> m_window;
 };
 
@@ -122,7 +121,6 @@ void TestPageView::cleanup()
 {
     m_window.reset();
     frmWorking::closeWindow();
-    setTestSession(nullptr);
     m_session.reset();
     installSettingsStore(nullptr);
     m_store.reset();
@@ -145,9 +143,8 @@ void TestPageView::open(const QString& database, const Settings& settings)
     try {
         InitGlobals();
         LoadAllSettings();
-        m_session = std::make_unique<ReaderSession>();
-        setTestSession(m_session.get());
-        m_window = std::make_unique<frmMain>(*m_session);
+        m_session = std::make_unique<TestSession>();
+        m_window = std::make_unique<frmMain>(m_session->session());
         m_window->Load();
     } catch (const ScriptedPlatform::ProgramExit& e) {
         QFAIL(qPrintable(QStringLiteral("the program ended with status %1").arg(e.status)));

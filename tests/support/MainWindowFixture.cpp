@@ -27,9 +27,15 @@ ReaderSession& testSession()
     return *g_testSession;
 }
 
-void setTestSession(ReaderSession* session)
+TestSession::TestSession()
 {
-    g_testSession = session;
+    g_testSession = &m_session;
+}
+
+TestSession::~TestSession()
+{
+    if (g_testSession == &m_session)
+        g_testSession = nullptr;
 }
 
 MainWindowFixture::MainWindowFixture(const QString& folder)
@@ -59,8 +65,6 @@ MainWindowFixture::~MainWindowFixture()
 {
     m_window.reset();
     frmWorking::closeWindow();
-    if (g_testSession == m_session.get())
-        setTestSession(nullptr);
     m_session.reset();
     installSettingsStore(nullptr);
     m_store.reset();
@@ -89,9 +93,8 @@ frmMain* MainWindowFixture::load()
     try {
         InitGlobals();
         LoadAllSettings();
-        m_session = std::make_unique<ReaderSession>();
-        setTestSession(m_session.get());
-        m_window = std::make_unique<frmMain>(*m_session);
+        m_session = std::make_unique<TestSession>();
+        m_window = std::make_unique<frmMain>(m_session->session());
         connectShutdown(*m_window);
         m_window->Load();
         m_window->show();
@@ -133,8 +136,5 @@ QStringList pageLines(const frmMain& window)
 
 int currentId()
 {
-    const ReaderSession& s = testSession();
-    if (!s.CurrentRecordset() || s.CurrentRecordset()->bof() || s.CurrentRecordset()->eof())
-        return 0;
-    return int(s.CurrentRecordset()->field(0).integer);
+    return int(testSession().currentId().value_or(0));
 }

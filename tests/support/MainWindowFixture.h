@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/ReaderSession.h"
 #include "platform/ScriptedPlatform.h"
 
 #include <QEvent>
@@ -11,13 +12,25 @@
 
 class frmMain;
 class QWidget;
-class ReaderSession;
 class SettingsStore;
 
-// The reader session that the newest window of a test reads (the fixture's, or one a test
-// installed with setTestSession()).
+// The reader session that the newest window of a test reads: that of the newest TestSession alive.
 ReaderSession& testSession();
-void setTestSession(ReaderSession* session);
+
+// A reader session that testSession() gives for as long as it lives, unless a newer one is made.
+class TestSession
+{
+public:
+    TestSession();
+    ~TestSession();
+    TestSession(const TestSession&) = delete;
+    TestSession& operator=(const TestSession&) = delete;
+
+    ReaderSession& session() { return m_session; }
+
+private:
+    ReaderSession m_session;
+};
 
 // The line that the page shows for the row with `id` of the open verse database.
 QString pageLineOfId(int id);
@@ -58,7 +71,7 @@ public:
     // nullptr (after a warning) when the program ended during the load.
     frmMain* load();
     frmMain* window() const { return m_window.get(); }
-    ReaderSession& session() { return *m_session; }
+    ReaderSession& session() { return m_session->session(); }
     ScriptedPlatform& platform() { return *m_platform; }
 
 private:
@@ -67,6 +80,6 @@ private:
     QString m_previousCurrent;
     std::unique_ptr<ScriptedPlatform> m_platform;
     std::unique_ptr<SettingsStore> m_store;
-    std::unique_ptr<ReaderSession> m_session;
+    std::unique_ptr<TestSession> m_session;
     std::unique_ptr<frmMain> m_window;
 };
