@@ -50,6 +50,10 @@ public:
     // "Lectoria for Windows 95".
     virtual void message(const QString& text, Icon icon = Icon::None, const QString& title = {}) = 0;
 
+    // A question with OK and Cancel buttons (Cancel the default); true when the user chose OK.
+    // An empty title means the application title.
+    virtual bool confirm(const QString& text, const QString& title = {}) = 0;
+
     // The open-file dialog; an empty result means the user cancelled.
     virtual QString openFileName(const QString& title) = 0;
 

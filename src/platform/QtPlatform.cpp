@@ -118,16 +118,23 @@ void endMousePress(QWidget* widget, Qt::MouseButtons held)
     }
 }
 
-void QtPlatform::message(const QString& text, Icon icon, const QString& title)
+namespace {
+// A modal box takes the release of a button held now: the widget pressed (an arrow that repeats
+// while it is down) is let go first.
+void releaseHeldButtons()
 {
-    // The box takes the release of a button held now: the widget pressed (an arrow that repeats
-    // while it is down) is let go first.
     if (const Qt::MouseButtons held = QGuiApplication::mouseButtons()) {
         QWidget* pressed = QWidget::mouseGrabber();
         if (!pressed)
             pressed = QApplication::widgetAt(QCursor::pos());
         endMousePress(pressed, held);
     }
+}
+} // namespace
+
+void QtPlatform::message(const QString& text, Icon icon, const QString& title)
+{
+    releaseHeldButtons();
     ScreenFittingMessageBox box(QApplication::activeWindow());
     box.setWindowTitle(title.isEmpty() ? applicationTitle() : title);
     box.setText(text);
@@ -140,6 +147,18 @@ void QtPlatform::message(const QString& text, Icon icon, const QString& title)
     }
     box.setStandardButtons(QMessageBox::Ok);
     box.exec();
+}
+
+bool QtPlatform::confirm(const QString& text, const QString& title)
+{
+    releaseHeldButtons();
+    ScreenFittingMessageBox box(QApplication::activeWindow());
+    box.setWindowTitle(title.isEmpty() ? applicationTitle() : title);
+    box.setText(text);
+    box.setIcon(QMessageBox::Question);
+    box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+    box.setDefaultButton(QMessageBox::Cancel);
+    return box.exec() == QMessageBox::Ok;
 }
 
 QString QtPlatform::openFileName(const QString& title)

@@ -12,6 +12,7 @@ class QtPlatform : public Platform
 {
 public:
     void message(const QString& text, Icon icon, const QString& title) override;
+    bool confirm(const QString& text, const QString& title) override;
     QString openFileName(const QString& title) override;
     QString saveFileName(const QString& title, const QString& filter) override;
     std::optional<FontChoice> chooseFont(const FontChoice& initial) override;

@@ -76,6 +76,12 @@ void ScriptedPlatform::message(const QString& text, Icon icon, const QString& ti
     --openMessageBoxes;
 }
 
+bool ScriptedPlatform::confirm(const QString& text, const QString& title)
+{
+    questions.append({text, Icon::Question, title.isEmpty() ? applicationTitle() : title});
+    return !confirmAnswers.isEmpty() && confirmAnswers.takeFirst();
+}
+
 QString ScriptedPlatform::openFileName(const QString& title)
 {
     openFileTitles.append(title);

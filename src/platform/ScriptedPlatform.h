@@ -29,6 +29,7 @@ public:
     ~ScriptedPlatform() override;
 
     void message(const QString& text, Icon icon, const QString& title) override;
+    bool confirm(const QString& text, const QString& title) override;
     QString openFileName(const QString& title) override;
     QString saveFileName(const QString& title, const QString& filter) override;
     std::optional<FontChoice> chooseFont(const FontChoice& initial) override;
@@ -61,6 +62,8 @@ public:
     int openMessageBoxes = 0;                     // boxes open now
     int deepestMessageBoxes = 0;                  // the most that were open at once
     int swallowedReleases = 0;                    // mouse releases that a box kept from the program
+    QList<Message> questions;                     // every confirm() asked, with the Question icon
+    QList<bool> confirmAnswers;                   // taken from the front; empty list answers Cancel
     QStringList openFileAnswers;                  // taken from the front; empty list answers "cancelled"
     QStringList openFileTitles;                   // titles of the dialogs shown
     QStringList saveFileAnswers;                  // taken from the front; empty list answers "cancelled"
