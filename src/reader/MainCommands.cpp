@@ -169,6 +169,13 @@ void MainCommands::buildMenus()
     connect(item(mnuMain[0], mnuFile, QStringLiteral("&Export to Text File")), &QAction::triggered, this,
             open(MainCommand::Print));
     separator(mnuMain[0], mnuFile);
+    connect(item(mnuMain[0], mnuFile, QStringLiteral("Export N&otes...")), &QAction::triggered, this,
+            open(MainCommand::ExportNotes));
+    connect(item(mnuMain[0], mnuFile, QStringLiteral("&Import Notes...")), &QAction::triggered, this,
+            open(MainCommand::ImportNotes));
+    connect(item(mnuMain[0], mnuFile, QStringLiteral("Res&tore Notes...")), &QAction::triggered, this,
+            open(MainCommand::RestoreNotes));
+    separator(mnuMain[0], mnuFile);
     connect(item(mnuMain[0], mnuFile, QStringLiteral("E&xit"), QStringLiteral("Ctrl+X")), &QAction::triggered,
             &m_window, &QWidget::close);
 
@@ -187,9 +194,14 @@ void MainCommands::buildMenus()
     separator(mnuMain[2], mnuSearch);
     connect(item(mnuMain[2], mnuSearch, QStringLiteral("Find text in your &notes"), QStringLiteral("Ctrl+Y")),
             &QAction::triggered, this, press(MainCommand::SearchNotes));
+    separator(mnuMain[2], mnuSearch);
+    connect(item(mnuMain[2], mnuSearch, QStringLiteral("&Go to Reference..."), QStringLiteral("Ctrl+G")),
+            &QAction::triggered, this, open(MainCommand::GoToReference));
 
     connect(item(mnuMain[3], mnuTool, QStringLiteral("Make &Index"), QStringLiteral("Ctrl+I")), &QAction::triggered,
             this, open(MainCommand::Index));
+    connect(item(mnuMain[3], mnuTool, QStringLiteral("&My Notes"), QStringLiteral("Ctrl+M")), &QAction::triggered, this,
+            open(MainCommand::MyNotes));
 
     connect(item(mnuMain[4], mnuOptions, QStringLiteral("&Main Text Font/Color")), &QAction::triggered, this,
             open(MainCommand::OptionsMainText));

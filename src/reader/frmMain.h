@@ -47,7 +47,14 @@ enum class MainCommand {
     AdvancedFindFocused, // advanced find, with the focus in its first text
     NoteSearchFocused,   // note search, with the focus in its text box
     CloseHelpViewer,
+    MyNotes,       // the list of every note
+    ExportNotes,   // every note to a file
+    ImportNotes,   // notes from a file of Lectoria's own format
+    RestoreNotes,  // the notes of an automatic backup
+    GoToReference, // the page of a typed reference
 };
+// The last command, for tables over all of them.
+constexpr MainCommand LastMainCommand = MainCommand::GoToReference;
 // The toolbar's buttons: commands 0 to ToolbarButtonCount - 1.
 constexpr int ToolbarButtonCount = int(MainCommand::QuickHelp) + 1;
 

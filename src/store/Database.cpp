@@ -259,6 +259,13 @@ void TableData::bindRow(sqlite3_stmt* stmt, int rowIndex, int firstParameter) co
 void DatabaseData::writeCell(TableData& table, int rowIndex, int column, const jet::Value& value)
 {
     beforeWrite();
+    const jet::Value stored = updateCell(table, rowIndex, column, value);
+    table.rows[rowIndex][column] = jet::Cell::make(stored);
+    table.valueIndexes.erase(column);
+}
+
+jet::Value DatabaseData::updateCell(TableData& table, int rowIndex, int column, const jet::Value& value)
+{
     const jet::Value stored = coerce(value, table.types[column]);
     const QString doing = QStringLiteral("Cannot write to the database");
     table.updates.resize(table.schema.columns.size(), nullptr);
@@ -276,8 +283,7 @@ void DatabaseData::writeCell(TableData& table, int rowIndex, int column, const j
         fail(doing);
     if (sqlite3_changes(handle) != 1)
         throw StoreError(QStringLiteral("Cannot write to the database: the row no longer exists (%1)").arg(path));
-    table.rows[rowIndex][column] = jet::Cell::make(stored);
-    table.valueIndexes.erase(column);
+    return stored;
 }
 
 int DatabaseData::appendRow(TableData& table, const std::vector<jet::Value>& values)

@@ -5,6 +5,8 @@
 
 #include <QString>
 #include <memory>
+#include <utility>
+#include <vector>
 
 class Recordset;
 struct DatabaseData;
@@ -64,6 +66,11 @@ public:
     // row in memory, whichever recordsets hold the row or stand elsewhere. Throws StoreError when
     // the row does not exist or the write fails; nothing changes then.
     void writeCell(const QString& table, qint64 key, int column, const jet::Value& value);
+
+    // Writes column `column` of many rows, each addressed by its key as for writeCell, in one
+    // transaction: either every value reaches the file and then the rows in memory, or (a row
+    // missing, a failed write) a StoreError is thrown and neither the file nor memory changes.
+    void writeCells(const QString& table, int column, const std::vector<std::pair<qint64, jet::Value>>& values);
 
     // Groups many writes (rows added) into one transaction. Nested calls are not supported.
     // A failure in between leaves the rows added in memory but not in the file: the caller throws

@@ -88,3 +88,29 @@ void Database::writeCell(const QString& table, qint64 key, int column, const jet
     const CellAddress cell = address(*m_data, table, key, column);
     m_data->writeCell(*cell.table, cell.rowIndex, column, value);
 }
+
+void Database::writeCells(const QString& table, int column, const std::vector<std::pair<qint64, jet::Value>>& values)
+{
+    if (values.empty())
+        return;
+    std::vector<CellAddress> cells;
+    cells.reserve(values.size());
+    for (const auto& [key, value] : values)
+        cells.push_back(address(*m_data, table, key, column));
+    m_data->beforeWrite();
+    m_data->exec("BEGIN IMMEDIATE");
+    std::vector<jet::Value> stored;
+    stored.reserve(values.size());
+    try {
+        for (size_t i = 0; i < values.size(); ++i)
+            stored.push_back(m_data->updateCell(*cells[i].table, cells[i].rowIndex, column, values[i].second));
+        m_data->exec("COMMIT");
+    } catch (const StoreError&) {
+        if (!sqlite3_get_autocommit(m_data->handle))
+            sqlite3_exec(m_data->handle, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
+    for (size_t i = 0; i < values.size(); ++i)
+        cells[i].table->rows[cells[i].rowIndex][column] = jet::Cell::make(stored[i]);
+    cells.front().table->valueIndexes.erase(column);
+}

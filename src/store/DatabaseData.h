@@ -75,6 +75,8 @@ struct DatabaseData
 
     // Writes one cell of an existing row, then the row in memory.
     void writeCell(TableData& table, int rowIndex, int column, const jet::Value& value);
+    // The statement part of writeCell: the row in the file only; returns the value as stored.
+    jet::Value updateCell(TableData& table, int rowIndex, int column, const jet::Value& value);
     // Inserts a row and appends it in memory; returns its index in table.rows.
     int appendRow(TableData& table, const std::vector<jet::Value>& values);
     // Reads every table of the file into memory, replacing what was there.

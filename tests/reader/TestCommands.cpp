@@ -46,6 +46,11 @@ const QHash<QString, MainCommand>& commandNames()
         {"helpContents", MainCommand::HelpContents},
         {"advancedFindFocused", MainCommand::AdvancedFindFocused},
         {"noteSearchFocused", MainCommand::NoteSearchFocused},
+        {"myNotes", MainCommand::MyNotes},
+        {"exportNotes", MainCommand::ExportNotes},
+        {"importNotes", MainCommand::ImportNotes},
+        {"restoreNotes", MainCommand::RestoreNotes},
+        {"goToReference", MainCommand::GoToReference},
     };
     return names;
 }
@@ -106,7 +111,7 @@ void TestCommands::init()
     w = m_fixture->load();
     QVERIFY(w);
     m_ran.clear();
-    for (int command = 0; command <= int(MainCommand::CloseHelpViewer); ++command)
+    for (int command = 0; command <= int(LastMainCommand); ++command)
         w->setCommand(MainCommand(command), [this, command] { m_ran << command; });
     w->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(w));
@@ -138,9 +143,16 @@ void TestCommands::menus_data()
     QTest::addColumn<QStringList>("items");
 
     QTest::newRow("File") << 0 << "&File"
-                          << QStringList{
-                                 "&Print|Ctrl+P|print", "P&rint Setup||print", "-", "&Export to Text File||print", "-",
-                                 "E&xit|Ctrl+X|exit"};
+                          << QStringList{"&Print|Ctrl+P|print",
+                                         "P&rint Setup||print",
+                                         "-",
+                                         "&Export to Text File||print",
+                                         "-",
+                                         "Export N&otes...||exportNotes",
+                                         "&Import Notes...||importNotes",
+                                         "Res&tore Notes...||restoreNotes",
+                                         "-",
+                                         "E&xit|Ctrl+X|exit"};
     QTest::newRow("Edit") << 1 << "&Edit" << QStringList{"&Copy|Ctrl+C|copy"};
     QTest::newRow("Search") << 2 << "&Search"
                             << QStringList{"&Search (Query) for many pages|Ctrl+S|query",
@@ -148,8 +160,10 @@ void TestCommands::menus_data()
                                            "Find &Next|Ctrl+N|findNext",
                                            "Show &All Adjacent Pages|Ctrl+A|unquery",
                                            "-",
-                                           "Find text in your &notes|Ctrl+Y|searchNotes"};
-    QTest::newRow("Tools") << 3 << "&Tools" << QStringList{"Make &Index|Ctrl+I|index"};
+                                           "Find text in your &notes|Ctrl+Y|searchNotes",
+                                           "-",
+                                           "&Go to Reference...|Ctrl+G|goToReference"};
+    QTest::newRow("Tools") << 3 << "&Tools" << QStringList{"Make &Index|Ctrl+I|index", "&My Notes|Ctrl+M|myNotes"};
     QTest::newRow("Options") << 4 << "&Options"
                              << QStringList{"&Main Text Font/Color||optionsMain", "&Note Text Font/Color||optionsNotes",
                                             "&Query Text Font Colors||optionsQuery",

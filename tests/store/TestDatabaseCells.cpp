@@ -128,6 +128,40 @@ private Q_SLOTS:
         rs->findFirst(QStringLiteral("ID=3"));
         QCOMPARE(rs->field(5).text, QStringLiteral("a note"));
     }
+
+    // Many cells in one transaction: all of them, or none when any fails.
+    void manyCellsAllOrNothing_data()
+    {
+        QTest::addColumn<QString>("fault"); // "", "missing row", "failed write"
+        QTest::newRow("written") << "";
+        QTest::newRow("a row missing") << "missing row";
+        QTest::newRow("the disk refuses") << "failed write";
+    }
+    void manyCellsAllOrNothing()
+    {
+        QFETCH(QString, fault);
+        auto rs = m_db->openRecordset(QStringLiteral("tblMain"));
+        std::vector<std::pair<qint64, jet::Value>> values{{2, jet::Value::fromText(QStringLiteral("first "))},
+                                                          {4, jet::Value::fromText(QStringLiteral("third "))}};
+        if (fault == QLatin1String("missing row"))
+            values.push_back({99, jet::Value::fromText(QStringLiteral("nowhere "))});
+        if (fault == QLatin1String("failed write"))
+            faults::diskFull(true);
+        const QString expected2 = fault.isEmpty() ? QStringLiteral("first ") : QString();
+        const QString expected4 = fault.isEmpty() ? QStringLiteral("third ") : QString();
+        if (fault.isEmpty())
+            m_db->writeCells(QStringLiteral("tblMain"), 5, values);
+        else
+            QVERIFY_THROWS_EXCEPTION(StoreError, m_db->writeCells(QStringLiteral("tblMain"), 5, values));
+        faults::reset();
+        rs->findFirst(QStringLiteral("ID=2"));
+        QCOMPARE(rs->field(5).text, expected2);
+        rs->findFirst(QStringLiteral("ID=4"));
+        QCOMPARE(rs->field(5).text, expected4);
+        QCOMPARE(m_db->readCell(QStringLiteral("tblMain"), 4, 5).text, expected4);
+        QCOMPARE(m_db->readCell(QStringLiteral("tblMain"), 2, 5).text, expected2);
+        QCOMPARE(m_db->readCell(QStringLiteral("tblMain"), 3, 5).text, QStringLiteral("a note"));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestDatabaseCells)
