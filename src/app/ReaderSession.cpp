@@ -37,6 +37,7 @@ void ReaderSession::openDatabase(std::unique_ptr<Database> database)
         throw;
     }
     Q_EMIT cursorChanged();
+    Q_EMIT notesReplaced();
 }
 
 void ReaderSession::closeDatabase()

@@ -77,6 +77,10 @@ public:
 Q_SIGNALS:
     // The cursor was replaced or moved.
     void cursorChanged();
+    // The note of verse `id` was stored in the verse database.
+    void noteStored(qint64 id);
+    // Many notes were stored at once (an import, a restore), or another database was opened.
+    void notesReplaced();
 
 private:
     std::unique_ptr<Recordset> allVerses(std::optional<qint64> id = std::nullopt) const;

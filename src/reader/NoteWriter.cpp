@@ -93,6 +93,7 @@ bool NoteWriter::storeUnsaved()
                                          jet::Value::fromText(m_unsaved[id].text + QLatin1Char(' ')));
             m_unsaved.erase(id);
             ++stored;
+            Q_EMIT s.noteStored(id);
         } catch (const StoreError& e) {
             failure = e.description();
             if (stored == 0)

@@ -9,3 +9,4 @@ void registerAdvancedFind(frmMain& window); // AdvancedFind, AdvancedFindFocused
 void registerNoteSearch(frmMain& window);   // SearchNotes, NoteSearchFocused
 void registerIndex(frmMain& window);        // Index
 void registerLocator(frmMain& window);      // LocateVerse
+void registerMyNotes(frmMain& window);      // MyNotes

@@ -1,0 +1,403 @@
+#include "search/frmMyNotes.h"
+
+#include "search/SearchCommands.h"
+
+#include "app/ReaderSession.h"
+#include "platform/Platform.h"
+#include "platform/SingleWindow.h"
+#include "reader/StayInFront.h"
+#include "reader/frmMain.h"
+#include "store/StoreError.h"
+#include "store/VerseFields.h"
+#include "store/VerseText.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+// The note as the note box shows it: the stored form less its one trailing blank.
+QString shownNote(const QString& stored)
+{
+    return stored.endsWith(QLatin1Char(' ')) ? stored.chopped(1) : stored;
+}
+
+QString firstLineOf(const QString& note)
+{
+    const QString trimmed = note.trimmed();
+    const qsizetype end = trimmed.indexOf(QLatin1Char('\n'));
+    return (end < 0 ? trimmed : trimmed.left(end)).trimmed();
+}
+
+QString beginningOf(const QString& body)
+{
+    const QString text = body.simplified();
+    if (text.size() <= NoteListModel::VerseStartLength)
+        return text;
+    const QString cut = text.left(NoteListModel::VerseStartLength);
+    const qsizetype space = cut.lastIndexOf(QLatin1Char(' '));
+    return (space > NoteListModel::VerseStartLength / 2 ? cut.left(space) : cut) + QStringLiteral("...");
+}
+
+SingleWindow<frmMyNotes> g_myNotes;
+
+} // namespace
+
+NoteListModel::NoteListModel(ReaderSession& session, QObject* parent)
+    : QAbstractTableModel(parent)
+    , m_session(session)
+{
+    reload();
+}
+
+bool NoteListModel::entryFor(qint64 id, const QString& note, qint64 book, qint64 chapter, qint64 verse,
+                             const QString& body, Entry& entry) const
+{
+    if (note.trimmed().isEmpty())
+        return false;
+    entry.id = id;
+    QString bookName;
+    try {
+        bookName = m_session.Books.name(book);
+    } catch (const StoreError&) {
+        bookName = QStringLiteral("Book %1").arg(book);
+    }
+    entry.reference = bookName + QLatin1Char(' ') + QString::number(chapter) + QLatin1Char(':') + QString::number(verse);
+    const QString shown = shownNote(note);
+    entry.firstLine = firstLineOf(shown);
+    entry.verseStart = beginningOf(body);
+    entry.folded = (shown + QLatin1Char('\n') + body).toCaseFolded();
+    return true;
+}
+
+void NoteListModel::reload()
+{
+    beginResetModel();
+    m_entries.clear();
+    Database* db = m_session.VerseDatabase();
+    if (db) {
+        try {
+            const std::unique_ptr<Recordset> rows = db->openRecordset(VerseTable);
+            for (rows->moveFirst(); rows->onRow(); rows->moveNext()) {
+                const jet::Value note = rows->field(VerseField::Note);
+                if (note.kind != jet::Value::Kind::Text || note.text.trimmed().isEmpty())
+                    continue;
+                Entry entry;
+                if (entryFor(rows->field(VerseField::ID).integer, note.text, rows->field(VerseField::Book).integer,
+                             rows->field(VerseField::Chapter).integer, rows->field(VerseField::Verse).integer,
+                             rows->field(VerseField::Body).toString(), entry))
+                    m_entries.push_back(std::move(entry));
+            }
+        } catch (const StoreError&) {
+            // a verse table that cannot be read lists no notes
+        }
+    }
+    std::sort(m_entries.begin(), m_entries.end(), [](const Entry& a, const Entry& b) { return a.id < b.id; });
+    m_shown.clear();
+    for (int i = 0; i < int(m_entries.size()); ++i)
+        if (matches(m_entries[i]))
+            m_shown.push_back(i);
+    endResetModel();
+}
+
+void NoteListModel::noteChanged(qint64 id)
+{
+    Database* db = m_session.VerseDatabase();
+    if (!db)
+        return;
+    Entry entry;
+    bool present = false;
+    try {
+        const std::unique_ptr<Recordset> rows = db->openRecordset(VerseTable);
+        rows->findFirst(QStringLiteral("ID=%1").arg(id));
+        if (!rows->noMatch())
+            present = entryFor(id, rows->field(VerseField::Note).toString(), rows->field(VerseField::Book).integer,
+                               rows->field(VerseField::Chapter).integer, rows->field(VerseField::Verse).integer,
+                               rows->field(VerseField::Body).toString(), entry);
+    } catch (const StoreError&) {
+        return;
+    }
+    const auto at = std::lower_bound(m_entries.begin(), m_entries.end(), id,
+                                     [](const Entry& e, qint64 key) { return e.id < key; });
+    const bool listed = at != m_entries.end() && at->id == id;
+    const int index = int(at - m_entries.begin());
+    if (listed && present) {
+        *at = std::move(entry);
+        const int row = rowOf(id);
+        const bool shown = row >= 0;
+        if (shown != matches(*at)) {
+            refilter(false);
+        } else if (shown) {
+            Q_EMIT dataChanged(this->index(row, 0), this->index(row, columnCount() - 1));
+        }
+        return;
+    }
+    if (!listed && !present)
+        return;
+    // A row comes or goes: the entries and the rows shown are made again around it.
+    beginResetModel();
+    if (listed)
+        m_entries.erase(at);
+    else
+        m_entries.insert(m_entries.begin() + index, std::move(entry));
+    m_shown.clear();
+    for (int i = 0; i < int(m_entries.size()); ++i)
+        if (matches(m_entries[i]))
+            m_shown.push_back(i);
+    endResetModel();
+}
+
+bool NoteListModel::matches(const Entry& entry) const
+{
+    return m_filter.isEmpty() || entry.folded.contains(m_filter);
+}
+
+void NoteListModel::setFilter(const QString& text)
+{
+    const QString folded = text.toCaseFolded();
+    if (folded == m_filter)
+        return;
+    // A longer filter that holds the old one can only narrow the rows shown.
+    const bool narrowing = !m_filter.isEmpty() && folded.contains(m_filter);
+    m_filter = folded;
+    refilter(narrowing);
+}
+
+void NoteListModel::refilter(bool narrowing)
+{
+    beginResetModel();
+    if (narrowing) {
+        std::vector<int> kept;
+        kept.reserve(m_shown.size());
+        for (int i : m_shown)
+            if (matches(m_entries[i]))
+                kept.push_back(i);
+        m_shown.swap(kept);
+    } else {
+        m_shown.clear();
+        for (int i = 0; i < int(m_entries.size()); ++i)
+            if (matches(m_entries[i]))
+                m_shown.push_back(i);
+    }
+    endResetModel();
+}
+
+qint64 NoteListModel::idAt(int row) const
+{
+    return row >= 0 && row < int(m_shown.size()) ? m_entries[m_shown[row]].id : -1;
+}
+
+int NoteListModel::rowOf(qint64 id) const
+{
+    const auto at = std::lower_bound(m_shown.begin(), m_shown.end(), id,
+                                     [this](int i, qint64 key) { return m_entries[i].id < key; });
+    return at != m_shown.end() && m_entries[*at].id == id ? int(at - m_shown.begin()) : -1;
+}
+
+int NoteListModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(m_shown.size());
+}
+
+int NoteListModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : 3;
+}
+
+QVariant NoteListModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= int(m_shown.size()))
+        return {};
+    const Entry& e = m_entries[m_shown[index.row()]];
+    if (role == Qt::DisplayRole || role == Qt::ToolTipRole || role == Qt::AccessibleTextRole) {
+        switch (index.column()) {
+        case Reference: return e.reference;
+        case Note: return e.firstLine;
+        case Verse: return e.verseStart;
+        default: break;
+        }
+    }
+    return {};
+}
+
+QVariant NoteListModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+        return {};
+    switch (section) {
+    case Reference: return QStringLiteral("Verse");
+    case Note: return QStringLiteral("Note");
+    case Verse: return QStringLiteral("Text");
+    default: return {};
+    }
+}
+
+frmMyNotes::frmMyNotes(frmMain& main)
+    : QDialog(&main, Qt::Window)
+    , m_main(main)
+{
+    setObjectName(QStringLiteral("frmMyNotes"));
+    setAttribute(Qt::WA_DeleteOnClose);
+
+    lblFilter = new QLabel(QStringLiteral("&Filter:"), this);
+    lblFilter->setObjectName(QStringLiteral("lblFilter"));
+    txtFilter = new QLineEdit(this);
+    txtFilter->setObjectName(QStringLiteral("txtFilter"));
+    txtFilter->setPlaceholderText(QStringLiteral("Words in the note or the verse"));
+    txtFilter->setClearButtonEnabled(true);
+    txtFilter->setToolTip(QStringLiteral("Shows only the notes whose note or verse holds this text"));
+    lblFilter->setBuddy(txtFilter);
+
+    m_model = new NoteListModel(main.session(), this);
+    lstNotes = new QTreeView(this);
+    lstNotes->setObjectName(QStringLiteral("lstNotes"));
+    lstNotes->setAccessibleName(QStringLiteral("Notes"));
+    lstNotes->setModel(m_model);
+    lstNotes->setRootIsDecorated(false);
+    lstNotes->setUniformRowHeights(true);
+    lstNotes->setAllColumnsShowFocus(true);
+    lstNotes->setSelectionMode(QAbstractItemView::SingleSelection);
+    lstNotes->setSelectionBehavior(QAbstractItemView::SelectRows);
+    lstNotes->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    lstNotes->header()->setStretchLastSection(true);
+    lstNotes->header()->setSectionsMovable(false);
+    const QFontMetrics metrics(font());
+    lstNotes->setColumnWidth(NoteListModel::Reference, metrics.horizontalAdvance(QStringLiteral("Thessalonians II 00:00")));
+    lstNotes->setColumnWidth(NoteListModel::Note, metrics.averageCharWidth() * 40);
+
+    cmdGoTo = new QPushButton(QStringLiteral("&Go to Verse"), this);
+    cmdGoTo->setObjectName(QStringLiteral("cmdGoTo"));
+    cmdGoTo->setToolTip(QStringLiteral("Shows the page of the selected verse in the main window"));
+    cmdGoTo->setAutoDefault(false);
+    cmdClose = new QPushButton(QStringLiteral("&Close"), this);
+    cmdClose->setObjectName(QStringLiteral("cmdClose"));
+    cmdClose->setAutoDefault(false);
+
+    auto* filterRow = new QHBoxLayout;
+    filterRow->addWidget(lblFilter);
+    filterRow->addWidget(txtFilter, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(cmdGoTo);
+    buttons->addWidget(cmdClose);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(filterRow);
+    layout->addWidget(lstNotes, 1);
+    layout->addLayout(buttons);
+    setTabOrder(txtFilter, lstNotes);
+    setTabOrder(lstNotes, cmdGoTo);
+    setTabOrder(cmdGoTo, cmdClose);
+
+    connect(txtFilter, &QLineEdit::textChanged, this, &frmMyNotes::filterChanged);
+    // Enter and a double-click on a row (both activate it).
+    connect(lstNotes, &QAbstractItemView::activated, this, [this] { goToSelected(); });
+    connect(cmdGoTo, &QPushButton::clicked, this, [this] { goToSelected(); });
+    connect(cmdClose, &QPushButton::clicked, this, &QWidget::close);
+    connect(m_model, &QAbstractItemModel::modelReset, this, &frmMyNotes::showCount);
+    ReaderSession& s = main.session();
+    connect(&s, &ReaderSession::noteStored, this, [this](qint64 id) {
+        const qint64 selected = m_model->idAt(lstNotes->currentIndex().row());
+        m_model->noteChanged(id);
+        if (const int row = m_model->rowOf(selected); row >= 0)
+            lstNotes->setCurrentIndex(m_model->index(row, 0));
+    });
+    connect(&s, &ReaderSession::notesReplaced, m_model, &NoteListModel::reload);
+    txtFilter->installEventFilter(this);
+
+    const int width = std::min(twipsToPixelsX(Platform::instance().screenWidthTwips()) * 2 / 3,
+                               metrics.averageCharWidth() * 110);
+    resize(width, metrics.height() * 28);
+    showCount();
+    txtFilter->setFocus();
+}
+
+void frmMyNotes::showCount()
+{
+    const int total = m_model->totalCount();
+    const int shown = m_model->shownCount();
+    const QString notes = total == 1 ? QStringLiteral("1 note") : QStringLiteral("%1 notes").arg(total);
+    setWindowTitle(shown == total ? QStringLiteral("My Notes - %1").arg(notes)
+                                  : QStringLiteral("My Notes - %1 of %2").arg(shown).arg(notes));
+    cmdGoTo->setEnabled(shown > 0);
+    if (shown > 0 && !lstNotes->currentIndex().isValid())
+        lstNotes->setCurrentIndex(m_model->index(0, 0));
+}
+
+void frmMyNotes::filterChanged()
+{
+    const qint64 selected = m_model->idAt(lstNotes->currentIndex().row());
+    m_model->setFilter(txtFilter->text());
+    const int row = m_model->rowOf(selected);
+    if (row >= 0)
+        lstNotes->setCurrentIndex(m_model->index(row, 0));
+    else if (m_model->shownCount() > 0)
+        lstNotes->setCurrentIndex(m_model->index(0, 0));
+}
+
+bool frmMyNotes::goToSelected()
+{
+    int row = lstNotes->currentIndex().row();
+    if (row < 0)
+        row = 0;
+    const qint64 id = m_model->idAt(row);
+    if (id < 0)
+        return false;
+    ReaderSession& s = m_main.session();
+    // The unsaved note of the page goes first, so that nothing typed waits behind the jump.
+    m_main.WriteNote();
+    // The verse is shown within what the main window shows (a query's verses, a testament) when
+    // it is there; otherwise the main window goes back to the whole Bible to show it.
+    if (!s.goToId(id)) {
+        if (s.QueryActive)
+            m_main.UnQuery();
+        if (!s.goToId(id)) {
+            if (m_main.cmbTestament->currentIndex() != 0) {
+                m_main.cmbTestament->setCurrentIndex(0);
+                m_main.ChooseTestament(0);
+            }
+            s.goToId(id);
+        }
+    }
+    return true;
+}
+
+bool frmMyNotes::eventFilter(QObject* watched, QEvent* event)
+{
+    // In the filter box, Up and Down move through the list and Enter goes to the verse.
+    if (watched == txtFilter && event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        switch (key->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter: goToSelected(); return true;
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown: QCoreApplication::sendEvent(lstNotes, event); return true;
+        default: break;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+frmMyNotes* showMyNotes(frmMain& main)
+{
+    frmMyNotes* window = g_myNotes.get([&main] { return new frmMyNotes(main); });
+    bringForward(window);
+    window->txtFilter->setFocus();
+    return window;
+}
+
+void registerMyNotes(frmMain& window)
+{
+    window.setCommand(MainCommand::MyNotes, [&window] { showMyNotes(window); });
+}

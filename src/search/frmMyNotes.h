@@ -1,0 +1,101 @@
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QDialog>
+#include <QString>
+#include <vector>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTreeView;
+class ReaderSession;
+class frmMain;
+
+// Every verse of the verse database that holds a study note, in Bible order, as the rows of a
+// list: the reference, the note's first line and the beginning of the verse. A filter narrows the
+// rows to those whose note or verse text holds a text, whatever its case.
+class NoteListModel : public QAbstractTableModel
+{
+    Q_OBJECT
+public:
+    enum Column {
+        Reference = 0,
+        Note = 1,
+        Verse = 2
+    };
+    static constexpr int VerseStartLength = 60;
+
+    explicit NoteListModel(ReaderSession& session, QObject* parent = nullptr);
+
+    // Reads every note of the session's database afresh; the filter stays.
+    void reload();
+    // Reads the note of verse `id` again: its row comes, goes or changes.
+    void noteChanged(qint64 id);
+    // Shows only the notes whose note or verse holds `text` (case ignored); empty shows all.
+    void setFilter(const QString& text);
+
+    int totalCount() const { return int(m_entries.size()); }
+    int shownCount() const { return int(m_shown.size()); }
+    // The verse ID of shown row `row`.
+    qint64 idAt(int row) const;
+    // The shown row of verse `id`; -1 when it is not shown.
+    int rowOf(qint64 id) const;
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+private:
+    struct Entry
+    {
+        qint64 id = 0;
+        QString reference;
+        QString firstLine;
+        QString verseStart;
+        QString folded; // note and verse, case folded, for the filter
+    };
+    bool entryFor(qint64 id, const QString& note, qint64 book, qint64 chapter, qint64 verse, const QString& body,
+                  Entry& entry) const;
+    bool matches(const Entry& entry) const;
+    void refilter(bool narrowing);
+
+    ReaderSession& m_session;
+    std::vector<Entry> m_entries; // in ascending ID, which is Bible order
+    std::vector<int> m_shown;     // indexes into m_entries
+    QString m_filter;             // case folded
+};
+
+// The window "My Notes": the list of every note with its filter box. Enter or a double-click on a
+// row shows that verse's page in the main window. The list follows the notes as they are typed.
+class frmMyNotes : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit frmMyNotes(frmMain& main);
+
+    // Shows the page of the verse of the selected row (the first row when none is selected) in
+    // the main window; false when the list is empty.
+    bool goToSelected();
+
+    QLabel* lblFilter;
+    QLineEdit* txtFilter;
+    QTreeView* lstNotes;
+    QPushButton* cmdGoTo;
+    QPushButton* cmdClose;
+    NoteListModel* model() const { return m_model; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void showCount();
+    void filterChanged();
+
+    frmMain& m_main;
+    NoteListModel* m_model;
+};
+
+// Shows the one My Notes window, loading it when it is not open.
+frmMyNotes* showMyNotes(frmMain& main);
