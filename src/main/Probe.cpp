@@ -1,6 +1,7 @@
 #include "main/Probe.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAbstractSlider>
 #include <QApplication>
 #include <QComboBox>
@@ -11,7 +12,6 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QMessageBox>
@@ -51,9 +51,15 @@ QJsonObject describe(QWidget* w)
         o[QStringLiteral("value")] = s->value();
         o[QStringLiteral("min")] = s->minimum();
         o[QStringLiteral("max")] = s->maximum();
-    } else if (auto* list = qobject_cast<QListWidget*>(w)) {
-        o[QStringLiteral("index")] = list->currentRow();
-        o[QStringLiteral("count")] = list->count();
+    } else if (auto* list = qobject_cast<QAbstractItemView*>(w); list && list->model()) {
+        // The current row, the number of rows and the first column's text of the first rows.
+        const QAbstractItemModel* model = list->model();
+        o[QStringLiteral("index")] = list->currentIndex().row();
+        o[QStringLiteral("count")] = model->rowCount();
+        QJsonArray rows;
+        for (int row = 0; row < std::min(model->rowCount(), 50); ++row)
+            rows.append(model->index(row, 0).data().toString());
+        o[QStringLiteral("rows")] = rows;
     }
     return o;
 }

@@ -23,6 +23,8 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <array>
+#include <numeric>
 
 namespace {
 
@@ -51,6 +53,40 @@ QString beginningOf(const QString& body)
 
 SingleWindow<frmMyNotes> g_myNotes;
 
+// Horspool's search for a text of UTF-16 units, its skip table indexed by a unit's low byte: units
+// that share a low byte share the smallest skip of any of them, which keeps every skip safe.
+class Searcher
+{
+public:
+    explicit Searcher(const QString& needle)
+        : m_needle(reinterpret_cast<const char16_t*>(needle.constData()))
+        , m_length(needle.size())
+    {
+        m_skip.fill(m_length);
+        for (qsizetype i = 0; i + 1 < m_length; ++i)
+            m_skip[m_needle[i] & 0xff] = m_length - 1 - i;
+    }
+
+    // The first place of the needle in [from, to), or `to`.
+    const char16_t* find(const char16_t* from, const char16_t* to) const
+    {
+        const qsizetype last = m_length - 1;
+        const char16_t lastUnit = m_needle[last];
+        while (to - from >= m_length) {
+            const char16_t unit = from[last];
+            if (unit == lastUnit && std::equal(m_needle, m_needle + last, from))
+                return from;
+            from += m_skip[unit & 0xff];
+        }
+        return to;
+    }
+
+private:
+    const char16_t* m_needle;
+    qsizetype m_length;
+    std::array<qsizetype, 256> m_skip{};
+};
+
 } // namespace
 
 NoteListModel::NoteListModel(ReaderSession& session, QObject* parent)
@@ -72,7 +108,8 @@ bool NoteListModel::entryFor(qint64 id, const QString& note, qint64 book, qint64
     } catch (const StoreError&) {
         bookName = QStringLiteral("Book %1").arg(book);
     }
-    entry.reference = bookName + QLatin1Char(' ') + QString::number(chapter) + QLatin1Char(':') + QString::number(verse);
+    entry.reference =
+        bookName + QLatin1Char(' ') + QString::number(chapter) + QLatin1Char(':') + QString::number(verse);
     const QString shown = shownNote(note);
     entry.firstLine = firstLineOf(shown);
     entry.verseStart = beginningOf(body);
@@ -103,10 +140,8 @@ void NoteListModel::reload()
         }
     }
     std::sort(m_entries.begin(), m_entries.end(), [](const Entry& a, const Entry& b) { return a.id < b.id; });
-    m_shown.clear();
-    for (int i = 0; i < int(m_entries.size()); ++i)
-        if (matches(m_entries[i]))
-            m_shown.push_back(i);
+    m_haystackStale = true;
+    showAllMatching();
     endResetModel();
 }
 
@@ -127,12 +162,13 @@ void NoteListModel::noteChanged(qint64 id)
     } catch (const StoreError&) {
         return;
     }
-    const auto at = std::lower_bound(m_entries.begin(), m_entries.end(), id,
-                                     [](const Entry& e, qint64 key) { return e.id < key; });
+    const auto at =
+        std::lower_bound(m_entries.begin(), m_entries.end(), id, [](const Entry& e, qint64 key) { return e.id < key; });
     const bool listed = at != m_entries.end() && at->id == id;
     const int index = int(at - m_entries.begin());
     if (listed && present) {
         *at = std::move(entry);
+        m_haystackStale = true;
         const int row = rowOf(id);
         const bool shown = row >= 0;
         if (shown != matches(*at)) {
@@ -150,10 +186,8 @@ void NoteListModel::noteChanged(qint64 id)
         m_entries.erase(at);
     else
         m_entries.insert(m_entries.begin() + index, std::move(entry));
-    m_shown.clear();
-    for (int i = 0; i < int(m_entries.size()); ++i)
-        if (matches(m_entries[i]))
-            m_shown.push_back(i);
+    m_haystackStale = true;
+    showAllMatching();
     endResetModel();
 }
 
@@ -164,7 +198,8 @@ bool NoteListModel::matches(const Entry& entry) const
 
 void NoteListModel::setFilter(const QString& text)
 {
-    const QString folded = text.toCaseFolded();
+    QString folded = text.toCaseFolded();
+    folded.remove(QChar(u'\0')); // the texts' separator
     if (folded == m_filter)
         return;
     // A longer filter that holds the old one can only narrow the rows shown.
@@ -176,20 +211,62 @@ void NoteListModel::setFilter(const QString& text)
 void NoteListModel::refilter(bool narrowing)
 {
     beginResetModel();
-    if (narrowing) {
+    if (narrowing && !m_haystackStale) {
+        // Only the rows shown can still match: each is searched within its own text.
+        const auto* begin = reinterpret_cast<const char16_t*>(m_haystack.constData());
+        const Searcher searcher(m_filter);
         std::vector<int> kept;
         kept.reserve(m_shown.size());
-        for (int i : m_shown)
-            if (matches(m_entries[i]))
+        for (int i : m_shown) {
+            const char16_t* from = begin + m_starts[i];
+            const char16_t* to = begin + m_starts[i + 1];
+            if (searcher.find(from, to) != to)
                 kept.push_back(i);
+        }
         m_shown.swap(kept);
     } else {
-        m_shown.clear();
-        for (int i = 0; i < int(m_entries.size()); ++i)
-            if (matches(m_entries[i]))
-                m_shown.push_back(i);
+        showAllMatching();
     }
     endResetModel();
+}
+
+void NoteListModel::showAllMatching()
+{
+    m_shown.clear();
+    if (m_filter.isEmpty()) {
+        m_shown.resize(m_entries.size());
+        std::iota(m_shown.begin(), m_shown.end(), 0);
+        return;
+    }
+    if (m_haystackStale) {
+        qsizetype size = 0;
+        for (const Entry& e : m_entries)
+            size += e.folded.size() + 1;
+        m_haystack.clear();
+        m_haystack.reserve(size);
+        m_starts.clear();
+        m_starts.reserve(m_entries.size() + 1);
+        for (const Entry& e : m_entries) {
+            m_starts.push_back(m_haystack.size());
+            m_haystack += e.folded;
+            m_haystack += QChar(u'\0');
+        }
+        m_starts.push_back(m_haystack.size());
+        m_haystackStale = false;
+    }
+    // One pass over every text; after a find, the scan goes on from the next entry.
+    const auto* begin = reinterpret_cast<const char16_t*>(m_haystack.constData());
+    const char16_t* end = begin + m_haystack.size();
+    const Searcher searcher(m_filter);
+    const char16_t* from = begin;
+    while (from < end) {
+        const char16_t* found = searcher.find(from, end);
+        if (found == end)
+            break;
+        const auto next = std::upper_bound(m_starts.begin(), m_starts.end(), found - begin);
+        m_shown.push_back(int(next - m_starts.begin()) - 1);
+        from = begin + *next;
+    }
 }
 
 qint64 NoteListModel::idAt(int row) const
@@ -243,7 +320,7 @@ QVariant NoteListModel::headerData(int section, Qt::Orientation orientation, int
 }
 
 frmMyNotes::frmMyNotes(frmMain& main)
-    : QDialog(&main, Qt::Window)
+    : QDialog(&main, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint)
     , m_main(main)
 {
     setObjectName(QStringLiteral("frmMyNotes"));
@@ -272,7 +349,8 @@ frmMyNotes::frmMyNotes(frmMain& main)
     lstNotes->header()->setStretchLastSection(true);
     lstNotes->header()->setSectionsMovable(false);
     const QFontMetrics metrics(font());
-    lstNotes->setColumnWidth(NoteListModel::Reference, metrics.horizontalAdvance(QStringLiteral("Thessalonians II 00:00")));
+    lstNotes->setColumnWidth(NoteListModel::Reference,
+                             metrics.horizontalAdvance(QStringLiteral("Thessalonians II 00:00")));
     lstNotes->setColumnWidth(NoteListModel::Note, metrics.averageCharWidth() * 40);
 
     cmdGoTo = new QPushButton(QStringLiteral("&Go to Verse"), this);
@@ -314,8 +392,8 @@ frmMyNotes::frmMyNotes(frmMain& main)
     connect(&s, &ReaderSession::notesReplaced, m_model, &NoteListModel::reload);
     txtFilter->installEventFilter(this);
 
-    const int width = std::min(twipsToPixelsX(Platform::instance().screenWidthTwips()) * 2 / 3,
-                               metrics.averageCharWidth() * 110);
+    const int width =
+        std::min(twipsToPixelsX(Platform::instance().screenWidthTwips()) * 2 / 3, metrics.averageCharWidth() * 110);
     resize(width, metrics.height() * 28);
     showCount();
     txtFilter->setFocus();

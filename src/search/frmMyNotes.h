@@ -60,11 +60,17 @@ private:
                   Entry& entry) const;
     bool matches(const Entry& entry) const;
     void refilter(bool narrowing);
+    void showAllMatching();
 
     ReaderSession& m_session;
     std::vector<Entry> m_entries; // in ascending ID, which is Bible order
     std::vector<int> m_shown;     // indexes into m_entries
     QString m_filter;             // case folded
+    // The folded texts of every entry one after another, each ended by a NUL, which no filter
+    // holds: one scan finds the filter in all of them. m_starts[i] is where entry i begins.
+    QString m_haystack;
+    std::vector<qsizetype> m_starts;
+    bool m_haystackStale = true;
 };
 
 // The window "My Notes": the list of every note with its filter box. Enter or a double-click on a

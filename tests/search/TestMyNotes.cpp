@@ -23,11 +23,11 @@ namespace {
 
 // The notes written before each case, by verse ID, as they are stored (with the one blank).
 const std::map<int, QString> Notes = {
-    {23200, QStringLiteral("grace in Matthew ")},                // Matthew 3:6
-    {10, QStringLiteral("Grace and peace\nsecond line ")},       // Genesis 1:9
-    {50, QStringLiteral("ὁ λόγος ")},                            // Genesis 2:18
-    {30, QStringLiteral("  \n  Amazing GRACE [*?#] ")},          // Genesis 1:29
-    {40, QStringLiteral(" ")},                                   // an empty note: not listed
+    {23200, QStringLiteral("grace in Matthew ")},          // Matthew 3:6
+    {10, QStringLiteral("Grace and peace\nsecond line ")}, // Genesis 1:9
+    {50, QStringLiteral("ὁ λόγος ")},                      // Genesis 2:18
+    {30, QStringLiteral("  \n  Amazing GRACE [*?#] ")},    // Genesis 1:29
+    {40, QStringLiteral(" ")},                             // an empty note: not listed
 };
 
 // Types `text` a character at a time; a character beyond Latin-1 arrives as the text of a key
@@ -129,8 +129,8 @@ void TestMyNotes::filter_data()
         << "grace" << QStringList{"Genesis 1:9", "Genesis 1:29", "Matthew 3:6"} << "My Notes - 3 of 4 notes";
     QTest::newRow("a word of the verse") << "gathered" << QStringList{"Genesis 1:9"} << "My Notes - 1 of 4 notes";
     QTest::newRow("Greek in capitals") << "Ὁ ΛΌΓΟΣ" << QStringList{"Genesis 2:18"} << "My Notes - 1 of 4 notes";
-    QTest::newRow("pattern characters are letters") << "[*?#]" << QStringList{"Genesis 1:29"}
-                                                    << "My Notes - 1 of 4 notes";
+    QTest::newRow("pattern characters are letters")
+        << "[*?#]" << QStringList{"Genesis 1:29"} << "My Notes - 1 of 4 notes";
     QTest::newRow("a second line") << "SECOND" << QStringList{"Genesis 1:9"} << "My Notes - 1 of 4 notes";
     QTest::newRow("nothing") << "xyzzy" << QStringList{} << "My Notes - 0 of 4 notes";
     QTest::newRow("blank again") << "" << QStringList{"Genesis 1:9", "Genesis 1:29", "Genesis 2:18", "Matthew 3:6"}
@@ -191,14 +191,30 @@ void TestMyNotes::goesToTheVerse_data()
     QTest::addColumn<QString>("filter");  // narrows the list to the verse wanted
     QTest::addColumn<QString>("caption"); // the main window's caption after the jump
     QTest::addColumn<bool>("queryAfter");
-    QTest::newRow("Enter in the filter box") << "all" << "enter" << "Matthew" << "Lectoria [Matthew 3:6] " << false;
-    QTest::newRow("double-click") << "all" << "doubleClick" << "peace" << "Lectoria [Genesis 1:9] " << false;
-    QTest::newRow("the button") << "all" << "button" << "λόγος" << "Lectoria [Genesis 2:18] " << false;
-    QTest::newRow("a verse of the query") << "query" << "enter" << "Matthew" << "Lectoria [Matthew 3:6] " << true;
-    QTest::newRow("a verse outside the query ends it")
-        << "query" << "enter" << "peace" << "Lectoria [Genesis 1:9] " << false;
-    QTest::newRow("a verse of the other testament")
-        << "new" << "enter" << "peace" << "Lectoria [Genesis 1:9] " << false;
+    QTest::newRow("Enter in the filter box") << "all"
+                                             << "enter"
+                                             << "Matthew"
+                                             << "Lectoria [Matthew 3:6] " << false;
+    QTest::newRow("double-click") << "all"
+                                  << "doubleClick"
+                                  << "peace"
+                                  << "Lectoria [Genesis 1:9] " << false;
+    QTest::newRow("the button") << "all"
+                                << "button"
+                                << "λόγος"
+                                << "Lectoria [Genesis 2:18] " << false;
+    QTest::newRow("a verse of the query") << "query"
+                                          << "enter"
+                                          << "Matthew"
+                                          << "Lectoria [Matthew 3:6] " << true;
+    QTest::newRow("a verse outside the query ends it") << "query"
+                                                       << "enter"
+                                                       << "peace"
+                                                       << "Lectoria [Genesis 1:9] " << false;
+    QTest::newRow("a verse of the other testament") << "new"
+                                                    << "enter"
+                                                    << "peace"
+                                                    << "Lectoria [Genesis 1:9] " << false;
 }
 
 void TestMyNotes::goesToTheVerse()
