@@ -68,10 +68,14 @@ public:
     std::array<QString, 7> QueryTexts;
     std::array<QString, 6> QueryOperators;
     std::array<QString, 7> HighlightWords;
+    int QueryScope = 0; // the query dialog's scope (0 to 2) and book (0: every book of the scope)
+    int QueryBook = 0;
     QString VerseCountText = QStringLiteral("31155");
     qint32 LastScrollValue = 2;
     bool QueryDialogBusy = false;
     bool Repositioning = false;
+    // The cursor moves by a step of the scroll bar or the spin button, not by a jump.
+    bool Stepping = false;
     BookTable Books;
 
 Q_SIGNALS:

@@ -4,6 +4,7 @@
 #include "app/ReaderSession.h"
 #include "app/SettingsStore.h"
 #include "app/VerseDatabaseFile.h"
+#include "main/Continuity.h"
 #include "main/Wiring.h"
 #include "output/StagingTable.h"
 #include "platform/Platform.h"
@@ -86,6 +87,8 @@ frmMain* runStartup(ReaderSession& session)
         window->ChooseTestament(0);
     } catch (const StoreError&) {
     }
+    // The page, query and history of the last close.
+    restoreLastReading(*window, readLastReading(settingsStore()));
     return window;
 }
 
@@ -109,6 +112,11 @@ void runShutdown(frmMain& window)
                      pixelsToTwipsX(size.width()), pixelsToTwipsX(place.x()), pixelsToTwipsY(size.height()));
     } catch (...) {
         // the keys not yet written keep their stored values
+    }
+    try {
+        writeLastReading(settingsStore(), lastReadingOf(window));
+    } catch (...) {
+        // the next start opens where the last kept place says, or on the first verse
     }
     try {
         closeVerseDatabase(window.session());

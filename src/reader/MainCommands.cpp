@@ -197,6 +197,10 @@ void MainCommands::buildMenus()
     separator(mnuMain[2], mnuSearch);
     connect(item(mnuMain[2], mnuSearch, QStringLiteral("&Go to Reference..."), QStringLiteral("Ctrl+G")),
             &QAction::triggered, this, open(MainCommand::GoToReference));
+    connect(item(mnuMain[2], mnuSearch, QStringLiteral("&Back"), QStringLiteral("Alt+Left")), &QAction::triggered, this,
+            open(MainCommand::Back));
+    connect(item(mnuMain[2], mnuSearch, QStringLiteral("For&ward"), QStringLiteral("Alt+Right")), &QAction::triggered,
+            this, open(MainCommand::Forward));
 
     connect(item(mnuMain[3], mnuTool, QStringLiteral("Make &Index"), QStringLiteral("Ctrl+I")), &QAction::triggered,
             this, open(MainCommand::Index));

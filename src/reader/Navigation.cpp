@@ -9,6 +9,7 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QTextEdit>
 
@@ -63,6 +64,7 @@ void Navigation::scrollChanged(int value)
     m_window.cmdFlyOut->hide();
     m_window.setWindowTitle(QStringLiteral("Repositioning..."));
 
+    const QScopedValueRollback stepping(s.Stepping, true);
     Recordset& rs = *s.CurrentRecordset();
     try {
         rs.findFirst(QStringLiteral("ID=%1").arg(v));
@@ -143,6 +145,7 @@ void Navigation::step(bool forward)
     ReaderSession& s = m_window.session();
     if (!s.CurrentRecordset())
         return;
+    const QScopedValueRollback stepping(s.Stepping, true);
     Recordset& rs = *s.CurrentRecordset();
     QString endMessage;
     {

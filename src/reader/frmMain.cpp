@@ -12,6 +12,7 @@
 #include "reader/Navigation.h"
 #include "reader/NoteWriter.h"
 #include "reader/PageView.h"
+#include "reader/PlaceKeeper.h"
 #include "store/StoreError.h"
 #include "store/VerseFields.h"
 
@@ -52,6 +53,9 @@ frmMain::frmMain(ReaderSession& session, QWidget* parent)
     setWindowIcon(QIcon(QStringLiteral(":/icons/lectoria.svg")));
     buildControls();
     m_commands = new MainCommands(*this);
+    m_places = new PlaceKeeper(*this);
+    setCommand(MainCommand::Back, [this] { m_places->goBack(); });
+    setCommand(MainCommand::Forward, [this] { m_places->goForward(); });
     resize(twipsToPixelsX(9630), twipsToPixelsY(3465));
 }
 
@@ -143,6 +147,7 @@ void frmMain::Load()
     UpDateBibleText();
     // From here on the page follows the reader session's cursor.
     connect(&m_session, &ReaderSession::cursorChanged, this, &frmMain::UpDateBibleText, Qt::UniqueConnection);
+    m_places->start();
     ScreenSetup();
     FormatText();
     frmWorking::closeWindow();

@@ -20,6 +20,7 @@ class ReaderSession;
 class NoteBox;
 class NoteWriter;
 class PageView;
+class PlaceKeeper;
 class SpinButton;
 class SplitterBar;
 
@@ -52,9 +53,11 @@ enum class MainCommand {
     ImportNotes,   // notes from a file of Lectoria's own format
     RestoreNotes,  // the notes of an automatic backup
     GoToReference, // the page of a typed reference
+    Back,          // the place before the last jump
+    Forward,       // the place that Back left
 };
 // The last command, for tables over all of them.
-constexpr MainCommand LastMainCommand = MainCommand::GoToReference;
+constexpr MainCommand LastMainCommand = MainCommand::Forward;
 // The toolbar's buttons: commands 0 to ToolbarButtonCount - 1.
 constexpr int ToolbarButtonCount = int(MainCommand::QuickHelp) + 1;
 
@@ -101,6 +104,7 @@ public:
     MainLayout& layout() { return *m_layout; }
     MainCommands& commands() { return *m_commands; }
     NoteWriter& notes() { return *m_notes; }
+    PlaceKeeper& places() { return *m_places; }
 
     QWidget* pnlMain;
     std::array<QToolButton*, ToolbarButtonCount> cmdMain{};
@@ -133,5 +137,6 @@ private:
     std::unique_ptr<NoteWriter> m_notes;
     std::unique_ptr<MainLayout> m_layout;
     MainCommands* m_commands = nullptr;
+    PlaceKeeper* m_places = nullptr;
     std::map<MainCommand, std::function<void()>> m_handlers;
 };

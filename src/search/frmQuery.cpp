@@ -232,6 +232,8 @@ bool frmQuery::MakeSQLString()
     form.scope = std::max(0, cboScope->currentIndex());
     form.book = queryBookNumber(form.scope, cboBook->currentIndex());
     s.QuerySql = queryStatement(form, s.Books.oldTestamentLastId());
+    s.QueryScope = form.scope;
+    s.QueryBook = form.book;
     return true;
 }
 

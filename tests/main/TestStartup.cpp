@@ -9,6 +9,7 @@
 #include "platform/ScriptedPlatform.h"
 #include "platform/frmWorking.h"
 #include "reader/Controls.h"
+#include "reader/PlaceKeeper.h"
 #include "reader/frmMain.h"
 #include "store/Database.h"
 
@@ -22,6 +23,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
+#include <QToolButton>
 
 #include <memory>
 
@@ -49,6 +51,10 @@ private Q_SLOTS:
     void closeSavesSettings_data();
     void closeSavesSettings();
     void savedPlaceIsAppliedOnNextLoad();
+    void reopensWhereTheReaderLeftOff_data();
+    void reopensWhereTheReaderLeftOff();
+    void keptPlaceThatNoLongerFits_data();
+    void keptPlaceThatNoLongerFits();
     void showProgress_data();
     void showProgress();
     void centreWindow_data();
@@ -482,6 +488,97 @@ void TestStartup::savedPlaceIsAppliedOnNextLoad()
     QCOMPARE(appState().Settings.WindowTop, 60 * 15);
     QCOMPARE(appState().Settings.WindowWidth, 700 * 15);
     QCOMPARE(appState().Settings.WindowHeight, 500 * 15);
+}
+
+void TestStartup::reopensWhereTheReaderLeftOff_data()
+{
+    QTest::addColumn<QString>("reading"); // what the first run reads when it closes
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<int>("testament");
+    QTest::addColumn<bool>("query");
+    QTest::newRow("a verse of the whole Bible") << "verse"
+                                                << "Lectoria [Romans 8:28] " << 0 << false;
+    QTest::newRow("a verse of the New Testament") << "testament"
+                                                  << "Lectoria [Romans 8:28] " << 2 << false;
+    QTest::newRow("a page of a query") << "query"
+                                       << "Lectoria [Romans 8:28] " << 0 << true;
+    QTest::newRow("the first verse") << "first"
+                                     << "Lectoria [Genesis 1:1] " << 0 << false;
+}
+
+void TestStartup::reopensWhereTheReaderLeftOff()
+{
+    QFETCH(QString, reading);
+    QFETCH(QString, caption);
+    QFETCH(int, testament);
+    QFETCH(bool, query);
+    copyKjvDatabase(folder(QStringLiteral("data")));
+    m_store->write(QStringLiteral("Path"), folder(QStringLiteral("data")));
+    constexpr int Romans8_28 = 28146;
+    QString history;
+    {
+        const std::unique_ptr<frmMain> first = start();
+        QVERIFY(first);
+        ReaderSession& s = testSession();
+        if (reading == QLatin1String("testament")) {
+            first->cmbTestament->setCurrentIndex(2);
+            Q_EMIT first->cmbTestament->activated(2);
+        } else if (reading == QLatin1String("query")) {
+            // As the query dialog leaves it: the words, the statement, query mode.
+            s.QueryTexts[0] = QStringLiteral("good");
+            s.QueryTexts[1] = QStringLiteral("love");
+            s.QueryOperators.fill(QStringLiteral("AND"));
+            s.HighlightWords = s.QueryTexts;
+            QVERIFY(s.runQuery(
+                QStringLiteral("Select * from tblMain where Body like \"*good*\" AND Body like \"*love*\"")));
+        }
+        if (reading != QLatin1String("first"))
+            QVERIFY(s.goToId(Romans8_28));
+        first->txtFind->setText(QStringLiteral("grace \"and\" [peace]"));
+        history = first->places().history().backText();
+        QVERIFY(first->close());
+    }
+    InitGlobals();
+    const std::unique_ptr<frmMain> second = start();
+    QVERIFY(second);
+    QVERIFY(m_platform->messages.isEmpty());
+    QCOMPARE(second->windowTitle(), caption);
+    QCOMPARE(second->cmbTestament->currentIndex(), testament);
+    QCOMPARE(testSession().QueryActive, query);
+    if (query) {
+        QCOMPARE(testSession().HighlightWords[1], QStringLiteral("love"));
+        QCOMPARE(testSession().CurrentRecordset()->recordCount(), 28); // the verses holding both words
+    }
+    QCOMPARE(second->txtFind->text(), QStringLiteral("grace \"and\" [peace]"));
+    QCOMPARE(second->places().history().backText(), history);
+    QCOMPARE(second->places().cmdBack->isEnabled(), !history.isEmpty());
+}
+
+void TestStartup::keptPlaceThatNoLongerFits_data()
+{
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<QString>("verse");
+    QTest::newRow("a verse of another database") << "28146"
+                                                 << "1:1:5";
+    QTest::newRow("an ID beyond the last verse") << "40000"
+                                                 << "45:8:28";
+    QTest::newRow("garbage") << "twelve"
+                             << "x:y";
+}
+
+void TestStartup::keptPlaceThatNoLongerFits()
+{
+    QFETCH(QString, id);
+    QFETCH(QString, verse);
+    copyKjvDatabase(folder(QStringLiteral("data")));
+    m_store->write(QStringLiteral("Path"), folder(QStringLiteral("data")));
+    m_store->write(QStringLiteral("LastVerseId"), id);
+    m_store->write(QStringLiteral("LastVerse"), verse);
+    const std::unique_ptr<frmMain> window = start();
+    QVERIFY(window);
+    QVERIFY(m_platform->messages.isEmpty());
+    QCOMPARE(window->windowTitle(), QStringLiteral("Lectoria [Genesis 1:1] "));
+    QVERIFY(!window->places().cmdBack->isEnabled());
 }
 
 void TestStartup::showProgress_data()

@@ -51,6 +51,8 @@ const QHash<QString, MainCommand>& commandNames()
         {"importNotes", MainCommand::ImportNotes},
         {"restoreNotes", MainCommand::RestoreNotes},
         {"goToReference", MainCommand::GoToReference},
+        {"back", MainCommand::Back},
+        {"forward", MainCommand::Forward},
     };
     return names;
 }
@@ -162,7 +164,9 @@ void TestCommands::menus_data()
                                            "-",
                                            "Find text in your &notes|Ctrl+Y|searchNotes",
                                            "-",
-                                           "&Go to Reference...|Ctrl+G|goToReference"};
+                                           "&Go to Reference...|Ctrl+G|goToReference",
+                                           "&Back|Alt+Left|back",
+                                           "For&ward|Alt+Right|forward"};
     QTest::newRow("Tools") << 3 << "&Tools" << QStringList{"Make &Index|Ctrl+I|index", "&My Notes|Ctrl+M|myNotes"};
     QTest::newRow("Options") << 4 << "&Options"
                              << QStringList{"&Main Text Font/Color||optionsMain", "&Note Text Font/Color||optionsNotes",

@@ -1,0 +1,88 @@
+#include "main/Continuity.h"
+
+#include "app/ReaderSession.h"
+#include "reader/Navigation.h"
+#include "reader/PlaceKeeper.h"
+#include "reader/frmMain.h"
+#include "search/QueryBuilder.h"
+#include "store/StoreError.h"
+#include "store/VerseFields.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+
+LastReading lastReadingOf(frmMain& window)
+{
+    ReaderSession& s = window.session();
+    LastReading last;
+    if (Recordset* rs = s.CurrentRecordset(); rs && rs->onRow()) {
+        last.id = currentVerseId(*rs).value_or(0);
+        last.book = int(rs->field(VerseField::Book).integer);
+        last.chapter = int(rs->field(VerseField::Chapter).integer);
+        last.verse = int(rs->field(VerseField::Verse).integer);
+    }
+    last.testament = std::max(0, window.cmbTestament->currentIndex());
+    last.query = s.QueryActive;
+    last.queryTexts = s.QueryTexts;
+    last.queryOperators = s.QueryOperators;
+    last.queryScope = s.QueryScope;
+    last.queryBook = s.QueryBook;
+    last.findText = window.txtFind->text();
+    last.historyBack = window.places().history().backText();
+    last.historyForward = window.places().history().forwardText();
+    return last;
+}
+
+namespace {
+
+// Whether the cursor stands on the verse that `last` names.
+bool onVerse(const Recordset& rs, const LastReading& last)
+{
+    return rs.onRow() && rs.field(VerseField::Book).integer == last.book &&
+           rs.field(VerseField::Chapter).integer == last.chapter && rs.field(VerseField::Verse).integer == last.verse;
+}
+
+} // namespace
+
+void restoreLastReading(frmMain& window, const LastReading& last)
+{
+    ReaderSession& s = window.session();
+    if (!s.CurrentRecordset())
+        return;
+    try {
+        if (last.query) {
+            QueryForm form;
+            form.texts = last.queryTexts;
+            form.operators = last.queryOperators;
+            form.scope = last.queryScope;
+            form.book = last.queryBook;
+            s.QueryTexts = last.queryTexts;
+            s.QueryOperators = last.queryOperators;
+            s.HighlightWords = last.queryTexts;
+            s.QueryScope = last.queryScope;
+            s.QueryBook = last.queryBook;
+            s.QuerySql = queryStatement(form, s.Books.oldTestamentLastId());
+            window.navigation().setScrollGuarded(2, s.Books.highestId(), 2);
+            s.runQuery(s.QuerySql);
+        } else if (last.testament != 0) {
+            window.cmbTestament->setCurrentIndex(last.testament);
+            window.ChooseTestament(last.testament);
+        }
+        if (last.id > 0 && s.CurrentRecordset()) {
+            Recordset& rs = *s.CurrentRecordset();
+            if (!s.goToId(last.id) || !onVerse(rs, last)) {
+                // Another database, or the verse is gone: the first verse shown, without a word.
+                rs.moveFirst();
+                s.cursorMoved();
+            }
+        }
+    } catch (const StoreError&) {
+        // a place that cannot be shown leaves the first page as the start showed it
+    }
+    if (!last.findText.isEmpty()) {
+        window.txtFind->setText(last.findText);
+        window.HighlightFindButton();
+    }
+    window.places().history().restore(last.historyBack, last.historyForward);
+    window.places().updateButtons();
+}
