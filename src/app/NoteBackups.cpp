@@ -38,7 +38,8 @@ QString NoteBackups::standardFolder()
 
 std::vector<NoteBackup> NoteBackups::entries() const
 {
-    static const QRegularExpression stamp(QStringLiteral("^(\\d{4}-\\d\\d-\\d\\dT\\d\\d-\\d\\d-\\d\\d)Z(?:-(\\d+))?\\.mdb$"));
+    static const QRegularExpression stamp(
+        QStringLiteral("^(\\d{4}-\\d\\d-\\d\\dT\\d\\d-\\d\\d-\\d\\d)Z(?:-(\\d+))?\\.mdb$"));
     struct Found
     {
         NoteBackup backup;

@@ -53,9 +53,9 @@ public:
 
     struct Restored
     {
-        int notes = 0;       // the notes that the database holds now
-        int notHere = 0;     // notes of the backup on IDs that the database lacks, left out
-        QString undoBackup;  // the backup of the notes as they were before
+        int notes = 0;      // the notes that the database holds now
+        int notHere = 0;    // notes of the backup on IDs that the database lacks, left out
+        QString undoBackup; // the backup of the notes as they were before
     };
     // Replaces every Note of `database` by the backup's at `backupPath`, verses matched by ID (a
     // verse that the backup holds no note for has none afterwards): first the backup is read,

@@ -62,7 +62,8 @@ frmRestoreNotes::frmRestoreNotes(frmMain& main, const QString& folder)
 
     connect(cmdRestore, &QPushButton::clicked, this, &frmRestoreNotes::restoreChosen);
     connect(cmdClose, &QPushButton::clicked, this, &frmRestoreNotes::close);
-    connect(lstBackups, &QListWidget::itemActivated, this, &frmRestoreNotes::restoreChosen);
+    // Enter reaches the default button, Restore; a double-click on a backup does the same.
+    connect(lstBackups, &QListWidget::itemDoubleClicked, this, &frmRestoreNotes::restoreChosen);
     connect(lstBackups, &QListWidget::currentRowChanged, this, [this](int row) {
         cmdRestore->setEnabled(row >= 0 && row < int(m_backups.size()) && m_backups[size_t(row)].problem.isEmpty());
     });
@@ -76,9 +77,10 @@ void frmRestoreNotes::fill()
     m_backups = database ? NoteBackups(m_folder, database->path()).list() : std::vector<NoteBackup>{};
     lstBackups->clear();
     for (const NoteBackup& backup : m_backups)
-        lstBackups->addItem(QStringLiteral("%1 \u2014 %2").arg(
-            dateText(backup.made),
-            backup.problem.isEmpty() ? notesText(backup.noteCount) : QStringLiteral("cannot be read")));
+        lstBackups->addItem(QStringLiteral("%1 \u2014 %2")
+                                .arg(dateText(backup.made), backup.problem.isEmpty()
+                                                                ? notesText(backup.noteCount)
+                                                                : QStringLiteral("cannot be read")));
     const bool any = !m_backups.empty();
     lstBackups->setVisible(any);
     lblRestore->setText(any ? QStringLiteral("Backups of your notes, newest first:")

@@ -172,9 +172,9 @@ void TestNoteBackups::due()
     if (backupBefore)
         backups.make(*database, Start);
     if (changedSince)
-        writeNotes(*database, {{QTest::currentDataTag() == QByteArray("a week old, a note cleared") ? 2 : 30,
-                                QTest::currentDataTag() == QByteArray("a week old, a note cleared") ? QString()
-                                                                                                      : "new "}});
+        writeNotes(*database,
+                   {{QTest::currentDataTag() == QByteArray("a week old, a note cleared") ? 2 : 30,
+                     QTest::currentDataTag() == QByteArray("a week old, a note cleared") ? QString() : "new "}});
     const QDateTime now = Start.addSecs(hoursLater * 3600);
     QCOMPARE(backups.due(*database, now), due);
 
@@ -237,7 +237,9 @@ void TestNoteBackups::newestTenAreKept()
         newest << made[i];
     QCOMPARE(listed, newest);
     QStringList expected = newest;
-    expected << "other-2020-01-01T00-00-00Z.mdb" << "bible-notes.mdb" << "bible-2020-01-01.txt";
+    expected << "other-2020-01-01T00-00-00Z.mdb"
+             << "bible-notes.mdb"
+             << "bible-2020-01-01.txt";
     expected.sort();
     QCOMPARE(filesIn(folder()), expected);
 }
@@ -406,8 +408,8 @@ void TestNoteBackups::restoreSurvivesAKill()
         const int restoresFirst = int(random.bounded(3));
         while (output.count("restoring ") <= restoresFirst) {
             if (!child.waitForReadyRead(30000))
-                QFAIL(qPrintable(QStringLiteral("the child stopped: %1")
-                                     .arg(QString::fromLocal8Bit(child.readAllStandardError()))));
+                QFAIL(qPrintable(
+                    QStringLiteral("the child stopped: %1").arg(QString::fromLocal8Bit(child.readAllStandardError()))));
             output += child.readAllStandardOutput();
         }
         QThread::usleep(random.bounded(60000));
@@ -435,8 +437,9 @@ void TestNoteBackups::restoreSurvivesAKill()
         if (inFlight >= 0) {
             ++cut;
             QVERIFY2(stored == before || stored == sets[size_t(inFlight)],
-                     qPrintable(QStringLiteral("round %1: a restore cut short left %2 notes, a mix").arg(round).arg(
-                         stored.size())));
+                     qPrintable(QStringLiteral("round %1: a restore cut short left %2 notes, a mix")
+                                    .arg(round)
+                                    .arg(stored.size())));
             cutAfterTheWrite += stored == sets[size_t(inFlight)] && stored != before ? 1 : 0;
             before = stored;
         } else {
