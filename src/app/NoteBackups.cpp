@@ -8,6 +8,7 @@
 #include "store/StoreError.h"
 #include "store/VerseFields.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -21,6 +22,35 @@ const QString TimeFormat = QStringLiteral("yyyy-MM-ddTHH-mm-ss");
 std::vector<std::pair<qint64, QString>> backupNotes(const QString& path)
 {
     return readFilledCells(path, VerseTable, QStringLiteral("ID"), QStringLiteral("Note"));
+}
+
+// Beside each backup: the digest of the notes it holds, so that the start compares the notes in
+// memory with it instead of reading the whole backup.
+QString digestPath(const QString& backupPath)
+{
+    return backupPath + QStringLiteral(".digest");
+}
+
+QByteArray digestOf(const std::vector<std::pair<qint64, QString>>& notes)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    for (const auto& [id, note] : notes) {
+        const QByteArray text = note.toUtf8();
+        const qint64 head[2] = {id, qint64(text.size())};
+        hash.addData(QByteArrayView(reinterpret_cast<const char*>(head), sizeof head));
+        hash.addData(text);
+    }
+    return hash.result().toHex();
+}
+
+// The digest kept beside `backupPath`; empty when there is none that can be read.
+QByteArray keptDigest(const QString& backupPath)
+{
+    QFile file(digestPath(backupPath));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray digest = file.read(128).trimmed();
+    return digest.size() == 64 ? digest : QByteArray();
 }
 
 } // namespace
@@ -91,6 +121,9 @@ bool NoteBackups::due(Database& database, const QDateTime& now) const
     const std::vector<std::pair<qint64, QString>> notes = storedNotes(database);
     if (backups.empty())
         return !notes.empty();
+    const QByteArray kept = keptDigest(backups.front().path);
+    if (!kept.isEmpty())
+        return kept != digestOf(notes);
     try {
         return backupNotes(backups.front().path) != notes;
     } catch (const StoreError&) {
@@ -107,9 +140,20 @@ QString NoteBackups::make(Database& database, const QDateTime& now)
     for (int sequence = 2; QFileInfo::exists(path); ++sequence)
         path = stem + QLatin1Char('-') + QString::number(sequence) + QStringLiteral(".mdb");
     database.backupTo(path);
+    // The copy holds the notes in memory: every write reaches the file before memory. A digest
+    // that cannot be written is no loss; the next start reads the backup instead.
+    QFile digest(digestPath(path));
+    if (!digest.open(QIODevice::WriteOnly) || digest.write(digestOf(storedNotes(database)) + '\n') < 0 ||
+        !digest.flush()) {
+        digest.close();
+        digest.remove();
+    }
     const std::vector<NoteBackup> backups = entries();
-    for (size_t i = Kept; i < backups.size(); ++i)
-        QFile::remove(backups[i].path); // one that stays is deleted with the next backup
+    for (size_t i = Kept; i < backups.size(); ++i) {
+        // One that stays is deleted with the next backup.
+        if (QFile::remove(backups[i].path) || !QFileInfo::exists(backups[i].path))
+            QFile::remove(digestPath(backups[i].path));
+    }
     return path;
 }
 

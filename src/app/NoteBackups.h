@@ -19,8 +19,9 @@ struct NoteBackup
 // The automatic backups of one verse database's notes. Each is a whole copy of the database file
 // (Database::backupTo), kept in a folder of backups (backups/ in the data folder) under the
 // database's name and the time it was made in UTC ("bible-2026-12-14T05-30-00Z.mdb"), so that
-// names sort by time and the backups of other databases in the folder are left alone. The newest
-// Kept backups stay; older ones are deleted whenever a backup is made.
+// names sort by time and the backups of other databases in the folder are left alone. Beside each
+// lies the digest of its notes ("<backup>.digest"), which tells cheaply whether the notes have
+// changed since. The newest Kept backups stay; older ones are deleted whenever a backup is made.
 class NoteBackups
 {
 public:

@@ -149,14 +149,17 @@ void TestNoteBackups::due_data()
     QTest::addColumn<bool>("notesAtStart");
     QTest::addColumn<bool>("changedSince");
     QTest::addColumn<qint64>("hoursLater");
+    QTest::addColumn<bool>("digest"); // the digest beside the backup is kept
     QTest::addColumn<bool>("due");
-    QTest::newRow("no backup, no notes") << false << false << false << qint64(0) << false;
-    QTest::newRow("no backup, notes") << false << true << false << qint64(0) << true;
-    QTest::newRow("newer than a day, notes changed") << true << true << true << qint64(23) << false;
-    QTest::newRow("a day old, notes unchanged") << true << true << false << qint64(24) << false;
-    QTest::newRow("a day old, notes changed") << true << true << true << qint64(24) << true;
-    QTest::newRow("a week old, a note cleared") << true << true << true << qint64(24 * 7) << true;
-    QTest::newRow("dated a day ahead, notes changed") << true << true << true << qint64(-24) << true;
+    QTest::newRow("no backup, no notes") << false << false << false << qint64(0) << true << false;
+    QTest::newRow("no backup, notes") << false << true << false << qint64(0) << true << true;
+    QTest::newRow("newer than a day, notes changed") << true << true << true << qint64(23) << true << false;
+    QTest::newRow("a day old, notes unchanged") << true << true << false << qint64(24) << true << false;
+    QTest::newRow("a day old, notes changed") << true << true << true << qint64(24) << true << true;
+    QTest::newRow("a week old, a note cleared") << true << true << true << qint64(24 * 7) << true << true;
+    QTest::newRow("dated a day ahead, notes changed") << true << true << true << qint64(-24) << true << true;
+    QTest::newRow("no digest, notes unchanged") << true << true << false << qint64(24) << false << false;
+    QTest::newRow("no digest, notes changed") << true << true << true << qint64(24) << false << true;
 }
 
 void TestNoteBackups::due()
@@ -165,12 +168,17 @@ void TestNoteBackups::due()
     QFETCH(bool, notesAtStart);
     QFETCH(bool, changedSince);
     QFETCH(qint64, hoursLater);
+    QFETCH(bool, digest);
     QFETCH(bool, due);
     const QString path = makeDatabase(m_dir->path(), notesAtStart ? noteSet("a", 2, 20) : Notes{});
     auto database = Database::open(path);
     NoteBackups backups(folder(), path);
-    if (backupBefore)
-        backups.make(*database, Start);
+    if (backupBefore) {
+        const QString made = backups.make(*database, Start);
+        QVERIFY(QFile::exists(made + ".digest"));
+        if (!digest)
+            QVERIFY(QFile::remove(made + ".digest"));
+    }
     if (changedSince)
         writeNotes(*database,
                    {{QTest::currentDataTag() == QByteArray("a week old, a note cleared") ? 2 : 30,
@@ -196,7 +204,8 @@ void TestNoteBackups::copyIsSoundAndStandalone()
 
     const QString backup = NoteBackups(folder(), path).make(*database, Start);
     QCOMPARE(QFileInfo(backup).fileName(), QStringLiteral("bible-2026-03-01T09-00-00Z.mdb"));
-    QCOMPARE(filesIn(folder()), QStringList{QFileInfo(backup).fileName()}); // no journal, no log, no part
+    // No journal, no log, no part left; the digest of the notes beside the copy.
+    QCOMPARE(filesIn(folder()), QStringList({QFileInfo(backup).fileName(), QFileInfo(backup).fileName() + ".digest"}));
     QCOMPARE(integrityCheck(backup), QStringLiteral("ok"));
     QFile file(backup);
     QVERIFY(file.open(QIODevice::ReadOnly));
@@ -237,6 +246,8 @@ void TestNoteBackups::newestTenAreKept()
         newest << made[i];
     QCOMPARE(listed, newest);
     QStringList expected = newest;
+    for (const QString& name : newest)
+        expected << name + ".digest";
     expected << "other-2020-01-01T00-00-00Z.mdb"
              << "bible-notes.mdb"
              << "bible-2020-01-01.txt";
