@@ -1,6 +1,7 @@
 #include "main/Startup.h"
 
 #include "app/AppState.h"
+#include "app/NoteBackups.h"
 #include "app/ReaderSession.h"
 #include "app/SettingsStore.h"
 #include "app/VerseDatabaseFile.h"
@@ -86,6 +87,9 @@ frmMain* runStartup(ReaderSession& session)
         window->ChooseTestament(0);
     } catch (const StoreError&) {
     }
+    // The daily backup of the notes, once the first page stands; it tells of its own failure.
+    if (Database* database = session.VerseDatabase())
+        backUpNotesIfDue(*database, NoteBackups::standardFolder(), QDateTime::currentDateTimeUtc());
     return window;
 }
 

@@ -3,6 +3,7 @@
 #include "help/HelpCommands.h"
 #include "options/OptionsCommands.h"
 #include "output/OutputCommands.h"
+#include "output/frmRestoreNotes.h"
 #include "search/SearchCommands.h"
 
 void installCommands(frmMain& window)
@@ -15,6 +16,7 @@ void installCommands(frmMain& window)
     registerLocator(window);
     registerMyNotes(window);
     registerOutput(window);
+    registerRestoreNotes(window);
     registerOptions(window);
     registerHelp(window);
 }
