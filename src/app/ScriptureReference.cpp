@@ -232,7 +232,7 @@ struct Numbers
     int firstChapter = 0;
     int firstVerse = 0; // 0: none given
     int lastChapter = 0;
-    int lastVerse = 0;  // 0: none given
+    int lastVerse = 0; // 0: none given
     bool hasRange = false;
     bool zero = false; // a chapter or verse 0 was typed
 };
@@ -374,8 +374,8 @@ ReferenceResult readReference(const QString& text, const VerseLayout& layout, co
     while (lastLetter >= 0 && !typed.at(lastLetter).isLetter())
         --lastLetter;
     if (lastLetter < 0)
-        return failure(QStringLiteral("A reference begins with its book, as in John 3:16; %1 names none.")
-                           .arg(quoted(typed)));
+        return failure(
+            QStringLiteral("A reference begins with its book, as in John 3:16; %1 names none.").arg(quoted(typed)));
     const QString bookText = typed.left(lastLetter + 1);
     QString numberText = typed.mid(lastLetter + 1);
     // A dot or blanks after an abbreviation ("Ps. 23") belong to the book's name.
@@ -388,8 +388,8 @@ ReferenceResult readReference(const QString& text, const VerseLayout& layout, co
     if (candidates.empty())
         return failure(QStringLiteral("%1 names no book of the Bible.").arg(quoted(bookText)));
     if (candidates.size() > 1)
-        return failure(
-            QStringLiteral("%1 could be %2.").arg(quoted(bookText), listOfBooks(candidates, books)), candidates);
+        return failure(QStringLiteral("%1 could be %2.").arg(quoted(bookText), listOfBooks(candidates, books)),
+                       candidates);
     const int book = candidates.front();
     const QString name = books.BookNames[book];
     const int chapterCount = layout.chapterCount(book);
@@ -434,7 +434,8 @@ ReferenceResult readReference(const QString& text, const VerseLayout& layout, co
         p.lastVerse = p.firstVerse;
     else
         p.lastVerse = layout.verseCount(book, p.lastChapter);
-    for (const auto& [chapter, verse] : {std::pair{p.firstChapter, p.firstVerse}, std::pair{p.lastChapter, p.lastVerse}}) {
+    for (const auto& [chapter, verse] :
+         {std::pair{p.firstChapter, p.firstVerse}, std::pair{p.lastChapter, p.lastVerse}}) {
         const int count = layout.verseCount(book, chapter);
         if (verse > count)
             return failure(QStringLiteral("%1 %2 has %3.").arg(name).arg(chapter).arg(verses(count)));
@@ -443,8 +444,8 @@ ReferenceResult readReference(const QString& text, const VerseLayout& layout, co
         return failure(QStringLiteral("%1 ends before it starts.").arg(quoted(typed)));
     p.firstId = layout.verseId(book, p.firstChapter, p.firstVerse);
     p.lastId = layout.verseId(book, p.lastChapter, p.lastVerse);
-    for (const auto& [chapter, verse, id] : {std::tuple{p.firstChapter, p.firstVerse, p.firstId},
-                                             std::tuple{p.lastChapter, p.lastVerse, p.lastId}})
+    for (const auto& [chapter, verse, id] :
+         {std::tuple{p.firstChapter, p.firstVerse, p.firstId}, std::tuple{p.lastChapter, p.lastVerse, p.lastId}})
         if (id == 0)
             return failure(QStringLiteral("This Bible has no verse %1 %2:%3.").arg(name).arg(chapter).arg(verse));
     ReferenceResult r;

@@ -13,6 +13,7 @@ void installCommands(frmMain& window)
     registerNoteSearch(window);
     registerIndex(window);
     registerLocator(window);
+    registerGoToReference(window);
     registerOutput(window);
     registerOptions(window);
     registerHelp(window);

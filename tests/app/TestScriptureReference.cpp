@@ -165,14 +165,18 @@ void TestScriptureReference::ambiguous_data()
     QTest::addColumn<QString>("error");
     QTest::addColumn<std::vector<int>>("candidates");
 
-    QTest::newRow("Ju") << "Ju 1:1" << "\"Ju\" could be Judges or Jude." << std::vector<int>{7, 65};
-    QTest::newRow("Ph") << "Ph" << "\"Ph\" could be Philippians or Philemon." << std::vector<int>{50, 57};
+    QTest::newRow("Ju") << "Ju 1:1"
+                        << "\"Ju\" could be Judges or Jude." << std::vector<int>{7, 65};
+    QTest::newRow("Ph") << "Ph"
+                        << "\"Ph\" could be Philippians or Philemon." << std::vector<int>{50, 57};
     QTest::newRow("a numbered book without its number")
-        << "Corinthians 13" << "\"Corinthians\" could be Corinthians I or Corinthians II." << std::vector<int>{46, 47};
-    QTest::newRow("Sam") << "sam 1:1" << "\"sam\" could be Samuel I or Samuel II." << std::vector<int>{9, 10};
-    QTest::newRow("Jo")
-        << "Jo 1:1" << "\"Jo\" could be Joshua, Job, Joel, Jonah, John, John I, John II or John III."
-        << std::vector<int>{6, 18, 29, 32, 43, 62, 63, 64};
+        << "Corinthians 13"
+        << "\"Corinthians\" could be Corinthians I or Corinthians II." << std::vector<int>{46, 47};
+    QTest::newRow("Sam") << "sam 1:1"
+                         << "\"sam\" could be Samuel I or Samuel II." << std::vector<int>{9, 10};
+    QTest::newRow("Jo") << "Jo 1:1"
+                        << "\"Jo\" could be Joshua, Job, Joel, Jonah, John, John I, John II or John III."
+                        << std::vector<int>{6, 18, 29, 32, 43, 62, 63, 64};
 }
 
 void TestScriptureReference::ambiguous()
@@ -195,30 +199,52 @@ void TestScriptureReference::refused_data()
     const QString unreadable = QStringLiteral("Lectoria cannot read \"%1\" as a reference; write it as in John 3:16 or "
                                               "1 Cor 13:4-7.");
     // Chapters and verses that the book or chapter does not have.
-    QTest::newRow("chapter") << "John 22:1" << "John has 21 chapters.";
-    QTest::newRow("verse") << "John 3:37" << "John 3 has 36 verses.";
-    QTest::newRow("one chapter") << "Obadiah 2:1" << "Obadiah has 1 chapter.";
-    QTest::newRow("verse of a one-chapter book") << "Jude 26" << "Jude 1 has 25 verses.";
-    QTest::newRow("end of a range of verses") << "John 3:16-40" << "John 3 has 36 verses.";
-    QTest::newRow("end of a range of chapters") << "Ps 150-151" << "Psalms has 150 chapters.";
-    QTest::newRow("huge chapter") << "John 99999999999999999999" << "John has 21 chapters.";
-    QTest::newRow("huge verse") << "John 3:99999999999" << "John 3 has 36 verses.";
-    QTest::newRow("chapter 0") << "John 0:1" << "\"John 0:1\": chapters and verses count from 1.";
-    QTest::newRow("verse 0") << "John 3:00" << "\"John 3:00\": chapters and verses count from 1.";
+    QTest::newRow("chapter") << "John 22:1"
+                             << "John has 21 chapters.";
+    QTest::newRow("verse") << "John 3:37"
+                           << "John 3 has 36 verses.";
+    QTest::newRow("one chapter") << "Obadiah 2:1"
+                                 << "Obadiah has 1 chapter.";
+    QTest::newRow("verse of a one-chapter book") << "Jude 26"
+                                                 << "Jude 1 has 25 verses.";
+    QTest::newRow("end of a range of verses") << "John 3:16-40"
+                                              << "John 3 has 36 verses.";
+    QTest::newRow("end of a range of chapters") << "Ps 150-151"
+                                                << "Psalms has 150 chapters.";
+    QTest::newRow("huge chapter") << "John 99999999999999999999"
+                                  << "John has 21 chapters.";
+    QTest::newRow("huge verse") << "John 3:99999999999"
+                                << "John 3 has 36 verses.";
+    QTest::newRow("chapter 0") << "John 0:1"
+                               << "\"John 0:1\": chapters and verses count from 1.";
+    QTest::newRow("verse 0") << "John 3:00"
+                             << "\"John 3:00\": chapters and verses count from 1.";
     // Ranges backwards.
-    QTest::newRow("backwards over chapters") << "Romans 8:39-5:1" << "\"Romans 8:39-5:1\" ends before it starts.";
-    QTest::newRow("backwards chapters") << "Ps 24-23" << "\"Ps 24-23\" ends before it starts.";
-    QTest::newRow("backwards verses") << "John 3:16-3" << "\"John 3:16-3\" ends before it starts.";
+    QTest::newRow("backwards over chapters") << "Romans 8:39-5:1"
+                                             << "\"Romans 8:39-5:1\" ends before it starts.";
+    QTest::newRow("backwards chapters") << "Ps 24-23"
+                                        << "\"Ps 24-23\" ends before it starts.";
+    QTest::newRow("backwards verses") << "John 3:16-3"
+                                      << "\"John 3:16-3\" ends before it starts.";
     // No book.
-    QTest::newRow("unknown book") << "Xyz 1:1" << "\"Xyz\" names no book of the Bible.";
-    QTest::newRow("a number with no book") << "II" << "\"II\" names no book of the Bible.";
-    QTest::newRow("a fourth John") << "4 John 1" << "\"4 John\" names no book of the Bible.";
-    QTest::newRow("no book") << "3:16" << "A reference begins with its book, as in John 3:16; \"3:16\" names none.";
-    QTest::newRow("empty") << "" << "Type a reference, such as John 3:16.";
-    QTest::newRow("blanks") << "   " << "Type a reference, such as John 3:16.";
-    QTest::newRow("quoted whole") << "\"John 3:16\"" << "\"\"John\" names no book of the Bible.";
-    QTest::newRow("quote in the name") << "Jo'hn 3:16" << "\"Jo'hn\" names no book of the Bible.";
-    QTest::newRow("pattern characters") << "J*n 3:16" << "\"J*n\" names no book of the Bible.";
+    QTest::newRow("unknown book") << "Xyz 1:1"
+                                  << "\"Xyz\" names no book of the Bible.";
+    QTest::newRow("a number with no book") << "II"
+                                           << "\"II\" names no book of the Bible.";
+    QTest::newRow("a fourth John") << "4 John 1"
+                                   << "\"4 John\" names no book of the Bible.";
+    QTest::newRow("no book") << "3:16"
+                             << "A reference begins with its book, as in John 3:16; \"3:16\" names none.";
+    QTest::newRow("empty") << ""
+                           << "Type a reference, such as John 3:16.";
+    QTest::newRow("blanks") << "   "
+                            << "Type a reference, such as John 3:16.";
+    QTest::newRow("quoted whole") << "\"John 3:16\""
+                                  << "\"\"John\" names no book of the Bible.";
+    QTest::newRow("quote in the name") << "Jo'hn 3:16"
+                                       << "\"Jo'hn\" names no book of the Bible.";
+    QTest::newRow("pattern characters") << "J*n 3:16"
+                                        << "\"J*n\" names no book of the Bible.";
     // Numbers that are no chapter and verse.
     QTest::newRow("verse missing") << "John 3:" << unreadable.arg(QStringLiteral("John 3:"));
     QTest::newRow("quoted numbers") << "John \"3:16\"" << unreadable.arg(QStringLiteral("John \"3:16\""));
