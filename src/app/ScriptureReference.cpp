@@ -8,8 +8,8 @@
 
 #include <QRegularExpression>
 #include <algorithm>
-#include <limits>
 #include <optional>
+#include <utility>
 
 namespace {
 

@@ -141,13 +141,19 @@ void TestGoToReference::refused_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("message");
 
-    QTest::newRow("chapter") << "John 22:1" << "John has 21 chapters.";
-    QTest::newRow("verse") << "John 3:37" << "John 3 has 36 verses.";
-    QTest::newRow("ambiguous") << "Ju 1:1" << "\"Ju\" could be Judges or Jude.";
-    QTest::newRow("no book") << "Xyz 1:1" << "\"Xyz\" names no book of the Bible.";
-    QTest::newRow("empty") << "" << "Type a reference, such as John 3:16.";
-    QTest::newRow("quotes") << "John \"3:16\"" << "Lectoria cannot read \"John \"3:16\"\" as a reference; write it as in "
-                                                  "John 3:16 or 1 Cor 13:4-7.";
+    QTest::newRow("chapter") << "John 22:1"
+                             << "John has 21 chapters.";
+    QTest::newRow("verse") << "John 3:37"
+                           << "John 3 has 36 verses.";
+    QTest::newRow("ambiguous") << "Ju 1:1"
+                               << "\"Ju\" could be Judges or Jude.";
+    QTest::newRow("no book") << "Xyz 1:1"
+                             << "\"Xyz\" names no book of the Bible.";
+    QTest::newRow("empty") << ""
+                           << "Type a reference, such as John 3:16.";
+    QTest::newRow("quotes") << "John \"3:16\""
+                            << "Lectoria cannot read \"John \"3:16\"\" as a reference; write it as in "
+                               "John 3:16 or 1 Cor 13:4-7.";
 }
 
 void TestGoToReference::refused()
@@ -180,11 +186,11 @@ void TestGoToReference::notAmongTheVersesShown_data()
     QTest::addColumn<int>("chapter");
     QTest::addColumn<int>("verse");
 
-    QTest::newRow("testament: outside") << false << "Gen 1:1" << "Genesis 1:1 is not in the testament shown." << 40
-                                        << 1 << 1;
+    QTest::newRow("testament: outside") << false << "Gen 1:1"
+                                        << "Genesis 1:1 is not in the testament shown." << 40 << 1 << 1;
     QTest::newRow("testament: inside") << false << "Jn 3:16" << QString() << 43 << 3 << 16;
-    QTest::newRow("query: outside") << true << "Gen 1:1" << "Genesis 1:1 is not among the verses found." << 43 << 11
-                                    << 35;
+    QTest::newRow("query: outside") << true << "Gen 1:1"
+                                    << "Genesis 1:1 is not among the verses found." << 43 << 11 << 35;
     QTest::newRow("query: inside") << true << "Jn 11:35" << QString() << 43 << 11 << 35;
 }
 
