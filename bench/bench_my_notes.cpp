@@ -20,9 +20,10 @@ void writeNotes(int step)
     const int highest = s.Books.highestId();
     std::vector<std::pair<qint64, jet::Value>> notes;
     for (int id = 2; id <= highest; ++id)
-        notes.emplace_back(id, (id - 2) % step == 0
-                                   ? jet::Value::fromText(QStringLiteral("Study note %1: grace, faith and the promise ").arg(id))
-                                   : jet::Value::null());
+        notes.emplace_back(
+            id, (id - 2) % step == 0
+                    ? jet::Value::fromText(QStringLiteral("Study note %1: grace, faith and the promise ").arg(id))
+                    : jet::Value::null());
     s.VerseDatabase()->writeCells(VerseTable, VerseField::Note, notes);
 }
 

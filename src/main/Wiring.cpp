@@ -15,6 +15,7 @@ void installCommands(frmMain& window)
     registerIndex(window);
     registerLocator(window);
     registerMyNotes(window);
+    registerGoToReference(window);
     registerOutput(window);
     registerRestoreNotes(window);
     registerOptions(window);
