@@ -1,15 +1,19 @@
-// The index of found items and the book, chapter and verse locator on the whole KJV.
+// The index of found items, the book, chapter and verse locator and the typed reference on the
+// whole KJV.
 #include "BenchSupport.h"
 #include "app/AppState.h"
 #include "app/ReaderSession.h"
+#include "app/ScriptureReference.h"
 #include "platform/ScriptedPlatform.h"
 #include "reader/frmMain.h"
 #include "search/frmChapterVerse.h"
+#include "search/frmGoToReference.h"
 #include "search/frmIndex.h"
 #include "store/Recordset.h"
 #include "store/VerseText.h"
 
 #include <QCoreApplication>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
@@ -71,6 +75,47 @@ void IndexOfHundredItems(benchmark::State& state)
     state.SetLabel("index of 100 items (GetData with the list filled)");
 }
 BENCHMARK(IndexOfHundredItems)->Unit(benchmark::kMillisecond);
+
+void TypedReferenceToPage(benchmark::State& state)
+{
+    frmMain& w = bench::loadedMainWindow();
+    ReaderSession& s = bench::session();
+    auto& messages = static_cast<ScriptedPlatform&>(Platform::instance()).messages;
+    messages.clear();
+    // The chapters and verses are read once per database, by the first reference typed.
+    s.verseLayout();
+    for (auto _ : state) {
+        state.PauseTiming();
+        s.CurrentRecordset()->moveFirst();
+        auto* dialog = frmGoToReference::showDialog(w);
+        dialog->txtReference->setText(QStringLiteral("jn 3.16"));
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+
+        // OK: the reference read and the page shown from John 3:16.
+        dialog->cmdOk->click();
+
+        state.PauseTiming();
+        delete dialog;
+        state.ResumeTiming();
+    }
+    if (!messages.isEmpty() || w.windowTitle() != QStringLiteral("Lectoria [John 3:16] "))
+        state.SkipWithError("the reference did not show John 3:16");
+    s.CurrentRecordset()->moveFirst();
+    w.UpDateBibleText();
+    state.SetLabel("typed reference \"jn 3.16\" read and the page shown");
+}
+BENCHMARK(TypedReferenceToPage)->Unit(benchmark::kMillisecond);
+
+void VerseLayoutOfKjv(benchmark::State& state)
+{
+    bench::loadedMainWindow();
+    Database& db = *bench::session().VerseDatabase();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(VerseLayout::read(db));
+    state.SetLabel("chapters and verses of the KJV read for typed references (once per database)");
+}
+BENCHMARK(VerseLayoutOfKjv)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

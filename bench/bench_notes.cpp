@@ -1,6 +1,7 @@
 // The note search on the whole KJV (31,102 rows) with 2,000 notes written.
 #include "BenchSupport.h"
 #include "app/AppState.h"
+#include "app/NoteBackups.h"
 #include "app/ReaderSession.h"
 #include "platform/ScriptedPlatform.h"
 #include "reader/frmMain.h"
@@ -8,6 +9,8 @@
 #include "store/Database.h"
 #include "store/Recordset.h"
 
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <benchmark/benchmark.h>
@@ -82,6 +85,47 @@ void NoteFindNextInTheStore(benchmark::State& state)
     state.SetLabel("the store's find-next alone: 31,101 rows, 2,000 notes, no match");
 }
 BENCHMARK(NoteFindNextInTheStore)->Unit(benchmark::kMillisecond);
+
+// The automatic backup: the whole verse database copied with SQLite's online backup, checked
+// with integrity_check, synced and renamed into place.
+void BackupOfTheVerseDatabase(benchmark::State& state)
+{
+    mainWindowWithNotes();
+    Database& database = *bench::session().VerseDatabase();
+    const QString folder = bench::kjvCopyFolder() + QStringLiteral("bench-backups/");
+    QDir().mkpath(folder);
+    const QString path = folder + QStringLiteral("bible-backup.mdb");
+    for (auto _ : state) {
+        database.backupTo(path);
+        state.PauseTiming();
+        QFile::remove(path);
+        state.ResumeTiming();
+    }
+    state.SetLabel("backup of the whole KJV with 2,000 notes, checked and synced");
+}
+BENCHMARK(BackupOfTheVerseDatabase)->Unit(benchmark::kMillisecond);
+
+// What the start costs when no backup is due: the newest backup younger than a day (the folder
+// listed), or older but holding the notes there are now (the notes compared with the backup's).
+void BackupDueCheck(benchmark::State& state)
+{
+    mainWindowWithNotes();
+    Database& database = *bench::session().VerseDatabase();
+    const QString folder = bench::kjvCopyFolder() + QStringLiteral("due-backups/");
+    QDir(folder).removeRecursively();
+    const QDateTime made = QDateTime::currentDateTimeUtc();
+    NoteBackups backups(folder, database.path());
+    backups.make(database, made);
+    const bool dayOld = state.range(0) != 0;
+    const QDateTime now = made.addSecs(dayOld ? NoteBackups::DueAfterSeconds + 60 : 60);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(backups.due(database, now));
+    if (backups.due(database, now))
+        state.SkipWithError("a backup was due");
+    state.SetLabel(dayOld ? "newest backup a day old, notes unchanged: 2,000 notes compared"
+                          : "newest backup younger than a day: the folder listed");
+}
+BENCHMARK(BackupDueCheck)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

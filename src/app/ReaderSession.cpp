@@ -1,5 +1,6 @@
 #include "app/ReaderSession.h"
 
+#include "app/ScriptureReference.h"
 #include "store/StoreError.h"
 #include "store/VerseFields.h"
 
@@ -23,6 +24,7 @@ std::optional<qint64> ReaderSession::currentId() const
 void ReaderSession::openDatabase(std::unique_ptr<Database> database)
 {
     m_cursor.reset();
+    m_verseLayout.reset();
     m_database = std::move(database);
     if (!m_database)
         return;
@@ -43,6 +45,7 @@ void ReaderSession::openDatabase(std::unique_ptr<Database> database)
 void ReaderSession::closeDatabase()
 {
     m_cursor.reset();
+    m_verseLayout.reset();
     if (m_database)
         m_database->leaveClean();
     m_database.reset();
@@ -123,4 +126,11 @@ bool ReaderSession::goToId(qint64 id)
         return false;
     Q_EMIT cursorChanged();
     return true;
+}
+
+const VerseLayout& ReaderSession::verseLayout()
+{
+    if (!m_verseLayout)
+        m_verseLayout = std::make_unique<VerseLayout>(m_database ? VerseLayout::read(*m_database) : VerseLayout());
+    return *m_verseLayout;
 }

@@ -10,6 +10,8 @@
 #include <memory>
 #include <optional>
 
+class VerseLayout;
+
 // What the windows of one reading share: the verse database, the shared cursor over it, query
 // mode with its words, and the counters that go with them. The program owns one and hands it by
 // reference to the windows that need it. The cursor and the database are replaced only through
@@ -60,6 +62,10 @@ public:
     // Puts the cursor on the row whose ID is `id`; false (and the cursor where it was) when the
     // cursor holds no such row.
     bool goToId(qint64 id);
+    // The chapters and verses of the open database with their IDs, read on first use and kept
+    // until another database is opened; empty when none is open. Throws StoreError when they
+    // cannot be read.
+    const VerseLayout& verseLayout();
     // A window moved the cursor through CurrentRecordset().
     void cursorMoved() { Q_EMIT cursorChanged(); }
 
@@ -91,4 +97,5 @@ private:
 
     std::unique_ptr<Database> m_database;
     std::unique_ptr<Recordset> m_cursor;
+    std::unique_ptr<VerseLayout> m_verseLayout;
 };

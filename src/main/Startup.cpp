@@ -1,6 +1,7 @@
 #include "main/Startup.h"
 
 #include "app/AppState.h"
+#include "app/NoteBackups.h"
 #include "app/ReaderSession.h"
 #include "app/SettingsStore.h"
 #include "app/VerseDatabaseFile.h"
@@ -89,6 +90,9 @@ frmMain* runStartup(ReaderSession& session)
     }
     // The page, query and history of the last close.
     restoreLastReading(*window, readLastReading(settingsStore()));
+    // The daily backup of the notes, once the first page stands; it tells of its own failure.
+    if (Database* database = session.VerseDatabase())
+        backUpNotesIfDue(*database, NoteBackups::standardFolder(), QDateTime::currentDateTimeUtc());
     return window;
 }
 

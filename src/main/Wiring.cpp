@@ -3,6 +3,7 @@
 #include "help/HelpCommands.h"
 #include "options/OptionsCommands.h"
 #include "output/OutputCommands.h"
+#include "output/frmRestoreNotes.h"
 #include "search/SearchCommands.h"
 
 void installCommands(frmMain& window)
@@ -14,7 +15,9 @@ void installCommands(frmMain& window)
     registerIndex(window);
     registerLocator(window);
     registerMyNotes(window);
+    registerGoToReference(window);
     registerOutput(window);
+    registerRestoreNotes(window);
     registerOptions(window);
     registerHelp(window);
 }

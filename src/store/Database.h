@@ -72,6 +72,14 @@ public:
     // missing, a failed write) a StoreError is thrown and neither the file nor memory changes.
     void writeCells(const QString& table, int column, const std::vector<std::pair<qint64, jet::Value>>& values);
 
+    // Copies the whole file, as it is now with every committed write, to the new file `path`
+    // through SQLite's online backup, while the database stays open. The copy is a file of its
+    // own (a rollback journal, no log beside it); it is written under a temporary name in the
+    // folder of `path`, must pass SQLite's integrity check, is synced to the disk and only then
+    // renamed to `path`, replacing a file of that name. Throws StoreError (a full disk, a folder
+    // that takes no file, a copy that fails its check); no file of the copy is then left behind.
+    void backupTo(const QString& path);
+
     // Groups many writes (rows added) into one transaction. Nested calls are not supported.
     // A failure in between leaves the rows added in memory but not in the file: the caller throws
     // such a database away (closing it rolls the file back).

@@ -1,0 +1,85 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <utility>
+#include <vector>
+
+class Database;
+
+// One automatic backup of the notes: a copy of the verse database.
+struct NoteBackup
+{
+    QString path;
+    QDateTime made;     // when it was made, from its name (UTC)
+    int noteCount = -1; // the notes it holds; -1 when the file cannot be read
+    QString problem;    // why the file cannot be read; empty when it can
+};
+
+// The automatic backups of one verse database's notes. Each is a whole copy of the database file
+// (Database::backupTo), kept in a folder of backups (backups/ in the data folder) under the
+// database's name and the time it was made in UTC ("bible-2026-12-14T05-30-00Z.mdb"), so that
+// names sort by time and the backups of other databases in the folder are left alone. Beside each
+// lies the digest of its notes ("<backup>.digest"), which tells cheaply whether the notes have
+// changed since. The newest Kept backups stay; older ones are deleted whenever a backup is made.
+class NoteBackups
+{
+public:
+    static constexpr int Kept = 10;
+    // A backup is due once the newest is this old and the notes have changed since.
+    static constexpr qint64 DueAfterSeconds = 24 * 60 * 60;
+
+    // The backups of the database file `databasePath` in `folder` (a trailing '/' optional; the
+    // folder is made with the first backup).
+    NoteBackups(const QString& folder, const QString& databasePath);
+
+    // backups/ in the user's data folder.
+    static QString standardFolder();
+
+    const QString& folder() const { return m_folder; }
+
+    // The backups, newest first, each with the number of notes it holds, read from the file; a
+    // file that cannot be read is listed with its problem.
+    std::vector<NoteBackup> list() const;
+
+    // Whether a backup of `database` is due at `now`: there is none and the database holds notes,
+    // or the newest is at least a day old (or dated more than an hour ahead of `now`) and holds
+    // notes other than those of the database now (or cannot be read).
+    bool due(Database& database, const QDateTime& now) const;
+
+    // Backs `database` up now and deletes all but the newest Kept backups. Returns the new
+    // backup's path. Throws StoreError (the folder cannot be made, a full disk, a failed check);
+    // no file of the new backup is then left behind and none is deleted.
+    QString make(Database& database, const QDateTime& now);
+
+    struct Restored
+    {
+        int notes = 0;      // the notes that the database holds now
+        int notHere = 0;    // notes of the backup on IDs that the database lacks, left out
+        QString undoBackup; // the backup of the notes as they were before
+    };
+    // Replaces every Note of `database` by the backup's at `backupPath`, verses matched by ID (a
+    // verse that the backup holds no note for has none afterwards): first the backup is read,
+    // then the database as it is backed up (so that the restore can be undone), then every
+    // changed Note written in one transaction. Throws StoreError when any step fails; the notes
+    // are then as they were.
+    Restored restore(Database& database, const QString& backupPath, const QDateTime& now);
+
+private:
+    // The backups without their notes counted, newest first.
+    std::vector<NoteBackup> entries() const;
+
+    QString m_folder;
+    QString m_prefix; // the database's name and '-'
+};
+
+// The notes of `database` as it holds them in memory: (ID, Note) of each row whose Note is
+// neither Null nor empty, in ascending ID.
+std::vector<std::pair<qint64, QString>> storedNotes(Database& database);
+
+// How many of `notes` hold something other than blanks (an emptied note box stores one blank).
+int countNotes(const std::vector<std::pair<qint64, QString>>& notes);
+
+// At start: backs `database` up into `folder` when a backup is due at `now`. A failure is told in
+// one message, and the program goes on.
+void backUpNotesIfDue(Database& database, const QString& folder, const QDateTime& now);
