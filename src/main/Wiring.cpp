@@ -2,6 +2,7 @@
 
 #include "help/HelpCommands.h"
 #include "options/OptionsCommands.h"
+#include "output/NotesCommands.h"
 #include "output/OutputCommands.h"
 #include "search/SearchCommands.h"
 
@@ -14,6 +15,7 @@ void installCommands(frmMain& window)
     registerIndex(window);
     registerLocator(window);
     registerOutput(window);
+    registerNotesExchange(window);
     registerOptions(window);
     registerHelp(window);
 }
