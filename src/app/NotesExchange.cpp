@@ -365,7 +365,7 @@ std::vector<Note> notesOf(Database& database, const BookTable& books)
         note.chapter = wholeNumber(rs->field(VerseField::Chapter)).value_or(0);
         note.verse = wholeNumber(rs->field(VerseField::Verse)).value_or(0);
         note.bookName = note.book >= 1 && note.book <= BookTable::BookCount ? books.BookNames[note.book]
-                                                                              : QString::number(note.book);
+                                                                            : QString::number(note.book);
         note.body = rs->field(VerseField::Body).toString();
         note.stored = stored.toString();
         notes.push_back(std::move(note));
@@ -373,8 +373,7 @@ std::vector<Note> notesOf(Database& database, const BookTable& books)
     return notes;
 }
 
-QByteArray render(const std::vector<Note>& notes, Format format, const QString& translation,
-                  const QDateTime& exported)
+QByteArray render(const std::vector<Note>& notes, Format format, const QString& translation, const QDateTime& exported)
 {
     switch (format) {
     case Format::Markdown: return markdown(notes, translation).toUtf8();
@@ -413,7 +412,8 @@ ExportResult exportNotes(Database& database, const BookTable& books, const QStri
         return result;
     }
     const QDateTime now = QDateTime::currentDateTime();
-    result.error = writeFile(path, render(notes, format, translationName(database), now.toOffsetFromUtc(now.offsetFromUtc())));
+    result.error =
+        writeFile(path, render(notes, format, translationName(database), now.toOffsetFromUtc(now.offsetFromUtc())));
     if (result.error.isEmpty())
         result.count = int(notes.size());
     return result;
@@ -506,7 +506,8 @@ std::optional<NotesFile> readFile(const QString& path, QString* error)
     // One byte more than the largest file read tells a file that is too big, however it came.
     const QByteArray data = file.read(MaxFileBytes + 1);
     if (file.error() != QFileDevice::NoError) {
-        *error = QStringLiteral("The file %1 cannot be read: %2.").arg(QDir::toNativeSeparators(path), file.errorString());
+        *error =
+            QStringLiteral("The file %1 cannot be read: %2.").arg(QDir::toNativeSeparators(path), file.errorString());
         return std::nullopt;
     }
     return parse(data, error);

@@ -54,8 +54,7 @@ QString translationName(Database& database);
 std::vector<Note> notesOf(Database& database, const BookTable& books);
 
 // The notes as a file of `format`, in UTF-8. `exported` is the time that the JSON format records.
-QByteArray render(const std::vector<Note>& notes, Format format, const QString& translation,
-                  const QDateTime& exported);
+QByteArray render(const std::vector<Note>& notes, Format format, const QString& translation, const QDateTime& exported);
 
 struct ExportResult
 {
@@ -103,10 +102,10 @@ std::optional<NotesFile> readFile(const QString& path, QString* error);
 // What an import does, note by note, and the Note cells that it writes.
 struct ImportPlan
 {
-    int added = 0;     // onto a verse without a note: written as the file gives it
-    int identical = 0; // the verse already holds it: skipped
-    int different = 0; // the verse holds another note: the imported text goes below it
-    int missing = 0;   // this Bible has no such verse: left out
+    int added = 0;                                     // onto a verse without a note: written as the file gives it
+    int identical = 0;                                 // the verse already holds it: skipped
+    int different = 0;                                 // the verse holds another note: the imported text goes below it
+    int missing = 0;                                   // this Bible has no such verse: left out
     std::vector<std::pair<qint64, jet::Value>> writes; // the new Note of each verse changed, by ID
 };
 

@@ -54,16 +54,16 @@ void exportNotes(frmMain& window)
         platform.message(QStringLiteral("There are no notes to export."), Platform::Icon::Information, ExportTitle);
         return;
     }
-    const QString path = platform.saveFileName(
-        ExportTitle, QStringLiteral("Markdown (*.md);;CSV (*.csv);;Lectoria notes (*.json)"));
+    const QString path =
+        platform.saveFileName(ExportTitle, QStringLiteral("Markdown (*.md);;CSV (*.csv);;Lectoria notes (*.json)"));
     if (path.isEmpty())
         return;
     const NotesExchange::Format format = NotesExchange::formatOfFile(path);
     BusyPointer busy;
     const QDateTime now = QDateTime::currentDateTime();
-    const QString error = NotesExchange::writeFile(
-        path, NotesExchange::render(notes, format, NotesExchange::translationName(*database),
-                                    now.toOffsetFromUtc(now.offsetFromUtc())));
+    const QString error =
+        NotesExchange::writeFile(path, NotesExchange::render(notes, format, NotesExchange::translationName(*database),
+                                                             now.toOffsetFromUtc(now.offsetFromUtc())));
     busy.restore();
     if (!error.isEmpty()) {
         platform.message(error, Platform::Icon::Exclamation, ExportTitle);
@@ -98,8 +98,9 @@ void importNotes(frmMain& window)
     const std::optional<NotesExchange::NotesFile> file = NotesExchange::readFile(path, &error);
     if (!file) {
         busy.restore();
-        platform.message(QStringLiteral("The notes in %1 cannot be imported; nothing was changed.\n\n%2").arg(name, error),
-                         Platform::Icon::Exclamation, ImportTitle);
+        platform.message(
+            QStringLiteral("The notes in %1 cannot be imported; nothing was changed.\n\n%2").arg(name, error),
+            Platform::Icon::Exclamation, ImportTitle);
         return;
     }
     NotesExchange::ImportPlan plan;

@@ -126,9 +126,9 @@ private Q_SLOTS:
     {
         QFETCH(bool, translationTable);
         QFETCH(QString, translation);
-        const QString path = smallDatabase(QStringLiteral("named%1.mdb").arg(translationTable),
-                                           {QStringLiteral("first "), QStringLiteral("<null>"), QStringLiteral(""),
-                                            QStringLiteral("of John I ")});
+        const QString path = smallDatabase(
+            QStringLiteral("named%1.mdb").arg(translationTable),
+            {QStringLiteral("first "), QStringLiteral("<null>"), QStringLiteral(""), QStringLiteral("of John I ")});
         auto db = Database::open(path);
         if (translationTable) {
             db->execute(QStringLiteral("CREATE TABLE tblTranslation (Code TEXT, Name TEXT)"));
@@ -182,10 +182,10 @@ private Q_SLOTS:
     {
         QFETCH(int, format);
         QFETCH(QString, expected);
-        const QString path = smallDatabase(QStringLiteral("readable%1.mdb").arg(format),
-                                           {QStringLiteral("Creation, \"out of nothing\"\nsecond line "),
-                                            QStringLiteral("<null>"), QStringLiteral(" "),
-                                            QStringLiteral("# not a heading ")});
+        const QString path =
+            smallDatabase(QStringLiteral("readable%1.mdb").arg(format),
+                          {QStringLiteral("Creation, \"out of nothing\"\nsecond line "), QStringLiteral("<null>"),
+                           QStringLiteral(" "), QStringLiteral("# not a heading ")});
         const QByteArray data =
             render(notesIn(path), Format(format), QStringLiteral("King James Version"), QDateTime::currentDateTime());
         QCOMPARE(QString::fromUtf8(data), expected);
@@ -212,8 +212,10 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("target"); // under the temporary folder
         QTest::addColumn<QString>("why");
-        QTest::newRow("missing folder") << "no such folder/notes.md" << "No such file or directory";
-        QTest::newRow("a file for a folder") << "plain.txt/notes.md" << "Not a directory";
+        QTest::newRow("missing folder") << "no such folder/notes.md"
+                                        << "No such file or directory";
+        QTest::newRow("a file for a folder") << "plain.txt/notes.md"
+                                             << "Not a directory";
     }
     void failedExportLeavesNoFile()
     {
@@ -268,19 +270,23 @@ private Q_SLOTS:
         QTest::newRow("latin-1 note") << QByteArray("{\"format\": \"lectoria-notes\",\n  \"x\": \"caf\xe9\"}")
                                       << "The file is not UTF-8 text (line 2, column 12).";
         QTest::newRow("utf-16") << QByteArray("\xff\xfe{\0\"\0", 6) << "The file is not UTF-8 text (line 1, column 1).";
-        QTest::newRow("overlong encoding") << QByteArray("{\"a\": \"\xc0\xaf\"}")
-                                           << "The file is not UTF-8 text (line 1, column 8).";
-        QTest::newRow("encoded surrogate") << QByteArray("{\"a\": \"\xed\xa0\x80\"}")
-                                           << "The file is not UTF-8 text (line 1, column 8).";
-        QTest::newRow("cut short") << head.left(40) << "The file is not valid JSON: unterminated object at line 1, column 41.";
+        QTest::newRow("overlong encoding")
+            << QByteArray("{\"a\": \"\xc0\xaf\"}") << "The file is not UTF-8 text (line 1, column 8).";
+        QTest::newRow("encoded surrogate")
+            << QByteArray("{\"a\": \"\xed\xa0\x80\"}") << "The file is not UTF-8 text (line 1, column 8).";
+        QTest::newRow("cut short") << head.left(40)
+                                   << "The file is not valid JSON: unterminated object at line 1, column 41.";
         QTest::newRow("missing comma") << QByteArray("{\n  \"format\": \"lectoria-notes\"\n  \"version\": 1}")
                                        << "The file is not valid JSON: unterminated object at line 3, column 4.";
         QTest::newRow("nested too deep") << QByteArray(5000, '[') << "";
-        QTest::newRow("a list") << QByteArray("[]") << "The file does not hold Lectoria notes: it is not a JSON object.";
-        QTest::newRow("no format") << QByteArray(R"({"version": 1, "notes": []})")
-                                   << "The file does not hold Lectoria notes: its \"format\" is not \"lectoria-notes\".";
-        QTest::newRow("another format") << QByteArray(R"({"format": "other", "version": 1, "notes": []})")
-                                        << "The file does not hold Lectoria notes: its \"format\" is not \"lectoria-notes\".";
+        QTest::newRow("a list") << QByteArray("[]")
+                                << "The file does not hold Lectoria notes: it is not a JSON object.";
+        QTest::newRow("no format")
+            << QByteArray(R"({"version": 1, "notes": []})")
+            << "The file does not hold Lectoria notes: its \"format\" is not \"lectoria-notes\".";
+        QTest::newRow("another format")
+            << QByteArray(R"({"format": "other", "version": 1, "notes": []})")
+            << "The file does not hold Lectoria notes: its \"format\" is not \"lectoria-notes\".";
         QTest::newRow("version as text") << QByteArray(R"({"format": "lectoria-notes", "version": "1", "notes": []})")
                                          << "The file's \"version\" must be a whole number from 1.";
         QTest::newRow("version 0") << QByteArray(R"({"format": "lectoria-notes", "version": 0, "notes": []})")
@@ -343,10 +349,11 @@ private Q_SLOTS:
     void goodFileWithAByteOrderMarkIsRead()
     {
         QString error;
-        const auto file = parse("\xEF\xBB\xBF{\"format\": \"lectoria-notes\", \"version\": 1, \"translation\": \"KJV\", "
-                                "\"notes\": [{\"book\": 43, \"bookName\": \"ignored\", \"chapter\": 3, \"verse\": 16, "
-                                "\"note\": \"God so loved \"}], \"unknown\": true}",
-                                &error);
+        const auto file =
+            parse("\xEF\xBB\xBF{\"format\": \"lectoria-notes\", \"version\": 1, \"translation\": \"KJV\", "
+                  "\"notes\": [{\"book\": 43, \"bookName\": \"ignored\", \"chapter\": 3, \"verse\": 16, "
+                  "\"note\": \"God so loved \"}], \"unknown\": true}",
+                  &error);
         QVERIFY2(file, qPrintable(error));
         QCOMPARE(file->translation, QStringLiteral("KJV"));
         QCOMPARE(int(file->notes.size()), 1);
@@ -387,19 +394,19 @@ private Q_SLOTS:
         QTest::newRow("same note") << "a " << QStringList{"a "} << QList<int>{0, 1, 0} << "a ";
         QTest::newRow("same text without the blank") << "a " << QStringList{"a"} << QList<int>{0, 1, 0} << "a ";
         QTest::newRow("an emptied box imported") << "a " << QStringList{" "} << QList<int>{0, 1, 0} << "a ";
-        QTest::newRow("another note goes below") << "a\nb " << QStringList{"c "} << QList<int>{0, 0, 1}
-                                                 << "a\nb" + sep + "c ";
+        QTest::newRow("another note goes below")
+            << "a\nb " << QStringList{"c "} << QList<int>{0, 0, 1} << "a\nb" + sep + "c ";
         QTest::newRow("imported before") << "a" + sep + "c " << QStringList{"c "} << QList<int>{0, 1, 0}
                                          << "a" + sep + "c ";
         QTest::newRow("imported before from another file")
             << "a\n--- imported from old.json ---\nc " << QStringList{"c "} << QList<int>{0, 1, 0}
             << "a\n--- imported from old.json ---\nc ";
-        QTest::newRow("twice the same in the file") << "<null>" << QStringList{"a ", "a "} << QList<int>{1, 1, 0}
-                                                    << "a ";
-        QTest::newRow("twice, different, in the file") << "<null>" << QStringList{"a ", "b "} << QList<int>{1, 0, 1}
-                                                       << "a" + sep + "b ";
-        QTest::newRow("twice onto a note") << "a " << QStringList{"b ", "b "} << QList<int>{0, 1, 1}
-                                           << "a" + sep + "b ";
+        QTest::newRow("twice the same in the file")
+            << "<null>" << QStringList{"a ", "a "} << QList<int>{1, 1, 0} << "a ";
+        QTest::newRow("twice, different, in the file")
+            << "<null>" << QStringList{"a ", "b "} << QList<int>{1, 0, 1} << "a" + sep + "b ";
+        QTest::newRow("twice onto a note")
+            << "a " << QStringList{"b ", "b "} << QList<int>{0, 1, 1} << "a" + sep + "b ";
     }
     void mergeRules()
     {
