@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <functional>
 #include <unordered_map>
 
 namespace NotesExchange {
@@ -25,12 +26,6 @@ namespace {
 
 const QString DefaultTranslation = QStringLiteral("King James Version");
 const QString FormatName = QStringLiteral("lectoria-notes");
-
-QString referenceOf(const Note& note)
-{
-    return note.bookName + QLatin1Char(' ') + QString::number(note.chapter) + QLatin1Char(':') +
-           QString::number(note.verse);
-}
 
 // A whole number of a row, or nothing.
 std::optional<int> wholeNumber(const jet::Value& value)
@@ -47,50 +42,124 @@ bool holdsNote(const jet::Value& note)
 
 // ---- writing
 
-QString markdown(const std::vector<Note>& notes, const QString& translation)
+// The file's text is made in chunks of about ChunkSize characters, each handed on in UTF-8 as
+// soon as it is complete, so that a file of every verse never stands whole in memory.
+constexpr qsizetype ChunkSize = 1 << 16;
+
+class ChunkWriter
 {
-    QString out;
-    out += QStringLiteral("# Notes on the ") + translation + QLatin1Char('\n');
-    for (const Note& note : notes) {
-        out += QStringLiteral("\n## %1\n\n").arg(referenceOf(note));
-        const QStringList lines = note.body.split(QLatin1Char('\n'));
-        for (const QString& line : lines)
-            out += QStringLiteral("> ") + line + QLatin1Char('\n');
-        const QString text = boxText(note.stored);
-        if (!text.isEmpty())
-            out += QLatin1Char('\n') + text + QLatin1Char('\n');
+public:
+    explicit ChunkWriter(const std::function<bool(const QByteArray&)>& sink)
+        : m_sink(sink)
+    {
+        out.reserve(ChunkSize + 4096);
     }
-    return out;
+    // Hands on the text made so far once it fills a chunk (or always, at the end).
+    void spill(bool end = false)
+    {
+        if (!m_ok || (!end && out.size() < ChunkSize))
+            return;
+        m_ok = m_sink(out.toUtf8());
+        out.resize(0);
+    }
+    bool ok() const { return m_ok; }
+
+    QString out;
+
+private:
+    const std::function<bool(const QByteArray&)>& m_sink;
+    bool m_ok = true;
+};
+
+void appendReference(QString& out, const Note& note)
+{
+    out += note.bookName;
+    out += QLatin1Char(' ');
+    out += QString::number(note.chapter);
+    out += QLatin1Char(':');
+    out += QString::number(note.verse);
+}
+
+QStringView boxTextOf(const QString& stored)
+{
+    return QStringView(stored).chopped(stored.endsWith(QLatin1Char(' ')) ? 1 : 0);
+}
+
+void markdown(ChunkWriter& w, const std::vector<Note>& notes, const QString& translation)
+{
+    QString& out = w.out;
+    out += QLatin1String("# Notes on the ");
+    out += translation;
+    out += QLatin1Char('\n');
+    for (const Note& note : notes) {
+        out += QLatin1String("\n## ");
+        appendReference(out, note);
+        out += QLatin1String("\n\n> ");
+        for (const QChar c : note.body) {
+            out += c;
+            if (c == QLatin1Char('\n'))
+                out += QLatin1String("> ");
+        }
+        out += QLatin1Char('\n');
+        const QStringView text = boxTextOf(note.stored);
+        if (!text.isEmpty()) {
+            out += QLatin1Char('\n');
+            out += text;
+            out += QLatin1Char('\n');
+        }
+        w.spill();
+    }
 }
 
 // A field of RFC 4180: quoted, with its quotes doubled, when it holds a quote, comma, CR or LF.
-QString csvField(const QString& text)
+void appendCsvField(QString& out, QStringView text)
 {
-    if (!text.contains(QLatin1Char('"')) && !text.contains(QLatin1Char(',')) && !text.contains(QLatin1Char('\r')) &&
-        !text.contains(QLatin1Char('\n')))
-        return text;
-    QString quoted = text;
-    quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));
-    return QLatin1Char('"') + quoted + QLatin1Char('"');
+    bool quote = false;
+    for (const QChar c : text)
+        if (c == QLatin1Char('"') || c == QLatin1Char(',') || c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
+            quote = true;
+            break;
+        }
+    if (!quote) {
+        out += text;
+        return;
+    }
+    out += QLatin1Char('"');
+    for (const QChar c : text) {
+        if (c == QLatin1Char('"'))
+            out += QLatin1Char('"');
+        out += c;
+    }
+    out += QLatin1Char('"');
 }
 
-QString csv(const std::vector<Note>& notes)
+void csv(ChunkWriter& w, const std::vector<Note>& notes)
 {
-    const QLatin1String end("\r\n");
-    QString out = QStringLiteral("Reference,Book,Chapter,Verse,Note,Verse text") + end;
+    QString& out = w.out;
+    out += QLatin1String("Reference,Book,Chapter,Verse,Note,Verse text\r\n");
+    QString reference;
     for (const Note& note : notes) {
-        out += csvField(referenceOf(note)) + QLatin1Char(',') + csvField(note.bookName) + QLatin1Char(',') +
-               QString::number(note.chapter) + QLatin1Char(',') + QString::number(note.verse) + QLatin1Char(',') +
-               csvField(boxText(note.stored)) + QLatin1Char(',') + csvField(note.body) + end;
+        reference.resize(0);
+        appendReference(reference, note);
+        appendCsvField(out, reference);
+        out += QLatin1Char(',');
+        appendCsvField(out, note.bookName);
+        out += QLatin1Char(',');
+        out += QString::number(note.chapter);
+        out += QLatin1Char(',');
+        out += QString::number(note.verse);
+        out += QLatin1Char(',');
+        appendCsvField(out, boxTextOf(note.stored));
+        out += QLatin1Char(',');
+        appendCsvField(out, note.body);
+        out += QLatin1String("\r\n");
+        w.spill();
     }
-    return out;
 }
 
 // A JSON string: quotes, backslashes and control characters escaped, everything else as it is.
-QString jsonString(const QString& text)
+void appendJsonString(QString& out, QStringView text)
 {
-    QString out;
-    out.reserve(text.size() + 2);
     out += QLatin1Char('"');
     for (const QChar c : text) {
         switch (c.unicode()) {
@@ -109,29 +178,39 @@ QString jsonString(const QString& text)
         }
     }
     out += QLatin1Char('"');
-    return out;
 }
 
-// Written by hand rather than through QJsonDocument so that the keys keep a readable order. Texts
-// are joined, never put in through QString::arg, which would read "%1" in a note as a place.
-QString json(const std::vector<Note>& notes, const QString& translation, const QDateTime& exported)
+// Written by hand rather than through QJsonDocument so that the keys keep a readable order and the
+// file is made chunk by chunk.
+void json(ChunkWriter& w, const std::vector<Note>& notes, const QString& translation, const QDateTime& exported)
 {
-    QString out;
-    out += QStringLiteral("{\n  \"format\": ") + jsonString(FormatName) + QStringLiteral(",\n  \"version\": ") +
-           QString::number(FormatVersion) + QStringLiteral(",\n  \"translation\": ") + jsonString(translation) +
-           QStringLiteral(",\n  \"exported\": ") + jsonString(exported.toString(Qt::ISODate)) +
-           QStringLiteral(",\n  \"notes\": [");
+    QString& out = w.out;
+    out += QLatin1String("{\n  \"format\": ");
+    appendJsonString(out, FormatName);
+    out += QLatin1String(",\n  \"version\": ");
+    out += QString::number(FormatVersion);
+    out += QLatin1String(",\n  \"translation\": ");
+    appendJsonString(out, translation);
+    out += QLatin1String(",\n  \"exported\": ");
+    appendJsonString(out, exported.toString(Qt::ISODate));
+    out += QLatin1String(",\n  \"notes\": [");
     bool first = true;
     for (const Note& note : notes) {
-        out += first ? QStringLiteral("\n    {\"book\": ") : QStringLiteral(",\n    {\"book\": ");
+        out += first ? QLatin1String("\n    {\"book\": ") : QLatin1String(",\n    {\"book\": ");
         first = false;
-        out += QString::number(note.book) + QStringLiteral(", \"bookName\": ") + jsonString(note.bookName) +
-               QStringLiteral(", \"chapter\": ") + QString::number(note.chapter) + QStringLiteral(", \"verse\": ") +
-               QString::number(note.verse) + QStringLiteral(", \"note\": ") + jsonString(note.stored) +
-               QLatin1Char('}');
+        out += QString::number(note.book);
+        out += QLatin1String(", \"bookName\": ");
+        appendJsonString(out, note.bookName);
+        out += QLatin1String(", \"chapter\": ");
+        out += QString::number(note.chapter);
+        out += QLatin1String(", \"verse\": ");
+        out += QString::number(note.verse);
+        out += QLatin1String(", \"note\": ");
+        appendJsonString(out, note.stored);
+        out += QLatin1Char('}');
+        w.spill();
     }
-    out += notes.empty() ? QStringLiteral("]\n}\n") : QStringLiteral("\n  ]\n}\n");
-    return out;
+    out += notes.empty() ? QLatin1String("]\n}\n") : QLatin1String("\n  ]\n}\n");
 }
 
 // ---- reading
@@ -333,7 +412,7 @@ Format formatOfFile(const QString& path)
 
 QString boxText(const QString& stored)
 {
-    return stored.endsWith(QLatin1Char(' ')) ? stored.chopped(1) : stored;
+    return boxTextOf(stored).toString();
 }
 
 QString translationName(Database& database)
@@ -356,6 +435,7 @@ std::vector<Note> notesOf(Database& database, const BookTable& books)
 {
     std::vector<Note> notes;
     const std::unique_ptr<Recordset> rs = database.openRecordset(VerseTable);
+    notes.reserve(size_t(rs->recordCount()));
     for (rs->moveFirst(); rs->onRow(); rs->moveNext()) {
         const jet::Value stored = rs->field(VerseField::Note);
         if (!holdsNote(stored))
@@ -373,17 +453,31 @@ std::vector<Note> notesOf(Database& database, const BookTable& books)
     return notes;
 }
 
-QByteArray render(const std::vector<Note>& notes, Format format, const QString& translation, const QDateTime& exported)
+bool render(const std::vector<Note>& notes, Format format, const QString& translation, const QDateTime& exported,
+            const std::function<bool(const QByteArray&)>& sink)
 {
+    ChunkWriter w(sink);
     switch (format) {
-    case Format::Markdown: return markdown(notes, translation).toUtf8();
-    case Format::Csv: return csv(notes).toUtf8();
-    case Format::Json: return json(notes, translation, exported).toUtf8();
+    case Format::Markdown: markdown(w, notes, translation); break;
+    case Format::Csv: csv(w, notes); break;
+    case Format::Json: json(w, notes, translation, exported); break;
     }
-    return {};
+    w.spill(true);
+    return w.ok();
 }
 
-QString writeFile(const QString& path, const QByteArray& data)
+QByteArray render(const std::vector<Note>& notes, Format format, const QString& translation, const QDateTime& exported)
+{
+    QByteArray all;
+    render(notes, format, translation, exported, [&all](const QByteArray& chunk) {
+        all += chunk;
+        return true;
+    });
+    return all;
+}
+
+QString writeNotes(const QString& path, const std::vector<Note>& notes, Format format, const QString& translation,
+                   const QDateTime& exported)
 {
     const auto failed = [&](const QString& why) {
         return QStringLiteral("The notes could not be written to %1: %2.").arg(QDir::toNativeSeparators(path), why);
@@ -391,7 +485,9 @@ QString writeFile(const QString& path, const QByteArray& data)
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return failed(file.errorString());
-    if (file.write(data) != data.size()) {
+    const bool written = render(notes, format, translation, exported,
+                                [&file](const QByteArray& chunk) { return file.write(chunk) == chunk.size(); });
+    if (!written) {
         const QString why = file.errorString();
         file.cancelWriting();
         return failed(why);
@@ -399,6 +495,12 @@ QString writeFile(const QString& path, const QByteArray& data)
     if (!file.commit())
         return failed(file.errorString());
     return {};
+}
+
+QDateTime exportTime()
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    return now.toOffsetFromUtc(now.offsetFromUtc());
 }
 
 ExportResult exportNotes(Database& database, const BookTable& books, const QString& path, Format format)
@@ -411,9 +513,7 @@ ExportResult exportNotes(Database& database, const BookTable& books, const QStri
         result.error = QStringLiteral("The notes could not be read: %1").arg(e.description());
         return result;
     }
-    const QDateTime now = QDateTime::currentDateTime();
-    result.error =
-        writeFile(path, render(notes, format, translationName(database), now.toOffsetFromUtc(now.offsetFromUtc())));
+    result.error = writeNotes(path, notes, format, translationName(database), exportTime());
     if (result.error.isEmpty())
         result.count = int(notes.size());
     return result;

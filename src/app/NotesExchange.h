@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
+#include <functional>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -53,8 +54,22 @@ QString translationName(Database& database);
 // database has no tblMain.
 std::vector<Note> notesOf(Database& database, const BookTable& books);
 
-// The notes as a file of `format`, in UTF-8. `exported` is the time that the JSON format records.
+// The notes as a file of `format`, in UTF-8, handed to `sink` chunk by chunk; stops when the sink
+// returns false, and then returns false. `exported` is the time that the JSON format records.
+bool render(const std::vector<Note>& notes, Format format, const QString& translation, const QDateTime& exported,
+            const std::function<bool(const QByteArray&)>& sink);
+// The whole file at once.
 QByteArray render(const std::vector<Note>& notes, Format format, const QString& translation, const QDateTime& exported);
+
+// The time of an export, with the local offset from UTC.
+QDateTime exportTime();
+
+// Writes `notes` to `path` as a file of `format`: beside it under another name first, then in
+// its place once complete, so a failure (an unwritable folder, a full disk) leaves no partial
+// file and any earlier file at `path` as it was. Returns an empty text on success, else a
+// sentence that says why nothing was written.
+QString writeNotes(const QString& path, const std::vector<Note>& notes, Format format, const QString& translation,
+                   const QDateTime& exported);
 
 struct ExportResult
 {
@@ -62,12 +77,7 @@ struct ExportResult
     QString error; // empty on success; else a sentence that says why nothing was written
 };
 
-// Writes `data` to `path`: beside it under another name first, then in its place once complete,
-// so a failure leaves no partial file and any earlier file at `path` as it was. Returns an empty
-// text on success, else a sentence that says why nothing was written.
-QString writeFile(const QString& path, const QByteArray& data);
-
-// Writes every note of `database` to `path` in `format` through writeFile().
+// Every note of `database` through writeNotes().
 ExportResult exportNotes(Database& database, const BookTable& books, const QString& path, Format format);
 
 // One note of a file in Lectoria's notes format.

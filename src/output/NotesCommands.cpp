@@ -60,10 +60,8 @@ void exportNotes(frmMain& window)
         return;
     const NotesExchange::Format format = NotesExchange::formatOfFile(path);
     BusyPointer busy;
-    const QDateTime now = QDateTime::currentDateTime();
-    const QString error =
-        NotesExchange::writeFile(path, NotesExchange::render(notes, format, NotesExchange::translationName(*database),
-                                                             now.toOffsetFromUtc(now.offsetFromUtc())));
+    const QString error = NotesExchange::writeNotes(path, notes, format, NotesExchange::translationName(*database),
+                                                    NotesExchange::exportTime());
     busy.restore();
     if (!error.isEmpty()) {
         platform.message(error, Platform::Icon::Exclamation, ExportTitle);
