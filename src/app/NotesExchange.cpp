@@ -479,21 +479,30 @@ QByteArray render(const std::vector<Note>& notes, Format format, const QString& 
 QString writeNotes(const QString& path, const std::vector<Note>& notes, Format format, const QString& translation,
                    const QDateTime& exported)
 {
-    const auto failed = [&](const QString& why) {
+    QSaveFile file(path);
+    const auto failed = [&] {
+        // A write cut short by a full disk tells no cause of its own.
+        QString why = file.errorString();
+        if (file.error() == QFileDevice::NoError || why.isEmpty() || why == QLatin1String("Unknown error"))
+            why = QStringLiteral("the disk took only part of it (it may be full)");
+        file.cancelWriting();
         return QStringLiteral("The notes could not be written to %1: %2.").arg(QDir::toNativeSeparators(path), why);
     };
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return failed(file.errorString());
-    const bool written = render(notes, format, translation, exported,
-                                [&file](const QByteArray& chunk) { return file.write(chunk) == chunk.size(); });
-    if (!written) {
-        const QString why = file.errorString();
-        file.cancelWriting();
-        return failed(why);
-    }
-    if (!file.commit())
-        return failed(file.errorString());
+    // Unbuffered: the chunks are large, and a write that fails says so at once, with its cause.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return failed();
+    const auto sink = [&file](const QByteArray& chunk) {
+        // A write cut short is tried again for the rest, which then fails with the cause.
+        for (qint64 done = 0; done < chunk.size();) {
+            const qint64 n = file.write(chunk.constData() + done, chunk.size() - done);
+            if (n <= 0)
+                return false;
+            done += n;
+        }
+        return true;
+    };
+    if (!render(notes, format, translation, exported, sink) || !file.commit())
+        return failed();
     return {};
 }
 

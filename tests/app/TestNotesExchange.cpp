@@ -8,11 +8,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <QTest>
+#include <csignal>
+#include <sys/resource.h>
 
 using namespace NotesExchange;
 
@@ -211,30 +214,56 @@ private Q_SLOTS:
     void failedExportLeavesNoFile_data()
     {
         QTest::addColumn<QString>("target"); // under the temporary folder
+        QTest::addColumn<bool>("earlier");   // a file of that name is there before
         QTest::addColumn<QString>("why");
-        QTest::newRow("missing folder") << "no such folder/notes.md"
-                                        << "No such file or directory";
-        QTest::newRow("a file for a folder") << "plain.txt/notes.md"
-                                             << "Not a directory";
+        QTest::newRow("missing folder") << "no such folder/notes.md" << false << "No such file or directory";
+        QTest::newRow("a file for a folder") << "plain.txt/notes.md" << false << "Not a directory";
+        QTest::newRow("no room for the file") << "full.md" << true << "File too large";
     }
     void failedExportLeavesNoFile()
     {
         QFETCH(QString, target);
+        QFETCH(bool, earlier);
         QFETCH(QString, why);
         QFile plain(m_dir.filePath(QStringLiteral("plain.txt")));
         QVERIFY(plain.open(QIODevice::WriteOnly));
         plain.close();
-        const QString path = smallDatabase(QStringLiteral("failing.mdb"), {QStringLiteral("a note ")});
+        const QString file = m_dir.filePath(target);
+        if (earlier) {
+            QFile before(file);
+            QVERIFY(before.open(QIODevice::WriteOnly));
+            before.write("earlier");
+        }
+        const QString path = smallDatabase(QStringLiteral("failing.mdb"),
+                                           {QStringLiteral("long ").repeated(60000), QStringLiteral("short ")});
         auto db = Database::open(path);
         BookTable books;
         books.readFrom(*db);
-        const QString file = m_dir.filePath(target);
+        // No file of the process may grow past 100,000 bytes: the export's writes fail as on a
+        // full disk.
+        rlimit unlimited{};
+        QCOMPARE(getrlimit(RLIMIT_FSIZE, &unlimited), 0);
+        if (earlier) {
+            signal(SIGXFSZ, SIG_IGN);
+            rlimit small = unlimited;
+            small.rlim_cur = 100000;
+            QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+        }
         const ExportResult result = exportNotes(*db, books, file, Format::Markdown);
+        setrlimit(RLIMIT_FSIZE, &unlimited);
         QCOMPARE(result.count, 0);
         QVERIFY2(result.error.startsWith(QStringLiteral("The notes could not be written to %1: ").arg(file)),
                  qPrintable(result.error));
         QVERIFY2(result.error.contains(why), qPrintable(result.error));
-        QVERIFY(!QFile::exists(file));
+        if (earlier) {
+            QFile before(file);
+            QVERIFY(before.open(QIODevice::ReadOnly));
+            QCOMPARE(before.readAll(), QByteArray("earlier"));
+            const QString name = QFileInfo(file).fileName();
+            QCOMPARE(QDir(m_dir.path()).entryList({name + QLatin1Char('*')}, QDir::Files), QStringList{name});
+        } else {
+            QVERIFY(!QFile::exists(file));
+        }
     }
 
     void exportReplacesAnEarlierFileWhole()
