@@ -1,7 +1,9 @@
-// The note search on the whole KJV (31,102 rows) with 2,000 notes written.
+// The note search on the whole KJV (31,102 rows) with 2,000 notes written; the export and import
+// of a note on every verse.
 #include "BenchSupport.h"
 #include "app/AppState.h"
 #include "app/NoteBackups.h"
+#include "app/NotesExchange.h"
 #include "app/ReaderSession.h"
 #include "platform/ScriptedPlatform.h"
 #include "reader/frmMain.h"
@@ -13,6 +15,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -126,6 +129,93 @@ void BackupDueCheck(benchmark::State& state)
                           : "newest backup younger than a day: the folder listed");
 }
 BENCHMARK(BackupDueCheck)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+// A copy of the KJV of its own (not the main window's) with a note on every one of its 31,102
+// verses, and the folder it lies in.
+struct EveryVerseNoted
+{
+    QTemporaryDir dir;
+    std::unique_ptr<Database> database;
+    BookTable books;
+    std::vector<qint64> ids;
+
+    EveryVerseNoted()
+    {
+        const QString path = dir.filePath(QStringLiteral("bible.mdb"));
+        QFile::copy(QStringLiteral(LECTORIA_BIBLE_DB), path);
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+        database = Database::open(path);
+        books.readFrom(*database);
+        std::vector<std::pair<qint64, jet::Value>> notes;
+        const auto rs = database->openRecordset(QStringLiteral("tblMain"));
+        for (; rs->onRow(); rs->moveNext()) {
+            const qint64 id = rs->field(0).integer;
+            ids.push_back(id);
+            notes.emplace_back(
+                id, jet::Value::fromText(
+                        QStringLiteral("Study note %1: grace, \"faith\" and the promise\nof the verse ").arg(id)));
+        }
+        database->writeCells(QStringLiteral("tblMain"), 5, notes);
+    }
+    void clearNotes()
+    {
+        std::vector<std::pair<qint64, jet::Value>> none;
+        for (qint64 id : ids)
+            none.emplace_back(id, jet::Value::null());
+        database->writeCells(QStringLiteral("tblMain"), 5, none);
+    }
+};
+
+EveryVerseNoted& everyVerseNoted()
+{
+    static EveryVerseNoted noted;
+    return noted;
+}
+
+void ExportEveryNote(benchmark::State& state)
+{
+    EveryVerseNoted& noted = everyVerseNoted();
+    const auto format = NotesExchange::Format(state.range(0));
+    const char* names[] = {"notes.md", "notes.csv", "notes.json"};
+    const QString path = noted.dir.filePath(QString::fromLatin1(names[state.range(0)]));
+    for (auto _ : state) {
+        const NotesExchange::ExportResult result =
+            NotesExchange::exportNotes(*noted.database, noted.books, path, format);
+        if (result.count != 31102) {
+            state.SkipWithError("the export did not write 31,102 notes");
+            break;
+        }
+    }
+    state.SetLabel(QStringLiteral("export of 31,102 notes as %1, read, rendered, written and synced")
+                       .arg(QString::fromLatin1(names[state.range(0)]))
+                       .toStdString());
+}
+BENCHMARK(ExportEveryNote)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+void ImportEveryNote(benchmark::State& state)
+{
+    EveryVerseNoted& noted = everyVerseNoted();
+    const QString path = noted.dir.filePath(QStringLiteral("import.json"));
+    if (NotesExchange::exportNotes(*noted.database, noted.books, path, NotesExchange::Format::Json).count != 31102) {
+        state.SkipWithError("the file to import could not be written");
+        return;
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        noted.clearNotes();
+        state.ResumeTiming();
+        QString error;
+        const auto file = NotesExchange::readFile(path, &error);
+        const NotesExchange::ImportPlan plan =
+            NotesExchange::plan(*noted.database, *file, QStringLiteral("import.json"));
+        NotesExchange::apply(*noted.database, plan);
+        if (plan.added != 31102) {
+            state.SkipWithError("the import did not add 31,102 notes");
+            break;
+        }
+    }
+    state.SetLabel("import of 31,102 notes: file read and checked, merge planned, one transaction");
+}
+BENCHMARK(ImportEveryNote)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -71,8 +71,15 @@ QJsonObject describeWindow(QWidget* top)
     o[QStringLiteral("minimized")] = top->isMinimized();
     o[QStringLiteral("active")] = top->isActiveWindow();
     o[QStringLiteral("modal")] = top->isModal();
-    if (auto* box = qobject_cast<QMessageBox*>(top))
+    if (auto* box = qobject_cast<QMessageBox*>(top)) {
         o[QStringLiteral("text")] = box->text();
+        // The buttons have no names of their own: listed by their texts, for a click on one.
+        QJsonArray buttons;
+        const auto boxButtons = box->buttons();
+        for (QAbstractButton* button : boxButtons)
+            buttons.append(describe(button));
+        o[QStringLiteral("buttons")] = buttons;
+    }
     if (auto* chooser = qobject_cast<QFontDialog*>(top)) {
         const QFont font = chooser->currentFont();
         o[QStringLiteral("font")] = QJsonObject{{QStringLiteral("family"), font.family()},

@@ -2,6 +2,7 @@
 
 #include "help/HelpCommands.h"
 #include "options/OptionsCommands.h"
+#include "output/NotesCommands.h"
 #include "output/OutputCommands.h"
 #include "output/frmRestoreNotes.h"
 #include "search/SearchCommands.h"
@@ -18,6 +19,7 @@ void installCommands(frmMain& window)
     registerGoToReference(window);
     registerOutput(window);
     registerRestoreNotes(window);
+    registerNotesExchange(window);
     registerOptions(window);
     registerHelp(window);
 }

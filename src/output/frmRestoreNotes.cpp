@@ -133,6 +133,7 @@ void frmRestoreNotes::restoreChosen()
         }
     }
     m_main.session().cursorMoved();
+    Q_EMIT m_main.session().notesReplaced();
     QString text = QStringLiteral("%1 restored from the backup of %2. Your notes as they were before are in the "
                                   "newest backup.")
                        .arg(restored.notes == 1 ? QStringLiteral("1 note was") : notesText(restored.notes) + " were",

@@ -136,6 +136,11 @@ int Recordset::fieldCount() const
     return int(m_table->schema.columns.size());
 }
 
+int Recordset::fieldIndex(QStringView name) const
+{
+    return m_table->schema.indexOf(name);
+}
+
 jet::Value Recordset::field(int position) const
 {
     const jet::Row& row = currentRow();

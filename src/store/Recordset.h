@@ -46,6 +46,8 @@ public:
     std::optional<jet::Value> current(int position) const;
     bool onRow() const { return m_pos >= 0 && m_pos < int(m_rows.size()); }
     int fieldCount() const;
+    // The position of the field named `name` (any case); -1 when the rows have no such field.
+    int fieldIndex(QStringView name) const;
 
     // Edits the current row, or prepares a new one; setField stages a value; update writes it.
     // A failing update throws and leaves both the file and the rows in memory as they were;

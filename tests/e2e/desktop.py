@@ -500,6 +500,32 @@ class Lectoria:
     def close_message(self):
         self.key("Return")
 
+    def press_message_button(self, text, containing=""):
+        """Clicks the button `text` ("OK", "Cancel"; mnemonics ignored) of the message box whose
+        text holds `containing`, once the box is on screen; returns the box's text."""
+        def button():
+            for box in self.message_boxes():
+                if containing in box.get("text", ""):
+                    for b in box.get("buttons", []):
+                        if b["visible"] and b.get("text", "").replace("&", "") == text:
+                            return box, b
+            return None
+        box, b = wait_for(button, 30, f"a message box saying '{containing}' with a button '{text}'")
+        self.desktop.xdotool("mousemove", "--sync", b["x"] + b["w"] // 2, b["y"] + b["h"] // 2)
+        self.desktop.xdotool("click", 1)
+        return box["text"]
+
+    def choose_file(self, path):
+        """Types `path` into the file name box of the open or save dialog that is showing and
+        presses Enter, as a user does; waits until the dialog has gone."""
+        wait_for(lambda: any(w["class"] == "QFileDialog" for w in self.windows())
+                 and self.focus() == "fileNameEdit", 30, "the file dialog with the keyboard in its name box")
+        self.type(path)
+        wait_for(lambda: self.text("fileNameEdit") == path, 10, "the file name to be typed")
+        self.key("Return")
+        wait_for(lambda: not any(w["class"] == "QFileDialog" for w in self.windows()), 15,
+                 "the file dialog to close")
+
     # -- files ---------------------------------------------------------------------------------
 
     def note(self, verse_id, path=None):

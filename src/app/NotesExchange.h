@@ -1,0 +1,139 @@
+#pragma once
+
+#include "store/jet/Value.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+#include <functional>
+#include <optional>
+#include <utility>
+#include <vector>
+
+class BookTable;
+class Database;
+
+// Every note of a verse database written to a file, and notes read back into one. Three formats
+// are written: Markdown for reading and printing, CSV for spreadsheets (UTF-8, RFC 4180), and
+// Lectoria's own JSON format, which keeps each note exactly as stored. Only the JSON format is
+// read back; an import never overwrites a note (see plan()).
+//
+// A note is a Note cell that is neither Null nor empty. The stored form of a note is the note
+// box's text followed by one blank; Markdown and CSV show the box's text, JSON the stored form.
+namespace NotesExchange {
+
+enum class Format {
+    Markdown,
+    Csv,
+    Json
+};
+
+// The format that a file name asks for by its extension, in any case: ".csv" CSV, ".json" JSON,
+// any other (".md", ".txt", none) Markdown.
+Format formatOfFile(const QString& path);
+
+// One verse that holds a note.
+struct Note
+{
+    int book = 0;
+    int chapter = 0;
+    int verse = 0;
+    QString bookName; // as the program shows it ("John I" is 1 John)
+    QString body;     // the verse's text
+    QString stored;   // the Note cell exactly as stored
+};
+
+// The stored form less its one trailing blank: the text that the note box shows.
+QString boxText(const QString& stored);
+
+// The name of the translation that `database` holds: Name of the first row of the table
+// tblTranslation when it has one that is not empty, else "King James Version".
+QString translationName(Database& database);
+
+// Every verse of tblMain that holds a note, in ID order (Bible order). Throws StoreError when the
+// database has no tblMain.
+std::vector<Note> notesOf(Database& database, const BookTable& books);
+
+// The notes as a file of `format`, in UTF-8, handed to `sink` chunk by chunk; stops when the sink
+// returns false, and then returns false. `exported` is the time that the JSON format records.
+bool render(const std::vector<Note>& notes, Format format, const QString& translation, const QDateTime& exported,
+            const std::function<bool(const QByteArray&)>& sink);
+// The whole file at once.
+QByteArray render(const std::vector<Note>& notes, Format format, const QString& translation, const QDateTime& exported);
+
+// The time of an export, with the local offset from UTC.
+QDateTime exportTime();
+
+// Writes `notes` to `path` as a file of `format`: beside it under another name first, then in
+// its place once complete, so a failure (an unwritable folder, a full disk) leaves no partial
+// file and any earlier file at `path` as it was. Returns an empty text on success, else a
+// sentence that says why nothing was written.
+QString writeNotes(const QString& path, const std::vector<Note>& notes, Format format, const QString& translation,
+                   const QDateTime& exported);
+
+struct ExportResult
+{
+    int count = 0; // notes written
+    QString error; // empty on success; else a sentence that says why nothing was written
+};
+
+// Every note of `database` through writeNotes().
+ExportResult exportNotes(Database& database, const BookTable& books, const QString& path, Format format);
+
+// One note of a file in Lectoria's notes format.
+struct ImportedNote
+{
+    int book = 0;
+    int chapter = 0;
+    int verse = 0;
+    QString stored; // the note as the file gives it
+};
+
+struct NotesFile
+{
+    QString translation;
+    std::vector<ImportedNote> notes;
+};
+
+// The largest notes file read: well above the size of a note on every verse.
+constexpr qint64 MaxFileBytes = 64 * 1024 * 1024;
+// The newest version of the format that this program reads and writes.
+constexpr int FormatVersion = 1;
+
+// Reads a file in Lectoria's notes format. When it is not valid, returns nothing and sets `error`
+// to a sentence that names the first problem and its place: a line and column for a byte that is
+// not UTF-8 or a JSON syntax error, the note (counted from 1) and its field for a note that is
+// not well formed.
+std::optional<NotesFile> parse(const QByteArray& data, QString* error);
+// parse() on the file at `path`; a file that cannot be read or is larger than MaxFileBytes is an
+// error too.
+std::optional<NotesFile> readFile(const QString& path, QString* error);
+
+// What an import does, note by note, and the Note cells that it writes.
+struct ImportPlan
+{
+    int added = 0;                                     // onto a verse without a note: written as the file gives it
+    int identical = 0;                                 // the verse already holds it: skipped
+    int different = 0;                                 // the verse holds another note: the imported text goes below it
+    int missing = 0;                                   // this Bible has no such verse: left out
+    std::vector<std::pair<qint64, jet::Value>> writes; // the new Note of each verse changed, by ID
+};
+
+// The line that sets an imported text apart below a note that the verse already held.
+QString separatorLine(const QString& source);
+
+// What importing `file` into `database` does; `source` (the file's name) goes in the separator
+// line. Each note of the file is looked up by book, chapter and verse, and meets the verse's note:
+// - none (Null, empty, or the stored form of an empty box): the note is added as the file gives it;
+// - the same text, or a note that already ends with this text below a separator line (an earlier
+//   import of it), or an imported note whose box text is empty: identical, nothing is written;
+// - another text: the verse's text, a new line, the separator line, a new line and the imported
+//   box text, stored with one trailing blank. Nothing is ever overwritten.
+// The same verse named twice in the file meets, the second time, the note that the first left,
+// so the two are merged by the same rules. Throws StoreError when there is no tblMain.
+ImportPlan plan(Database& database, const NotesFile& file, const QString& source);
+
+// Writes the plan's cells in one transaction: every one or none. Throws StoreError.
+void apply(Database& database, const ImportPlan& plan);
+
+} // namespace NotesExchange

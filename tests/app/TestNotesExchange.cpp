@@ -1,0 +1,489 @@
+#include "FaultyVfs.h"
+#include "Fixtures.h"
+#include "app/NotesExchange.h"
+#include "store/BookTable.h"
+#include "store/Database.h"
+#include "store/Recordset.h"
+#include "store/StoreError.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QTest>
+#include <csignal>
+#include <sys/resource.h>
+
+using namespace NotesExchange;
+
+// Every note written out as Markdown, CSV or Lectoria's own JSON, and read back from JSON: the
+// round trip keeps every note byte for byte, a damaged or hostile file is refused with a message
+// that names the first problem, and an import never overwrites a note.
+class TestNotesExchange : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    int m_made = 0;
+
+    // Three verses of Genesis and one of 1 John; `notes` are the Note cells of IDs 2.. ("<null>" for Null).
+    QString smallDatabase(const QString& name, const QStringList& notes = {})
+    {
+        QStringList rows{QStringLiteral("1|1|1|In the beginning God created the heaven and the earth."),
+                         QStringLiteral("1|1|2|And the earth was without form, and void; \"and\" darkness."),
+                         QStringLiteral("1|1|3|And God said, Let there be light."),
+                         QStringLiteral("62|1|1|That which was from the beginning.")};
+        const QString path = makeSmallDatabase(m_dir.filePath(QString::number(++m_made) + name), rows);
+        auto db = Database::open(path);
+        std::vector<std::pair<qint64, jet::Value>> cells;
+        for (int i = 0; i < notes.size(); ++i)
+            cells.emplace_back(2 + i, notes[i] == QLatin1String("<null>") ? jet::Value::null()
+                                                                          : jet::Value::fromText(notes[i]));
+        db->writeCells(QStringLiteral("tblMain"), 5, cells);
+        return path;
+    }
+
+    static std::vector<Note> notesIn(const QString& path)
+    {
+        auto db = Database::open(path);
+        BookTable books;
+        books.readFrom(*db);
+        return notesOf(*db, books);
+    }
+
+    static NotesFile fileOf(std::vector<ImportedNote> notes) { return NotesFile{QString(), std::move(notes)}; }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        faults::install();
+    }
+    void cleanup() { faults::reset(); }
+
+    void roundTripKeepsEveryNoteByteForByte()
+    {
+        QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("from")) && QDir(m_dir.path()).mkpath(QStringLiteral("into")));
+        const QString from = copyKjvDatabase(m_dir.filePath(QStringLiteral("from")));
+        const QString into = copyKjvDatabase(m_dir.filePath(QStringLiteral("into")));
+        const QStringList texts{QStringLiteral("He said \"love\", and \"\"grace\"\" "),
+                                QStringLiteral("one, two, three "),
+                                QStringLiteral("first line\nsecond line\r\nthird\n\n "),
+                                QStringLiteral("tab\there\tand\\backslash %1 %2 "),
+                                QStringLiteral("Ἐν ἀρχῇ ἦν ὁ λόγος — «ñ» 中文 🙂 "),
+                                QStringLiteral("x").repeated(200000) + QLatin1Char(' '),
+                                QStringLiteral(" "),
+                                QStringLiteral("   leading blanks "),
+                                QStringLiteral("no trailing blank"),
+                                QStringLiteral("two trailing blanks  "),
+                                QStringLiteral("control \x01\x1f chars ")};
+        const std::vector<qint64> ids{2, 3, 100, 23180, 23181, 30000, 30001, 30500, 31000, 31102, 31103};
+        std::vector<std::pair<qint64, jet::Value>> cells;
+        for (size_t i = 0; i < ids.size(); ++i)
+            cells.emplace_back(ids[i], jet::Value::fromText(texts[int(i)]));
+        Database::open(from)->writeCells(QStringLiteral("tblMain"), 5, cells);
+
+        auto source = Database::open(from);
+        BookTable books;
+        books.readFrom(*source);
+        const QString file = m_dir.filePath(QStringLiteral("notes.json"));
+        const ExportResult exported = exportNotes(*source, books, file, Format::Json);
+        QVERIFY2(exported.error.isEmpty(), qPrintable(exported.error));
+        QCOMPARE(exported.count, int(ids.size()));
+
+        QString error;
+        const std::optional<NotesFile> read = readFile(file, &error);
+        QVERIFY2(read, qPrintable(error));
+        QCOMPARE(read->translation, QStringLiteral("King James Version"));
+        {
+            auto target = Database::open(into);
+            const ImportPlan planned = plan(*target, *read, QStringLiteral("notes.json"));
+            QCOMPARE(planned.added, int(ids.size()));
+            QCOMPARE(planned.identical + planned.different + planned.missing, 0);
+            apply(*target, planned);
+        }
+
+        // Both files read afresh: every Note cell of every row the same.
+        auto a = Database::open(from)->openRecordset(QStringLiteral("tblMain"));
+        auto b = Database::open(into)->openRecordset(QStringLiteral("tblMain"));
+        QCOMPARE(a->recordCount(), b->recordCount());
+        for (; a->onRow(); a->moveNext(), b->moveNext()) {
+            QCOMPARE(b->field(0).integer, a->field(0).integer);
+            if (!(a->field(5) == b->field(5)))
+                QFAIL(qPrintable(QStringLiteral("the note of ID %1 differs").arg(a->field(0).integer)));
+        }
+        QCOMPARE(storedNote(into, 23181), texts[4]);
+    }
+
+    void jsonNamesTheBookAndTheTranslation_data()
+    {
+        QTest::addColumn<bool>("translationTable");
+        QTest::addColumn<QString>("translation");
+        QTest::newRow("the shipped database") << false << "King James Version";
+        QTest::newRow("a Bible that names itself") << true << "World English Bible";
+    }
+    void jsonNamesTheBookAndTheTranslation()
+    {
+        QFETCH(bool, translationTable);
+        QFETCH(QString, translation);
+        const QString path = smallDatabase(
+            QStringLiteral("named%1.mdb").arg(translationTable),
+            {QStringLiteral("first "), QStringLiteral("<null>"), QStringLiteral(""), QStringLiteral("of John I ")});
+        auto db = Database::open(path);
+        if (translationTable) {
+            db->execute(QStringLiteral("CREATE TABLE tblTranslation (Code TEXT, Name TEXT)"));
+            auto rs = db->openRecordset(QStringLiteral("tblTranslation"));
+            rs->addNew();
+            rs->setField(0, jet::Value::fromText(QStringLiteral("WEB")));
+            rs->setField(1, jet::Value::fromText(translation));
+            rs->update();
+        }
+        BookTable books;
+        books.readFrom(*db);
+        const QDateTime when(QDate(2024, 5, 1), QTime(9, 30), Qt::OffsetFromUTC, 7200);
+        const QByteArray data = render(notesOf(*db, books), Format::Json, translationName(*db), when);
+        const QJsonObject top = QJsonDocument::fromJson(data).object();
+        QCOMPARE(top.value(QLatin1String("format")).toString(), QStringLiteral("lectoria-notes"));
+        QCOMPARE(top.value(QLatin1String("version")).toInt(), 1);
+        QCOMPARE(top.value(QLatin1String("translation")).toString(), translation);
+        QCOMPARE(top.value(QLatin1String("exported")).toString(), QStringLiteral("2024-05-01T09:30:00+02:00"));
+        const QJsonArray notes = top.value(QLatin1String("notes")).toArray();
+        QCOMPARE(notes.size(), 2); // Null and empty are no notes
+        const QJsonObject last = notes.at(1).toObject();
+        QCOMPARE(last.value(QLatin1String("book")).toInt(), 62);
+        QCOMPARE(last.value(QLatin1String("bookName")).toString(), QStringLiteral("John I"));
+        QCOMPARE(last.value(QLatin1String("chapter")).toInt(), 1);
+        QCOMPARE(last.value(QLatin1String("verse")).toInt(), 1);
+        QCOMPARE(last.value(QLatin1String("note")).toString(), QStringLiteral("of John I "));
+    }
+
+    void readableFormats_data()
+    {
+        QTest::addColumn<int>("format");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("markdown") << int(Format::Markdown)
+                                  << "# Notes on the King James Version\n"
+                                     "\n## Genesis 1:1\n\n"
+                                     "> In the beginning God created the heaven and the earth.\n"
+                                     "\nCreation, \"out of nothing\"\nsecond line\n"
+                                     "\n## Genesis 1:3\n\n"
+                                     "> And God said, Let there be light.\n"
+                                     "\n## John I 1:1\n\n"
+                                     "> That which was from the beginning.\n"
+                                     "\n# not a heading\n";
+        QTest::newRow("csv") << int(Format::Csv)
+                             << "Reference,Book,Chapter,Verse,Note,Verse text\r\n"
+                                "Genesis 1:1,Genesis,1,1,\"Creation, \"\"out of nothing\"\"\nsecond line\","
+                                "In the beginning God created the heaven and the earth.\r\n"
+                                "Genesis 1:3,Genesis,1,3,,\"And God said, Let there be light.\"\r\n"
+                                "John I 1:1,John I,1,1,# not a heading,That which was from the beginning.\r\n";
+    }
+    void readableFormats()
+    {
+        QFETCH(int, format);
+        QFETCH(QString, expected);
+        const QString path =
+            smallDatabase(QStringLiteral("readable%1.mdb").arg(format),
+                          {QStringLiteral("Creation, \"out of nothing\"\nsecond line "), QStringLiteral("<null>"),
+                           QStringLiteral(" "), QStringLiteral("# not a heading ")});
+        const QByteArray data =
+            render(notesIn(path), Format(format), QStringLiteral("King James Version"), QDateTime::currentDateTime());
+        QCOMPARE(QString::fromUtf8(data), expected);
+    }
+
+    void formatFollowsTheExtension_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("format");
+        QTest::newRow("md") << "/tmp/notes.md" << int(Format::Markdown);
+        QTest::newRow("csv in capitals") << "/tmp/notes.CSV" << int(Format::Csv);
+        QTest::newRow("json") << "/tmp/my.notes.json" << int(Format::Json);
+        QTest::newRow("none") << "/tmp/notes" << int(Format::Markdown);
+        QTest::newRow("another") << "/tmp/notes.txt" << int(Format::Markdown);
+    }
+    void formatFollowsTheExtension()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, format);
+        QCOMPARE(int(formatOfFile(name)), format);
+    }
+
+    void failedExportLeavesNoFile_data()
+    {
+        QTest::addColumn<QString>("target"); // under the temporary folder
+        QTest::addColumn<bool>("earlier");   // a file of that name is there before
+        QTest::addColumn<QString>("why");
+        QTest::newRow("missing folder") << "no such folder/notes.md" << false << "No such file or directory";
+        QTest::newRow("a file for a folder") << "plain.txt/notes.md" << false << "Not a directory";
+        QTest::newRow("no room for the file") << "full.md" << true << "File too large";
+    }
+    void failedExportLeavesNoFile()
+    {
+        QFETCH(QString, target);
+        QFETCH(bool, earlier);
+        QFETCH(QString, why);
+        QFile plain(m_dir.filePath(QStringLiteral("plain.txt")));
+        QVERIFY(plain.open(QIODevice::WriteOnly));
+        plain.close();
+        const QString file = m_dir.filePath(target);
+        if (earlier) {
+            QFile before(file);
+            QVERIFY(before.open(QIODevice::WriteOnly));
+            before.write("earlier");
+        }
+        const QString path = smallDatabase(QStringLiteral("failing.mdb"),
+                                           {QStringLiteral("long ").repeated(60000), QStringLiteral("short ")});
+        auto db = Database::open(path);
+        BookTable books;
+        books.readFrom(*db);
+        // No file of the process may grow past 100,000 bytes: the export's writes fail as on a
+        // full disk.
+        rlimit unlimited{};
+        QCOMPARE(getrlimit(RLIMIT_FSIZE, &unlimited), 0);
+        if (earlier) {
+            signal(SIGXFSZ, SIG_IGN);
+            rlimit small = unlimited;
+            small.rlim_cur = 100000;
+            QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+        }
+        const ExportResult result = exportNotes(*db, books, file, Format::Markdown);
+        setrlimit(RLIMIT_FSIZE, &unlimited);
+        QCOMPARE(result.count, 0);
+        QVERIFY2(result.error.startsWith(QStringLiteral("The notes could not be written to %1: ").arg(file)),
+                 qPrintable(result.error));
+        QVERIFY2(result.error.contains(why), qPrintable(result.error));
+        if (earlier) {
+            QFile before(file);
+            QVERIFY(before.open(QIODevice::ReadOnly));
+            QCOMPARE(before.readAll(), QByteArray("earlier"));
+            const QString name = QFileInfo(file).fileName();
+            QCOMPARE(QDir(m_dir.path()).entryList({name + QLatin1Char('*')}, QDir::Files), QStringList{name});
+        } else {
+            QVERIFY(!QFile::exists(file));
+        }
+    }
+
+    void exportReplacesAnEarlierFileWhole()
+    {
+        const QString path = smallDatabase(QStringLiteral("replace.mdb"), {QStringLiteral("new note ")});
+        const QString file = m_dir.filePath(QStringLiteral("replace.csv"));
+        QFile old(file);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write(QByteArray(100000, 'o'));
+        old.close();
+        auto db = Database::open(path);
+        BookTable books;
+        books.readFrom(*db);
+        QCOMPARE(exportNotes(*db, books, file, Format::Csv).count, 1);
+        QVERIFY(old.open(QIODevice::ReadOnly));
+        const QByteArray written = old.readAll();
+        QVERIFY(written.startsWith("Reference,"));
+        QVERIFY(written.endsWith("new note,In the beginning God created the heaven and the earth.\r\n"));
+        const QStringList left = QDir(m_dir.path()).entryList({QStringLiteral("replace.csv*")}, QDir::Files);
+        QCOMPARE(left, QStringList{QStringLiteral("replace.csv")});
+    }
+
+    void badFilesAreRefused_data()
+    {
+        QTest::addColumn<QByteArray>("data");
+        QTest::addColumn<QString>("message");
+        const QByteArray head = R"({"format": "lectoria-notes", "version": 1, "notes": [)";
+        const auto withNote = [&](const QByteArray& entry) { return head + entry + "]}"; };
+        const QByteArray good = R"({"book": 1, "chapter": 1, "verse": 1, "note": "a "})";
+
+        QTest::newRow("empty") << QByteArray() << "The file is empty.";
+        QTest::newRow("blanks only") << QByteArray(" \n\t ") << "The file is empty.";
+        QTest::newRow("latin-1 note") << QByteArray("{\"format\": \"lectoria-notes\",\n  \"x\": \"caf\xe9\"}")
+                                      << "The file is not UTF-8 text (line 2, column 12).";
+        QTest::newRow("utf-16") << QByteArray("\xff\xfe{\0\"\0", 6) << "The file is not UTF-8 text (line 1, column 1).";
+        QTest::newRow("overlong encoding")
+            << QByteArray("{\"a\": \"\xc0\xaf\"}") << "The file is not UTF-8 text (line 1, column 8).";
+        QTest::newRow("encoded surrogate")
+            << QByteArray("{\"a\": \"\xed\xa0\x80\"}") << "The file is not UTF-8 text (line 1, column 8).";
+        QTest::newRow("cut short") << head.left(40)
+                                   << "The file is not valid JSON: unterminated object at line 1, column 41.";
+        QTest::newRow("missing comma") << QByteArray("{\n  \"format\": \"lectoria-notes\"\n  \"version\": 1}")
+                                       << "The file is not valid JSON: unterminated object at line 3, column 4.";
+        QTest::newRow("nested too deep") << QByteArray(5000, '[') << "";
+        QTest::newRow("a list") << QByteArray("[]")
+                                << "The file does not hold Lectoria notes: it is not a JSON object.";
+        QTest::newRow("no format")
+            << QByteArray(R"({"version": 1, "notes": []})")
+            << "The file does not hold Lectoria notes: its \"format\" is not \"lectoria-notes\".";
+        QTest::newRow("another format")
+            << QByteArray(R"({"format": "other", "version": 1, "notes": []})")
+            << "The file does not hold Lectoria notes: its \"format\" is not \"lectoria-notes\".";
+        QTest::newRow("version as text") << QByteArray(R"({"format": "lectoria-notes", "version": "1", "notes": []})")
+                                         << "The file's \"version\" must be a whole number from 1.";
+        QTest::newRow("version 0") << QByteArray(R"({"format": "lectoria-notes", "version": 0, "notes": []})")
+                                   << "The file's \"version\" must be a whole number from 1.";
+        QTest::newRow("newer version") << QByteArray(R"({"format": "lectoria-notes", "version": 2, "notes": []})")
+                                       << "The file is of version 2 of the notes format, newer than this Lectoria "
+                                          "reads (version 1).";
+        QTest::newRow("translation a number")
+            << QByteArray(R"({"format": "lectoria-notes", "version": 1, "translation": 5, "notes": []})")
+            << "The file's \"translation\" must be a text.";
+        QTest::newRow("no notes") << QByteArray(R"({"format": "lectoria-notes", "version": 1})")
+                                  << "The file's \"notes\" must be a list.";
+        QTest::newRow("notes an object") << QByteArray(R"({"format": "lectoria-notes", "version": 1, "notes": {}})")
+                                         << "The file's \"notes\" must be a list.";
+        QTest::newRow("entry a number") << withNote("5")
+                                        << "Note 1 is not an object with a book, chapter, verse and note.";
+        QTest::newRow("third entry bad") << withNote(good + "," + good + R"(, {"chapter": 1, "verse": 1, "note": "a"})")
+                                         << "Note 3: \"book\" is missing.";
+        QTest::newRow("book as text") << withNote(R"({"book": "43", "chapter": 1, "verse": 1, "note": "a"})")
+                                      << "Note 1: \"book\" must be a whole number.";
+        QTest::newRow("book 0") << withNote(R"({"book": 0, "chapter": 1, "verse": 1, "note": "a"})")
+                                << "Note 1: \"book\" must be from 1 to 66, not 0.";
+        QTest::newRow("book 67") << withNote(R"({"book": 67, "chapter": 1, "verse": 1, "note": "a"})")
+                                 << "Note 1: \"book\" must be from 1 to 66, not 67.";
+        QTest::newRow("chapter a fraction") << withNote(R"({"book": 1, "chapter": 1.5, "verse": 1, "note": "a"})")
+                                            << "Note 1: \"chapter\" must be a whole number.";
+        QTest::newRow("chapter huge") << withNote(R"({"book": 1, "chapter": 1e300, "verse": 1, "note": "a"})")
+                                      << "Note 1: \"chapter\" must be a whole number.";
+        QTest::newRow("chapter negative") << withNote(R"({"book": 1, "chapter": -3, "verse": 1, "note": "a"})")
+                                          << "Note 1: \"chapter\" must be 1 or more, not -3.";
+        QTest::newRow("verse missing") << withNote(R"({"book": 1, "chapter": 1, "note": "a"})")
+                                       << "Note 1: \"verse\" is missing.";
+        QTest::newRow("verse 0") << withNote(R"({"book": 1, "chapter": 1, "verse": 0, "note": "a"})")
+                                 << "Note 1: \"verse\" must be 1 or more, not 0.";
+        QTest::newRow("note missing") << withNote(R"({"book": 1, "chapter": 1, "verse": 1})")
+                                      << "Note 1: \"note\" is missing.";
+        QTest::newRow("note null") << withNote(R"({"book": 1, "chapter": 1, "verse": 1, "note": null})")
+                                   << "Note 1: \"note\" is missing.";
+        QTest::newRow("note a number") << withNote(R"({"book": 1, "chapter": 1, "verse": 1, "note": 7})")
+                                       << "Note 1: \"note\" must be a text.";
+        QTest::newRow("note empty") << withNote(R"({"book": 1, "chapter": 1, "verse": 1, "note": ""})")
+                                    << "Note 1: \"note\" is empty.";
+        QTest::newRow("note with NUL") << withNote(R"({"book": 1, "chapter": 1, "verse": 1, "note": "a\u0000b"})")
+                                       << "Note 1: \"note\" holds a NUL character or a broken surrogate pair.";
+        QTest::newRow("lone surrogate") << withNote(R"({"book": 1, "chapter": 1, "verse": 1, "note": "a\ud800"})")
+                                        << "Note 1: \"note\" holds a NUL character or a broken surrogate pair.";
+    }
+    void badFilesAreRefused()
+    {
+        QFETCH(QByteArray, data);
+        QFETCH(QString, message);
+        QString error = QStringLiteral("not set");
+        QVERIFY(!parse(data, &error));
+        if (message.isEmpty())
+            QVERIFY2(error.startsWith(QStringLiteral("The file is not valid JSON: ")), qPrintable(error));
+        else
+            QCOMPARE(error, message);
+    }
+
+    void goodFileWithAByteOrderMarkIsRead()
+    {
+        QString error;
+        const auto file =
+            parse("\xEF\xBB\xBF{\"format\": \"lectoria-notes\", \"version\": 1, \"translation\": \"KJV\", "
+                  "\"notes\": [{\"book\": 43, \"bookName\": \"ignored\", \"chapter\": 3, \"verse\": 16, "
+                  "\"note\": \"God so loved \"}], \"unknown\": true}",
+                  &error);
+        QVERIFY2(file, qPrintable(error));
+        QCOMPARE(file->translation, QStringLiteral("KJV"));
+        QCOMPARE(int(file->notes.size()), 1);
+        QCOMPARE(file->notes[0].book, 43);
+        QCOMPARE(file->notes[0].chapter, 3);
+        QCOMPARE(file->notes[0].verse, 16);
+        QCOMPARE(file->notes[0].stored, QStringLiteral("God so loved "));
+    }
+
+    void fileTooBigOrUnreadableIsRefused()
+    {
+        const QString big = m_dir.filePath(QStringLiteral("big.json"));
+        QFile file(big);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.resize(MaxFileBytes + 1));
+        file.close();
+        QString error;
+        QVERIFY(!readFile(big, &error));
+        QCOMPARE(error, QStringLiteral("The file is larger than 64 MB, too big for a notes file."));
+        QVERIFY(!readFile(m_dir.path(), &error));
+        QCOMPARE(error, QStringLiteral("The file %1 cannot be read: it is a folder.").arg(m_dir.path()));
+        QVERIFY(!readFile(m_dir.filePath(QStringLiteral("none.json")), &error));
+        QVERIFY2(error.startsWith(QStringLiteral("The file %1 cannot be read: ").arg(m_dir.filePath("none.json"))),
+                 qPrintable(error));
+    }
+
+    void mergeRules_data()
+    {
+        QTest::addColumn<QString>("held"); // the Note of Genesis 1:1; "<null>" for Null
+        QTest::addColumn<QStringList>("imported");
+        QTest::addColumn<QList<int>>("counts"); // added, identical, different
+        QTest::addColumn<QString>("result");    // the Note afterwards
+        const QString sep = QStringLiteral("\n--- imported from notes.json ---\n");
+        QTest::newRow("no note") << "<null>" << QStringList{"a "} << QList<int>{1, 0, 0} << "a ";
+        QTest::newRow("empty note") << "" << QStringList{"a "} << QList<int>{1, 0, 0} << "a ";
+        QTest::newRow("an emptied box") << " " << QStringList{"a "} << QList<int>{1, 0, 0} << "a ";
+        QTest::newRow("kept as the file gives it") << "<null>" << QStringList{"a"} << QList<int>{1, 0, 0} << "a";
+        QTest::newRow("same note") << "a " << QStringList{"a "} << QList<int>{0, 1, 0} << "a ";
+        QTest::newRow("same text without the blank") << "a " << QStringList{"a"} << QList<int>{0, 1, 0} << "a ";
+        QTest::newRow("an emptied box imported") << "a " << QStringList{" "} << QList<int>{0, 1, 0} << "a ";
+        QTest::newRow("another note goes below")
+            << "a\nb " << QStringList{"c "} << QList<int>{0, 0, 1} << "a\nb" + sep + "c ";
+        QTest::newRow("imported before") << "a" + sep + "c " << QStringList{"c "} << QList<int>{0, 1, 0}
+                                         << "a" + sep + "c ";
+        QTest::newRow("imported before from another file")
+            << "a\n--- imported from old.json ---\nc " << QStringList{"c "} << QList<int>{0, 1, 0}
+            << "a\n--- imported from old.json ---\nc ";
+        QTest::newRow("twice the same in the file")
+            << "<null>" << QStringList{"a ", "a "} << QList<int>{1, 1, 0} << "a ";
+        QTest::newRow("twice, different, in the file")
+            << "<null>" << QStringList{"a ", "b "} << QList<int>{1, 0, 1} << "a" + sep + "b ";
+        QTest::newRow("twice onto a note")
+            << "a " << QStringList{"b ", "b "} << QList<int>{0, 1, 1} << "a" + sep + "b ";
+    }
+    void mergeRules()
+    {
+        QFETCH(QString, held);
+        QFETCH(QStringList, imported);
+        QFETCH(QList<int>, counts);
+        QFETCH(QString, result);
+        const QString path = smallDatabase(QStringLiteral("merge.mdb"), {held, QStringLiteral("kept ")});
+        std::vector<ImportedNote> notes;
+        for (const QString& text : imported)
+            notes.push_back({1, 1, 1, text});
+        notes.push_back({1, 1, 2, QStringLiteral("kept ")});
+        notes.push_back({1, 1, 4, QStringLiteral("no such verse ")});
+        notes.push_back({1, 2, 1, QStringLiteral("no such chapter ")});
+        notes.push_back({2, 1, 1, QStringLiteral("no such book here ")});
+        auto db = Database::open(path);
+        const ImportPlan planned = plan(*db, fileOf(notes), QStringLiteral("notes.json"));
+        QCOMPARE((QList<int>{planned.added, planned.identical - 1, planned.different}), counts);
+        QCOMPARE(planned.missing, 3);
+        const bool changes = result != held;
+        QCOMPARE(planned.writes.size(), size_t(changes ? 1 : 0));
+        apply(*db, planned);
+        QCOMPARE(storedNote(path, 2), result == QLatin1String("<null>") ? QStringLiteral("<null>") : result);
+        QCOMPARE(storedNote(path, 3), QStringLiteral("kept "));
+    }
+
+    void failingWriteChangesNothing()
+    {
+        const QString path = smallDatabase(QStringLiteral("faulty.mdb"), {QStringLiteral("held ")});
+        auto db = Database::open(path);
+        const ImportPlan planned = plan(*db,
+                                        fileOf({{1, 1, 1, QStringLiteral("other ")},
+                                                {1, 1, 2, QStringLiteral("new ")},
+                                                {62, 1, 1, QStringLiteral("new too ")}}),
+                                        QStringLiteral("notes.json"));
+        QCOMPARE(planned.writes.size(), size_t(3));
+        faults::failWrites(true);
+        QVERIFY_THROWS_EXCEPTION(StoreError, apply(*db, planned));
+        faults::reset();
+        QCOMPARE(storedNote(path, 2), QStringLiteral("held "));
+        QCOMPARE(storedNote(path, 3), QStringLiteral("<null>"));
+        QCOMPARE(storedNote(path, 5), QStringLiteral("<null>"));
+        auto rs = db->openRecordset(QStringLiteral("tblMain"));
+        QCOMPARE(rs->field(5).text, QStringLiteral("held ")); // memory as it was
+        rs->moveNext();
+        QVERIFY(rs->field(5).isNull());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestNotesExchange)
+#include "TestNotesExchange.moc"

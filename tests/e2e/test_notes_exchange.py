@@ -1,0 +1,52 @@
+"""Notes out to a file and into another copy of the verse database, through the File menu, the
+real file dialogs (the path typed as a user types it) and the real question box. What is stored
+is read from the database files and the exported file."""
+
+import json
+import os
+import shutil
+import tempfile
+import unittest
+
+from desktop import DesktopTest, wait_for
+
+GENESIS_1_1 = 2
+
+
+class NotesExchangeTest(DesktopTest):
+    def test_note_exported_and_imported_into_a_fresh_copy(self):
+        folder = tempfile.mkdtemp(prefix="lectoria-notes-")
+        self.addCleanup(shutil.rmtree, folder, True)
+        path = os.path.join(folder, "my notes.json")
+
+        first = self.launch()
+        first.focus_control("txtNote", "frmMain")
+        first.type('light, "day" & night')
+        wait_for(lambda: first.note(GENESIS_1_1) == 'light, "day" & night ', 10, "the note to be stored")
+
+        first.menu("alt+f", "o")  # File, Export Notes...
+        first.choose_file(path)
+        text = first.press_message_button("OK", "written to")
+        self.assertEqual(text, f"1 note written to {path} (Lectoria notes).")
+        with open(path, encoding="utf-8") as f:
+            exported = json.load(f)
+        self.assertEqual(exported["format"], "lectoria-notes")
+        self.assertEqual(exported["notes"], [{"book": 1, "bookName": "Genesis", "chapter": 1, "verse": 1,
+                                              "note": 'light, "day" & night '}])
+        first.kill()
+
+        second = self.launch()
+        self.assertIsNone(second.note(GENESIS_1_1))
+        second.menu("alt+f", "i")  # File, Import Notes...
+        second.choose_file(path)
+        question = second.press_message_button("OK", "Import notes from")
+        self.assertEqual(question, "Import notes from my notes.json? 1 added, 0 identical (skipped), 0 different "
+                                   "(added below the existing note), 0 on verses this Bible does not have (left out).")
+        wait_for(lambda: second.note(GENESIS_1_1) == 'light, "day" & night ', 10, "the imported note in the file")
+        wait_for(lambda: second.text("txtNote", "frmMain") == 'light, "day" & night', 10,
+                 "the note box to show the imported note")
+        self.assertFalse(second.message_boxes())
+
+
+if __name__ == "__main__":
+    unittest.main()
