@@ -60,7 +60,7 @@ QString cleanVerseText(const QString& text)
     if (clean.endsWith(QLatin1Char(' '))) {
         clean.chop(1);
     }
-    return clean;
+    return clean.normalized(QString::NormalizationForm_C);
 }
 
 int ImportedBible::bookCount() const

@@ -41,7 +41,8 @@ using ImportProgress = std::function<void(int percent)>;
 int osisBookNumber(QStringView osisBook);
 
 // The text of a verse as stored: white space runs become one blank, control characters go, the
-// ends are trimmed. Letters of every script are kept as they are.
+// ends are trimmed. Letters of every script are kept, composed (NFC): a letter with its accent is
+// one character, as a reader types it.
 QString cleanVerseText(const QString& text);
 
 // Adds a verse of a source to `bible`, keeping the counts of what is left out: a verse of a book
