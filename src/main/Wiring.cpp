@@ -1,6 +1,7 @@
 #include "main/Wiring.h"
 
 #include "help/HelpCommands.h"
+#include "main/BibleCommands.h"
 #include "options/OptionsCommands.h"
 #include "output/OutputCommands.h"
 #include "search/SearchCommands.h"
@@ -16,4 +17,5 @@ void installCommands(frmMain& window)
     registerOutput(window);
     registerOptions(window);
     registerHelp(window);
+    registerBibles(window);
 }

@@ -52,9 +52,11 @@ enum class MainCommand {
     ImportNotes,   // notes from a file of Lectoria's own format
     RestoreNotes,  // the notes of an automatic backup
     GoToReference, // the page of a typed reference
+    OpenBible,     // another translation of the data folder, at the same verse
+    ImportBible,   // a translation from a SWORD module or an OSIS file into the data folder
 };
 // The last command, for tables over all of them.
-constexpr MainCommand LastMainCommand = MainCommand::GoToReference;
+constexpr MainCommand LastMainCommand = MainCommand::ImportBible;
 // The toolbar's buttons: commands 0 to ToolbarButtonCount - 1.
 constexpr int ToolbarButtonCount = int(MainCommand::QuickHelp) + 1;
 
@@ -112,6 +114,7 @@ public:
     QPushButton* cmdFlyOut;
     SplitterBar* cmdSplitterBar;
     QLabel* lblCurrentNote;
+    QLabel* lblTranslation = nullptr; // the translation read, at the right of the menu bar
     NoteBox* txtNote;
 
 Q_SIGNALS:
@@ -126,6 +129,8 @@ protected:
 
 private:
     void buildControls();
+    // Another translation is read: its name shown, the lists and the scroll bar follow it.
+    void translationSwitched();
 
     ReaderSession& m_session;
     std::unique_ptr<PageView> m_page;

@@ -51,6 +51,8 @@ const QHash<QString, MainCommand>& commandNames()
         {"importNotes", MainCommand::ImportNotes},
         {"restoreNotes", MainCommand::RestoreNotes},
         {"goToReference", MainCommand::GoToReference},
+        {"openBible", MainCommand::OpenBible},
+        {"importBible", MainCommand::ImportBible},
     };
     return names;
 }
@@ -151,6 +153,8 @@ void TestCommands::menus_data()
                                          "Export N&otes...||exportNotes",
                                          "&Import Notes...||importNotes",
                                          "Res&tore Notes...||restoreNotes",
+                                         "Open &Bible...||openBible",
+                                         "Import B&ible...||importBible",
                                          "-",
                                          "E&xit|Ctrl+X|exit"};
     QTest::newRow("Edit") << 1 << "&Edit" << QStringList{"&Copy|Ctrl+C|copy"};
