@@ -3,6 +3,7 @@
 #include "store/StoreError.h"
 #include "store/VerseFields.h"
 #include <QFileInfo>
+#include <utility>
 
 ReaderSession::ReaderSession(QObject* parent)
     : QObject(parent)
@@ -76,21 +77,22 @@ void ReaderSession::switchDatabase(std::unique_ptr<Database> database, int book,
     if (cursor->noMatch())
         cursor->moveFirst();
 
-    m_cursor.reset();
-    if (m_database) {
-        try {
-            m_database->leaveClean();
-        } catch (const StoreError&) {
-            // its log stays beside it and is read back when it is opened again
-        }
-    }
-    m_database = std::move(database);
     m_cursor = std::move(cursor);
+    std::unique_ptr<Database> former = std::exchange(m_database, std::move(database));
     Books = books;
     VerseCountText = QString::number(Books.highestId());
     QueryActive = false;
     Q_EMIT databaseSwitched();
     Q_EMIT cursorChanged();
+    // The former database is left clean once the new page is shown: writing its log back waits
+    // for the disk.
+    if (former) {
+        try {
+            former->leaveClean();
+        } catch (const StoreError&) {
+            // its log stays beside it and is read back when it is opened again
+        }
+    }
 }
 
 void ReaderSession::closeDatabase()
