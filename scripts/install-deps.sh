@@ -7,6 +7,7 @@ packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6svg6 qt6-image-formats-plugins
   libsqlite3-dev zlib1g-dev libbenchmark-dev
+  libsword-dev libsword-utils sword-text-web
   xvfb xauth poppler-utils fonts-dejavu-core fonts-urw-base35
   xdg-utils
   python3 openbox xdotool x11-utils imagemagick xsel sqlite3

@@ -10,8 +10,16 @@
 //
 //   lectoria-import --tsv <kjv.tsv or kjv.tsv.gz> --out <bible.mdb>
 //       Writes the SQLite verse database: table tblMain, one row per TSV line, IDs from 2 up,
-//       Note Null. The file is built under a temporary name and renamed into place at the end, so
+//       Note Null, and tblTranslation naming the King James Version. The file is built under a temporary name and renamed into place at the end, so
 //       a failed run never leaves a half-made database behind.
+//
+//   lectoria-import --sword <module> <out.mdb>
+//   lectoria-import --osis <file.xml> <out.mdb>
+//       Makes the verse database of any Bible: an installed SWORD module, read through the SWORD
+//       library, or an OSIS XML file (SwordModule.h, OsisFile.h). Only the 66 books are kept;
+//       the summary on standard output says what was imported and what was skipped. The
+//       database is never written over an existing file. --progress reports progress on
+//       standard output; --list lists the installed modules.
 //
 //   lectoria-import --update-text <bible.mdb> --tsv <kjv.tsv or kjv.tsv.gz>
 //       Brings the text of an existing verse database, one that holds a user's notes, up to the
@@ -27,15 +35,17 @@
 #include <QStringList>
 #include <QVector>
 
+#include "ImportedBible.h"
 #include "OsisEntry.h"
+#include "OsisFile.h"
+#include "SwordModule.h"
 #include "TextUpdate.h"
+#include "VerseDatabaseWriter.h"
 #include "VerseLine.h"
 
-#include <sqlite3.h>
 #include <zlib.h>
 
 #include <cstdio>
-#include <filesystem>
 #include <stdexcept>
 #include <string>
 #include <tuple>
@@ -345,90 +355,28 @@ QVector<VerseLine> parseTsv(const QByteArray& content)
     return verses;
 }
 
-// An open SQLite handle that closes itself; check() turns a failed call into an error.
-class SqliteFile
+// The translation row of the King James database.
+Translation kingJamesVersion()
 {
-public:
-    explicit SqliteFile(const std::string& path)
-    {
-        if (sqlite3_open_v2(path.c_str(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
-            const QString message = QString::fromUtf8(sqlite3_errmsg(m_db));
-            sqlite3_close(m_db);
-            fail(QStringLiteral("SQLite open failed: %1").arg(message));
-        }
-    }
-    ~SqliteFile() { sqlite3_close(m_db); }
-    SqliteFile(const SqliteFile&) = delete;
-    SqliteFile& operator=(const SqliteFile&) = delete;
-
-    sqlite3* handle() const { return m_db; }
-    void check(int code, const char* step) const
-    {
-        if (code != SQLITE_OK && code != SQLITE_DONE) {
-            fail(QStringLiteral("SQLite %1 failed: %2")
-                     .arg(QLatin1String(step), QString::fromUtf8(sqlite3_errmsg(m_db))));
-        }
-    }
-    void exec(const char* sql) const { check(sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr), sql); }
-
-private:
-    sqlite3* m_db = nullptr;
-};
-
-void fillDatabase(const QVector<VerseLine>& verses, const std::string& path)
-{
-    SqliteFile db(path);
-    db.exec("CREATE TABLE tblMain(ID INTEGER PRIMARY KEY, Book INTEGER, Chapter INTEGER, "
-            "Verse INTEGER, Body TEXT, Note TEXT)");
-    db.exec("BEGIN");
-    sqlite3_stmt* insert = nullptr;
-    db.check(sqlite3_prepare_v2(db.handle(),
-                                "INSERT INTO tblMain(ID, Book, Chapter, Verse, Body, Note) "
-                                "VALUES(?, ?, ?, ?, ?, NULL)",
-                                -1, &insert, nullptr),
-             "prepare");
-    try {
-        int id = FirstId;
-        for (const VerseLine& v : verses) {
-            const QByteArray body = v.body.toUtf8();
-            sqlite3_bind_int(insert, 1, id++);
-            sqlite3_bind_int(insert, 2, v.book);
-            sqlite3_bind_int(insert, 3, v.chapter);
-            sqlite3_bind_int(insert, 4, v.verse);
-            sqlite3_bind_text(insert, 5, body.constData(), int(body.size()), SQLITE_TRANSIENT);
-            db.check(sqlite3_step(insert), "insert");
-            sqlite3_reset(insert);
-        }
-    } catch (...) {
-        sqlite3_finalize(insert);
-        throw;
-    }
-    sqlite3_finalize(insert);
-    db.exec("COMMIT");
+    Translation t;
+    t.name = QStringLiteral("King James Version");
+    t.abbreviation = QStringLiteral("KJV");
+    t.language = QStringLiteral("en");
+    t.source = QStringLiteral("SWORD module engKJV2006eb (Debian's sword-text-kjv), as data/kjv.tsv.gz");
+    t.licence = QStringLiteral("Public domain outside the United Kingdom.");
+    return t;
 }
 
-void writeDatabase(const QVector<VerseLine>& verses, const QString& out)
+// Writes one line "progress <percent>" for each step when the caller asked for them.
+ImportProgress progressLines(bool wanted, int from, int to)
 {
-    namespace fs = std::filesystem;
-    const fs::path target(QFile::encodeName(out).toStdString());
-    fs::path partial = target;
-    partial += ".partial";
-    auto removePartial = [&] {
-        std::error_code ignored;
-        fs::remove(partial, ignored);
-        fs::remove(fs::path(partial.string() + "-journal"), ignored);
-    };
-    removePartial();
-    try {
-        fillDatabase(verses, partial.string());
-        fs::rename(partial, target);
-    } catch (const fs::filesystem_error& error) {
-        removePartial();
-        fail(QStringLiteral("cannot write %1: %2").arg(out, QString::fromLocal8Bit(error.what())));
-    } catch (...) {
-        removePartial();
-        throw;
+    if (!wanted) {
+        return {};
     }
+    return [from, to](int percent) {
+        std::printf("progress %d\n", from + percent * (to - from) / 100);
+        std::fflush(stdout);
+    };
 }
 
 } // namespace
@@ -440,9 +388,24 @@ int main(int argc, char* argv[])
 
     QCommandLineParser parser;
     parser.setApplicationDescription(
-        QStringLiteral("Converts the King James text to TSV, or TSV to the verse database, or "
+        QStringLiteral("Makes a verse database for Lectoria from a Bible: a SWORD module installed on the system "
+                       "or an OSIS XML file. The database is written to OUT.mdb, which must not exist yet.\n\n"
+                       "  lectoria-import --sword MODULE OUT.mdb\n"
+                       "  lectoria-import --osis FILE.xml OUT.mdb\n"
+                       "  lectoria-import --list\n\n"
+                       "For the build: converts the King James text to TSV, or TSV to the verse database, or "
                        "brings the text of an existing verse database up to the TSV's."));
     parser.addHelpOption();
+    const QCommandLineOption sword(QStringLiteral("sword"),
+                                   QStringLiteral("Import the installed SWORD Bible module <module>."),
+                                   QStringLiteral("module"));
+    const QCommandLineOption osis(QStringLiteral("osis"), QStringLiteral("Import the OSIS XML <file>."),
+                                  QStringLiteral("file"));
+    const QCommandLineOption list(QStringLiteral("list"),
+                                  QStringLiteral("List the installed SWORD Bible modules: name, language "
+                                                 "and title, one a line, separated by tabs."));
+    const QCommandLineOption progress(QStringLiteral("progress"),
+                                      QStringLiteral("Report progress as lines \"progress <percent>\"."));
     const QCommandLineOption fromImp(QStringLiteral("from-imp"),
                                      QStringLiteral("Read the mod2imp export <file> (with its "
                                                     "markup), write TSV."),
@@ -458,20 +421,45 @@ int main(int argc, char* argv[])
                        "the --tsv text: a backup first, then only the Body of verses that lack "
                        "their title; notes are left alone. Close Lectoria first."),
         QStringLiteral("file"));
-    parser.addOptions({fromImp, tsv, out, updateTextOption});
+    parser.addOptions({sword, osis, list, progress, fromImp, tsv, out, updateTextOption});
+    parser.addPositionalArgument(QStringLiteral("OUT.mdb"), QStringLiteral("The verse database to make."));
     parser.process(app);
 
+    const QStringList positional = parser.positionalArguments();
+    const bool bibleImport = parser.isSet(sword) != parser.isSet(osis);
     const bool importing = parser.isSet(fromImp) && !parser.isSet(tsv);
     const bool building = parser.isSet(tsv) && !parser.isSet(fromImp);
     const bool updating = parser.isSet(updateTextOption);
-    const bool valid = parser.positionalArguments().isEmpty() &&
-                       (updating ? building && !parser.isSet(out) : (importing || building) && parser.isSet(out));
+    const bool kjvOptions = parser.isSet(fromImp) || parser.isSet(tsv) || parser.isSet(out) || updating;
+    bool valid = false;
+    if (parser.isSet(list)) {
+        valid = positional.isEmpty() && !kjvOptions && !parser.isSet(sword) && !parser.isSet(osis);
+    } else if (parser.isSet(sword) || parser.isSet(osis)) {
+        valid = bibleImport && positional.size() == 1 && !kjvOptions;
+    } else {
+        valid = positional.isEmpty() &&
+                (updating ? building && !parser.isSet(out) : (importing || building) && parser.isSet(out));
+    }
     if (!valid) {
         std::fprintf(stderr, "%s\n", qPrintable(parser.helpText()));
         return 2;
     }
     try {
-        if (updating) {
+        if (parser.isSet(list)) {
+            for (const SwordModuleInfo& module : listSwordModules()) {
+                std::printf("%s\t%s\t%s\n", qPrintable(module.name), qPrintable(module.language),
+                            qPrintable(module.description));
+            }
+        } else if (bibleImport) {
+            const bool report = parser.isSet(progress);
+            const ImportedBible bible = parser.isSet(sword)
+                                            ? readSwordModule(parser.value(sword), progressLines(report, 0, 80))
+                                            : readOsisFile(parser.value(osis), progressLines(report, 0, 80));
+            WriteOptions options;
+            options.progress = progressLines(report, 80, 100);
+            writeVerseDatabase(positional.constFirst(), bible.verses, bible.translation, options);
+            std::printf("%s\n", qPrintable(bible.summary()));
+        } else if (updating) {
             const QString database = parser.value(updateTextOption);
             const TextUpdateResult result = updateText(database, parseTsv(readMaybeCompressed(parser.value(tsv))));
             if (result.updated == 0) {
@@ -486,7 +474,10 @@ int main(int argc, char* argv[])
             checkCanonical(verses);
             writeTsv(verses, parser.value(out));
         } else {
-            writeDatabase(parseTsv(readMaybeCompressed(parser.value(tsv))), parser.value(out));
+            WriteOptions options;
+            options.replaceExisting = true; // the build's own database, made again from the text
+            writeVerseDatabase(parser.value(out), parseTsv(readMaybeCompressed(parser.value(tsv))), kingJamesVersion(),
+                               options);
         }
     } catch (const std::exception& error) {
         std::fprintf(stderr, "lectoria-import: %s\n", error.what());

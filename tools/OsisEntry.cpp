@@ -103,6 +103,9 @@ OsisEntry readOsisEntry(QStringView markup)
     bool capitals = false;
     bool titleKept = false; // the open outermost title is canonical and outside notes
     QString title;
+    // A note that stands between two words without a blank ("God<note>...</note>created") is
+    // left out with a blank in its place, so that the words stay apart.
+    bool afterNote = false;
 
     auto openTitle = [&](const Tag& tag) {
         if (titleDepth++ == 0) {
@@ -131,7 +134,12 @@ OsisEntry readOsisEntry(QStringView markup)
             return;
         }
         const QString plain = capitals ? decoded(text).toUpper() : decoded(text);
-        (titleDepth > 0 ? title : entry.text) += plain;
+        QString& target = titleDepth > 0 ? title : entry.text;
+        if (afterNote && !target.isEmpty() && target.back().isLetterOrNumber() && plain.front().isLetterOrNumber()) {
+            target += QLatin1Char(' ');
+        }
+        afterNote = false;
+        target += plain;
     };
 
     qsizetype i = 0;
@@ -154,7 +162,7 @@ OsisEntry readOsisEntry(QStringView markup)
                 if (noteDepth == 0) {
                     fail(QStringLiteral("a note is closed that was not opened"));
                 }
-                --noteDepth;
+                afterNote = --noteDepth == 0;
             } else if (!tag.selfClosing) {
                 ++noteDepth;
             }

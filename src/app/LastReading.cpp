@@ -44,8 +44,8 @@ LastReading readLastReading(const SettingsStore& store)
     }
     last.queryScope = int(number(store, QStringLiteral("LastQueryScope"), 0, 2, 0));
     last.queryBook = int(number(store, QStringLiteral("LastQueryBook"), 0, 66, 0));
-    last.query = number(store, QStringLiteral("LastQuery"), -1, 1, 0) != 0 && operatorsRead &&
-                 !last.queryTexts[0].isEmpty();
+    last.query =
+        number(store, QStringLiteral("LastQuery"), -1, 1, 0) != 0 && operatorsRead && !last.queryTexts[0].isEmpty();
 
     last.historyBack = store.read(QStringLiteral("HistoryBack"), QString());
     last.historyForward = store.read(QStringLiteral("HistoryForward"), QString());
@@ -55,7 +55,8 @@ LastReading readLastReading(const SettingsStore& store)
 void writeLastReading(SettingsStore& store, const LastReading& last)
 {
     store.write(QStringLiteral("LastVerseId"), QString::number(last.id));
-    store.write(QStringLiteral("LastVerse"), QStringLiteral("%1:%2:%3").arg(last.book).arg(last.chapter).arg(last.verse));
+    store.write(QStringLiteral("LastVerse"),
+                QStringLiteral("%1:%2:%3").arg(last.book).arg(last.chapter).arg(last.verse));
     store.write(QStringLiteral("LastTestament"), QString::number(last.testament));
     store.write(QStringLiteral("LastQuery"), last.query ? QStringLiteral("-1") : QStringLiteral("0"));
     for (int i = 0; i < 7; ++i)

@@ -3,6 +3,8 @@
 #include "app/ScriptureReference.h"
 #include "store/StoreError.h"
 #include "store/VerseFields.h"
+#include <QFileInfo>
+#include <utility>
 
 ReaderSession::ReaderSession(QObject* parent)
     : QObject(parent)
@@ -40,6 +42,61 @@ void ReaderSession::openDatabase(std::unique_ptr<Database> database)
     }
     Q_EMIT cursorChanged();
     Q_EMIT notesReplaced();
+}
+
+QString ReaderSession::translationTitle() const
+{
+    if (!m_database)
+        return QString();
+    try {
+        auto row = m_database->openRecordset(QStringLiteral("tblTranslation"));
+        row->moveFirst();
+        if (!row->eof()) {
+            const QString abbreviation = row->field(1).toString().trimmed();
+            const QString name = row->field(0).toString().trimmed();
+            const QString title = (abbreviation + QStringLiteral("  ") + name).trimmed();
+            if (!title.isEmpty())
+                return title;
+        }
+    } catch (const StoreError&) {
+        // a verse database made before translations were named
+    }
+    return QFileInfo(m_database->path()).completeBaseName();
+}
+
+void ReaderSession::switchDatabase(std::unique_ptr<Database> database, int book, int chapter, int verse)
+{
+    if (!database)
+        return;
+    BookTable books;
+    books.readFrom(*database);
+    std::unique_ptr<Recordset> cursor = database->openRecordset(VerseTable);
+    cursor->moveLast();
+    cursor->findLast(QStringLiteral("Book < %1 OR (Book = %1 AND Chapter < %2) OR (Book = %1 AND Chapter = %2 AND "
+                                    "Verse <= %3)")
+                         .arg(book)
+                         .arg(chapter)
+                         .arg(verse));
+    if (cursor->noMatch())
+        cursor->moveFirst();
+
+    m_cursor = std::move(cursor);
+    std::unique_ptr<Database> former = std::exchange(m_database, std::move(database));
+    Books = books;
+    VerseCountText = QString::number(Books.highestId());
+    QueryActive = false;
+    Q_EMIT databaseSwitched();
+    Q_EMIT cursorChanged();
+    Q_EMIT notesReplaced();
+    // The former database is left clean once the new page is shown: writing its log back waits
+    // for the disk.
+    if (former) {
+        try {
+            former->leaveClean();
+        } catch (const StoreError&) {
+            // its log stays beside it and is read back when it is opened again
+        }
+    }
 }
 
 void ReaderSession::closeDatabase()
@@ -107,6 +164,9 @@ ReaderSession::IdRange ReaderSession::testamentRange(int index) const
 
 ReaderSession::IdRange ReaderSession::chooseTestament(int index)
 {
+    const IdRange range = testamentRange(index);
+    if (range.max < range.min)
+        throw StoreError(QStringLiteral("This Bible has no %1 Testament.").arg(index == 1 ? "Old" : "New"));
     const int boundary = Books.newTestamentFirstId();
     QString source = VerseTable;
     if (index == 1)

@@ -29,6 +29,10 @@ public:
     Database* VerseDatabase() const { return m_database.get(); }
     Recordset* CurrentRecordset() const { return m_cursor.get(); }
 
+    // What names the translation read, for the reader: "abbreviation  name" from the database's
+    // tblTranslation, or the file's name when it has none; empty without a database.
+    QString translationTitle() const;
+
     // The ID of the verse that the cursor stands on; empty when there is no cursor or it stands
     // on no row.
     std::optional<qint64> currentId() const;
@@ -37,6 +41,13 @@ public:
     // read, and the cursor shows all its verses from the first. Throws StoreError when the book
     // table cannot be read; the session is then left without a database.
     void openDatabase(std::unique_ptr<Database> database);
+    // Makes `database` the one read in place of the open one, at the verse with `book`, `chapter`
+    // and `verse` or, when it has none, the nearest verse before that place (else its first):
+    // database, book table, verse count and cursor change together, query mode ends, and
+    // databaseSwitched() then cursorChanged() tell the windows. The former database is left
+    // clean and closed. Throws StoreError when the new database's book table or verses cannot be
+    // read; the session then keeps its database, cursor and query mode as they were.
+    void switchDatabase(std::unique_ptr<Database> database, int book, int chapter, int verse);
     // Ends the reading: the database is left clean (no journal beside it) and closed.
     void closeDatabase();
     // The cursor over every verse, standing on the row with `id` when there is one, else on the
@@ -91,6 +102,9 @@ Q_SIGNALS:
     void noteStored(qint64 id);
     // Many notes were stored at once (an import, a restore), or another database was opened.
     void notesReplaced();
+    // Another verse database is read: lists of books, chapters and testaments follow its book
+    // table. cursorChanged() follows.
+    void databaseSwitched();
 
 private:
     std::unique_ptr<Recordset> allVerses(std::optional<qint64> id = std::nullopt) const;

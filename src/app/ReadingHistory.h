@@ -31,7 +31,7 @@ public:
 
     bool canGoBack() const { return !m_back.empty(); }
     bool canGoForward() const { return !m_forward.empty(); }
-    const std::deque<ReadingPlace>& backList() const { return m_back; } // oldest first
+    const std::deque<ReadingPlace>& backList() const { return m_back; }       // oldest first
     const std::deque<ReadingPlace>& forwardList() const { return m_forward; } // nearest first
 
     // The lists as settings texts: places "id:testament" joined by ',', the back list oldest

@@ -100,6 +100,7 @@ const std::vector<Setting>& settingsTable()
             {"Reportname", &D::ReportName, 0, "12normal.rpt"},
             {"NumIndexItems", &D::NumIndexItems, 0, "50"},
             {"Path", &A::DataPath, 0, {}, DefaultFrom::DataFolder},
+            {"Bible", &A::Bible, 0, ""},
         };
         t.insert(t.end(), rest.begin(), rest.end());
         return t;

@@ -17,6 +17,9 @@ struct AppSettings
     qint32 WindowHeight = 0;
     qint32 WindowLeft = 0;
     QString DataPath;
+    // The translation read, as a file name under DataPath ("bibles/web.mdb"); empty for the
+    // King James Version of bible.mdb.
+    QString Bible;
 
     bool operator==(const AppSettings&) const = default;
 };

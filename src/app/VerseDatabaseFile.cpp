@@ -4,6 +4,7 @@
 #include "platform/Platform.h"
 #include "platform/frmWorking.h"
 #include "store/Database.h"
+#include "store/StoreError.h"
 
 #include <QFileInfo>
 #include <QLockFile>
@@ -68,6 +69,31 @@ std::unique_ptr<Database> openVerseDatabase(const QString& file)
     if (!database->openNotice().isEmpty())
         Platform::instance().message(database->openNotice(), Platform::Icon::Exclamation);
     return database;
+}
+
+void switchVerseDatabase(ReaderSession& session, const QString& file, int book, int chapter, int verse)
+{
+    const QString path = verseDatabaseLockPath(file);
+    HeldLock& held = heldLock();
+    std::unique_ptr<QLockFile> lock;
+    if (!held.lock || held.path != path) {
+        lock = std::make_unique<QLockFile>(path);
+        lock->setStaleLockTime(0);
+        if (!lock->tryLock(0)) {
+            if (lock->error() == QLockFile::LockFailedError)
+                throw StoreError(QStringLiteral("Lectoria is already running with the verse database %1.")
+                                     .arg(QFileInfo(file).absoluteFilePath()));
+            lock.reset(); // a folder that takes no lock file
+        }
+    }
+    auto database = Database::open(file);
+    session.switchDatabase(std::move(database), book, chapter, verse);
+    if (!held.lock || held.path != path) {
+        held.lock = std::move(lock);
+        held.path = held.lock ? path : QString();
+    }
+    if (!session.VerseDatabase()->openNotice().isEmpty())
+        Platform::instance().message(session.VerseDatabase()->openNotice(), Platform::Icon::Exclamation);
 }
 
 void closeVerseDatabase(ReaderSession& session)

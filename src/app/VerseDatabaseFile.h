@@ -17,6 +17,13 @@ class ReaderSession;
 // StoreError as Database::open does.
 std::unique_ptr<Database> openVerseDatabase(const QString& file);
 
+// Reads the verse database at `file` in place of the session's, at the same book, chapter and
+// verse or the nearest one (ReaderSession::switchDatabase): takes its lock, opens it, switches,
+// then gives up the former file's lock. Throws StoreError with a description when another copy
+// of Lectoria holds the file or it cannot be read as a verse database; the session then goes on
+// reading its own database, untouched.
+void switchVerseDatabase(ReaderSession& session, const QString& file, int book, int chapter, int verse);
+
 // The end of the run: leaves the verse database clean (its write-ahead log written into it, so
 // that nothing lies beside the file) and gives up the lock. Throws StoreError when the log has to
 // stay; the lock is given up all the same.

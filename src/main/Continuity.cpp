@@ -71,8 +71,14 @@ void restoreLastReading(frmMain& window, const LastReading& last)
         if (last.id > 0 && s.CurrentRecordset()) {
             Recordset& rs = *s.CurrentRecordset();
             if (!s.goToId(last.id) || !onVerse(rs, last)) {
-                // Another database, or the verse is gone: the first verse shown, without a word.
-                rs.moveFirst();
+                // Another translation may hold the verse under another ID; a verse that is gone
+                // gives the first verse shown, without a word.
+                rs.findFirst(QStringLiteral("Book = %1 AND Chapter = %2 AND Verse = %3")
+                                 .arg(last.book)
+                                 .arg(last.chapter)
+                                 .arg(last.verse));
+                if (rs.noMatch())
+                    rs.moveFirst();
                 s.cursorMoved();
             }
         }

@@ -1,6 +1,7 @@
 #include "main/Wiring.h"
 
 #include "help/HelpCommands.h"
+#include "main/BibleCommands.h"
 #include "options/OptionsCommands.h"
 #include "output/NotesCommands.h"
 #include "output/OutputCommands.h"
@@ -22,4 +23,5 @@ void installCommands(frmMain& window)
     registerNotesExchange(window);
     registerOptions(window);
     registerHelp(window);
+    registerBibles(window);
 }

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QRect>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <optional>
 
@@ -56,6 +57,11 @@ public:
 
     // The open-file dialog; an empty result means the user cancelled.
     virtual QString openFileName(const QString& title) = 0;
+
+    // A list to choose one of `items` from, `current` chosen at first; the index chosen, nothing
+    // when the user cancelled.
+    virtual std::optional<int> chooseItem(const QString& title, const QString& prompt, const QStringList& items,
+                                          int current) = 0;
 
     // The save-file dialog; an empty result means the user cancelled.
     virtual QString saveFileName(const QString& title, const QString& filter) = 0;

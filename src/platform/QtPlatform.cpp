@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QColorDialog>
+#include <QComboBox>
 #include <QCursor>
 #include <QDesktopServices>
 #include <QDir>
@@ -9,6 +10,7 @@
 #include <QFontDialog>
 #include <QFontInfo>
 #include <QGuiApplication>
+#include <QInputDialog>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QProcess>
@@ -169,6 +171,25 @@ QString QtPlatform::openFileName(const QString& title)
 QString QtPlatform::saveFileName(const QString& title, const QString& filter)
 {
     return QFileDialog::getSaveFileName(QApplication::activeWindow(), title, QString(), filter);
+}
+
+std::optional<int> QtPlatform::chooseItem(const QString& title, const QString& prompt, const QStringList& items,
+                                          int current)
+{
+    QInputDialog dialog(QApplication::activeWindow());
+    dialog.setObjectName(QStringLiteral("dlgChooseItem"));
+    dialog.setWindowTitle(title.isEmpty() ? applicationTitle() : title);
+    dialog.setLabelText(prompt);
+    dialog.setComboBoxItems(items);
+    dialog.setComboBoxEditable(false);
+    if (current >= 0 && current < items.size())
+        dialog.setTextValue(items.at(current));
+    if (auto* list = dialog.findChild<QComboBox*>())
+        list->setObjectName(QStringLiteral("cboChooseItem"));
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    const qsizetype chosen = items.indexOf(dialog.textValue());
+    return chosen < 0 ? std::nullopt : std::optional<int>(int(chosen));
 }
 
 QFont fontChooserStart(const FontChoice& initial)

@@ -15,6 +15,8 @@ public:
     bool confirm(const QString& text, const QString& title) override;
     QString openFileName(const QString& title) override;
     QString saveFileName(const QString& title, const QString& filter) override;
+    std::optional<int> chooseItem(const QString& title, const QString& prompt, const QStringList& items,
+                                  int current) override;
     std::optional<FontChoice> chooseFont(const FontChoice& initial) override;
     std::optional<qint64> chooseColor(qint64 initial) override;
     void composeMail(const QString& subject, const QString& body,

@@ -88,6 +88,13 @@ QString ScriptedPlatform::openFileName(const QString& title)
     return openFileAnswers.isEmpty() ? QString() : openFileAnswers.takeFirst();
 }
 
+std::optional<int> ScriptedPlatform::chooseItem(const QString& /*title*/, const QString& /*prompt*/,
+                                                const QStringList& items, int /*current*/)
+{
+    itemsOffered.append(items);
+    return itemAnswers.isEmpty() ? std::nullopt : itemAnswers.takeFirst();
+}
+
 void ScriptedPlatform::setBusy(bool busy)
 {
     busyDepth = busy ? busyDepth + 1 : std::max(0, busyDepth - 1);

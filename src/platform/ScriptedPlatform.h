@@ -32,6 +32,8 @@ public:
     bool confirm(const QString& text, const QString& title) override;
     QString openFileName(const QString& title) override;
     QString saveFileName(const QString& title, const QString& filter) override;
+    std::optional<int> chooseItem(const QString& title, const QString& prompt, const QStringList& items,
+                                  int current) override;
     std::optional<FontChoice> chooseFont(const FontChoice& initial) override;
     std::optional<qint64> chooseColor(qint64 initial) override;
     void composeMail(const QString& subject, const QString& body,
@@ -66,6 +68,8 @@ public:
     QList<bool> confirmAnswers;                   // taken from the front; empty list answers Cancel
     QStringList openFileAnswers;                  // taken from the front; empty list answers "cancelled"
     QStringList openFileTitles;                   // titles of the dialogs shown
+    QList<std::optional<int>> itemAnswers;        // from the front; empty list: cancelled
+    QList<QStringList> itemsOffered;              // the items of each list shown
     QStringList saveFileAnswers;                  // taken from the front; empty list answers "cancelled"
     QStringList saveFileTitles;                   // titles of the save dialogs shown
     QList<std::optional<FontChoice>> fontAnswers; // from the front; empty list: cancelled

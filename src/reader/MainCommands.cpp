@@ -175,6 +175,10 @@ void MainCommands::buildMenus()
             open(MainCommand::ImportNotes));
     connect(item(mnuMain[0], mnuFile, QStringLiteral("Res&tore Notes...")), &QAction::triggered, this,
             open(MainCommand::RestoreNotes));
+    connect(item(mnuMain[0], mnuFile, QStringLiteral("Open &Bible...")), &QAction::triggered, this,
+            open(MainCommand::OpenBible));
+    connect(item(mnuMain[0], mnuFile, QStringLiteral("Import B&ible...")), &QAction::triggered, this,
+            open(MainCommand::ImportBible));
     separator(mnuMain[0], mnuFile);
     connect(item(mnuMain[0], mnuFile, QStringLiteral("E&xit"), QStringLiteral("Ctrl+X")), &QAction::triggered,
             &m_window, &QWidget::close);

@@ -7,10 +7,12 @@
 #include "store/StoreError.h"
 #include "store/VerseFields.h"
 
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScopedValueRollback>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QTextEdit>
 
 #include <algorithm>
@@ -204,6 +206,17 @@ void Navigation::chooseTestament(int index)
     QScrollBar* bar = m_window.scrMain;
     const int oldMin = bar->minimum(), oldMax = bar->maximum(), oldValue = bar->value();
     const ReaderSession::IdRange range = s.testamentRange(index);
+    if (range.max < range.min) {
+        // a translation without this testament: the whole Bible stays chosen
+        {
+            const QSignalBlocker quiet(m_window.cmbTestament);
+            m_window.cmbTestament->setCurrentIndex(0);
+        }
+        Platform::instance().message(
+            QStringLiteral("This Bible has no %1 Testament.").arg(QLatin1String(index == 1 ? "Old" : "New")),
+            Platform::Icon::Information);
+        return;
+    }
     setScrollGuarded(range.min, range.max, range.min);
     try {
         s.chooseTestament(index);
@@ -211,6 +224,18 @@ void Navigation::chooseTestament(int index)
         // a table without IDs has no testaments: the cursor and the bar stay as they are
         setScrollGuarded(oldMin, oldMax, oldValue);
     }
+}
+
+void Navigation::databaseSwitched()
+{
+    ReaderSession& s = m_window.session();
+    {
+        const QSignalBlocker quiet(m_window.cmbTestament);
+        m_window.cmbTestament->setCurrentIndex(0);
+    }
+    m_testamentChanged = false;
+    const ReaderSession::IdRange range = s.testamentRange(0);
+    setScrollGuarded(range.min, range.max, int(s.currentId().value_or(range.min)));
 }
 
 void Navigation::UnQuery()

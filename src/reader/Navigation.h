@@ -22,6 +22,9 @@ public:
     // The testament list shows another entry (chosen by the user or set by code).
     void testamentShownChanged();
     void UnQuery();
+    // Another verse database is read: the testament list shows the whole Bible and the scroll
+    // bar takes its range, before the page on the new cursor is shown.
+    void databaseSwitched();
     // Hides the drag tip if it is shown.
     void hideFlyOut();
 

@@ -48,6 +48,12 @@ void PlaceKeeper::start()
     m_started = true;
     m_shown = currentPlace();
     connect(&m_window.session(), &ReaderSession::cursorChanged, this, &PlaceKeeper::cursorChanged);
+    // The places name verses by the IDs of one database: another one starts a history of its own.
+    connect(&m_window.session(), &ReaderSession::databaseSwitched, this, [this] {
+        m_history = ReadingHistory();
+        m_shown = {};
+        updateButtons();
+    });
     updateButtons();
 }
 

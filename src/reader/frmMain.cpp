@@ -112,6 +112,11 @@ void frmMain::buildControls()
     lblCurrentNote->move(twipsToPixelsX(105), twipsToPixelsY(1890));
     lblCurrentNote->adjustSize();
 
+    // The translation read stands at the right end of the menu bar, clear of the page's controls.
+    lblTranslation = named(new QLabel(this), "lblTranslation");
+    lblTranslation->setContentsMargins(0, 0, twipsToPixelsX(120), 0);
+    menuBar()->setCornerWidget(lblTranslation, Qt::TopRightCorner);
+
     txtNote = named(new NoteBox(surface), "txtNote");
     txtNote->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     QPalette notePalette = txtNote->palette();
@@ -148,9 +153,17 @@ void frmMain::Load()
     // From here on the page follows the reader session's cursor.
     connect(&m_session, &ReaderSession::cursorChanged, this, &frmMain::UpDateBibleText, Qt::UniqueConnection);
     m_places->start();
+    connect(&m_session, &ReaderSession::databaseSwitched, this, &frmMain::translationSwitched, Qt::UniqueConnection);
+    lblTranslation->setText(m_session.translationTitle());
     ScreenSetup();
     FormatText();
     frmWorking::closeWindow();
+}
+
+void frmMain::translationSwitched()
+{
+    lblTranslation->setText(m_session.translationTitle());
+    m_navigation->databaseSwitched();
 }
 
 void frmMain::UpDateBibleText()
@@ -239,6 +252,16 @@ void frmMain::LoadDatabases()
                                          appState().Settings.DataPath,
                                      Platform::Icon::Exclamation);
         Platform::instance().exitNow(1);
+    }
+    // The translation chosen last, when it is still there; else the King James Version.
+    const QString bible = appState().Settings.Bible;
+    if (!bible.isEmpty() && !bible.startsWith(QLatin1Char('/')) && FileExists(appState().Settings.DataPath + bible)) {
+        try {
+            s.openDatabase(openVerseDatabase(appState().Settings.DataPath + bible));
+            return;
+        } catch (const StoreError&) {
+            appState().Settings.Bible.clear();
+        }
     }
     try {
         s.openDatabase(openVerseDatabase(file));

@@ -55,9 +55,11 @@ enum class MainCommand {
     GoToReference, // the page of a typed reference
     Back,          // the place before the last jump
     Forward,       // the place that Back left
+    OpenBible,     // another translation of the data folder, at the same verse
+    ImportBible,   // a translation from a SWORD module or an OSIS file into the data folder
 };
 // The last command, for tables over all of them.
-constexpr MainCommand LastMainCommand = MainCommand::Forward;
+constexpr MainCommand LastMainCommand = MainCommand::ImportBible;
 // The toolbar's buttons: commands 0 to ToolbarButtonCount - 1.
 constexpr int ToolbarButtonCount = int(MainCommand::QuickHelp) + 1;
 
@@ -116,6 +118,7 @@ public:
     QPushButton* cmdFlyOut;
     SplitterBar* cmdSplitterBar;
     QLabel* lblCurrentNote;
+    QLabel* lblTranslation = nullptr; // the translation read, at the right of the menu bar
     NoteBox* txtNote;
 
 Q_SIGNALS:
@@ -130,6 +133,8 @@ protected:
 
 private:
     void buildControls();
+    // Another translation is read: its name shown, the lists and the scroll bar follow it.
+    void translationSwitched();
 
     ReaderSession& m_session;
     std::unique_ptr<PageView> m_page;

@@ -178,6 +178,8 @@ void frmHolyTextFind::buildControls()
     connect(cmdHolyTextFind[Advanced], &QPushButton::clicked, this, &frmHolyTextFind::advanced);
     connect(cboScope, &QComboBox::activated, this, &frmHolyTextFind::chooseScope);
     connect(cboBook, &QComboBox::activated, this, &frmHolyTextFind::chooseBook);
+    // Another translation may have other chapters: the chapter list follows its book table.
+    connect(&m_main.session(), &ReaderSession::databaseSwitched, this, [this] { chooseBook(cboBook->currentIndex()); });
 }
 
 int frmHolyTextFind::testamentOfScope(int scope)

@@ -107,6 +107,7 @@ void BookTable::readFrom(Database& database)
     std::array<qint64, BookCount + 1> first{};
     std::array<qint64, BookCount + 1> chapters{};
     qint64 highest = 0;
+    qint64 lowest = 0;
     qint64 lastOld = 0;
     for (; !rs->eof(); rs->moveNext()) {
         const jet::Value id = rs->field(VerseField::ID);
@@ -115,6 +116,7 @@ void BookTable::readFrom(Database& database)
         if (id.kind != jet::Value::Kind::Integer)
             continue;
         highest = std::max(highest, id.integer);
+        lowest = lowest == 0 ? id.integer : std::min(lowest, id.integer);
         const qint64 b = book.kind == jet::Value::Kind::Integer ? book.integer : book.text.toLongLong();
         if (b < 1 || b > BookCount)
             continue;
@@ -135,6 +137,8 @@ void BookTable::readFrom(Database& database)
         m_highestId = int(std::min<qint64>(highest, kHighestId));
     if (lastOld > 0)
         m_oldTestamentLastId = int(std::min<qint64>(lastOld, kHighestId - 1));
+    else if (highest > 0 && first[OldTestamentBooks + 1] > 0)
+        m_oldTestamentLastId = int(std::min<qint64>(lowest, kHighestId) - 1); // no Old Testament
 }
 
 int BookTable::bookOfId(int id) const

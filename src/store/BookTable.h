@@ -19,8 +19,9 @@ public:
     BookTable(); // names and the published numbers
 
     // Reads the first ID of every book, its highest chapter, the highest ID and the last ID of
-    // book 39 from the table tblMain. Books without rows keep their numbers. Throws StoreError
-    // when the database has no tblMain.
+    // book 39 from the table tblMain. Books without rows keep their numbers; a table with the New
+    // Testament and no Old has its boundary before its first ID. Throws StoreError when the
+    // database has no tblMain.
     void readFrom(Database& database);
 
     // Index 1 to 66; index 0 is unused (empty name).

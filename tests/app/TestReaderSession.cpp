@@ -3,6 +3,7 @@
 #include "app/ReaderSession.h"
 #include "store/StoreError.h"
 
+#include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -110,6 +111,67 @@ private Q_SLOTS:
         QCOMPARE(m_session->testamentRange(0).max, 6);
         QCOMPARE(m_session->testamentRange(1).max, m_session->Books.newTestamentFirstId() - 1);
         QCOMPARE(m_session->testamentRange(2).min, m_session->Books.newTestamentFirstId());
+    }
+
+    // Another translation: the New Testament only, with Matthew 1:2 missing.
+    QString makeNewTestament()
+    {
+        return makeSmallDatabase(m_dir.filePath(QStringLiteral("nt.mdb")),
+                                 {QStringLiteral("40|1|1|Libro de la genealogía"),
+                                  QStringLiteral("40|1|3|Judá engendró de Tamar"), QStringLiteral("41|1|1|Principio")});
+    }
+
+    void switchDatabase_data()
+    {
+        QTest::addColumn<int>("book");
+        QTest::addColumn<int>("chapter");
+        QTest::addColumn<int>("verse");
+        QTest::addColumn<qint64>("current");
+
+        QTest::newRow("the same verse") << 40 << 1 << 3 << qint64(3);
+        QTest::newRow("a missing verse: the one before") << 40 << 1 << 2 << qint64(2);
+        QTest::newRow("after the last verse: the last") << 66 << 22 << 21 << qint64(4);
+        QTest::newRow("before the first verse: the first") << 1 << 1 << 1 << qint64(2);
+    }
+
+    void switchDatabase()
+    {
+        QFETCH(int, book);
+        QFETCH(int, chapter);
+        QFETCH(int, verse);
+        QFETCH(qint64, current);
+        m_session->runQuery(QStringLiteral("Select * from tblMain where Body like '*the*'"));
+        QVERIFY(m_session->QueryActive);
+        QSignalSpy switched(m_session.get(), &ReaderSession::databaseSwitched);
+        m_changes->clear();
+        m_session->switchDatabase(Database::open(makeNewTestament()), book, chapter, verse);
+        QCOMPARE(switched.count(), 1);
+        QCOMPARE(m_changes->count(), 1);
+        QVERIFY(!m_session->QueryActive);
+        QCOMPARE(m_session->CurrentRecordset()->recordCount(), 3);
+        QCOMPARE(m_session->currentId(), std::optional<qint64>(current));
+        QCOMPARE(m_session->VerseCountText, QStringLiteral("4"));
+        QCOMPARE(m_session->Books.BookFirstId[41], 4);
+        // No Old Testament: the whole Bible is the New Testament, and the Old cannot be chosen.
+        QCOMPARE(m_session->testamentRange(2).min, 2);
+        QCOMPARE(m_session->testamentRange(2).max, 4);
+        QVERIFY_THROWS_EXCEPTION(StoreError, m_session->chooseTestament(1));
+        QCOMPARE(m_session->currentId(), std::optional<qint64>(current));
+    }
+
+    void failedSwitchKeepsTheReading()
+    {
+        m_session->goToId(5);
+        const QString noVerseTable = m_dir.filePath(QStringLiteral("empty.mdb"));
+        QFile::remove(noVerseTable);
+        Database::create(noVerseTable, QString(), 0);
+        const Database* before = m_session->VerseDatabase();
+        m_changes->clear();
+        QVERIFY_THROWS_EXCEPTION(StoreError, m_session->switchDatabase(Database::open(noVerseTable), 40, 1, 1));
+        QCOMPARE(m_session->VerseDatabase(), before);
+        QCOMPARE(m_session->currentId(), std::optional<qint64>(5));
+        QCOMPARE(m_session->VerseCountText, QStringLiteral("6"));
+        QCOMPARE(m_changes->count(), 0);
     }
 
 private:

@@ -41,19 +41,28 @@ void TestReadingHistory::moves_data()
     QTest::addColumn<QString>("back");      // backText() at the end
     QTest::addColumn<QString>("forward");   // forwardText() at the end
 
-    QTest::newRow("one jump, back") << QStringList{"jump 2 500", "back"} << "2" << "" << "500:0";
-    QTest::newRow("back then forward") << QStringList{"jump 2 500", "jump 500 900", "back", "back", "forward"}
-                                       << "500"
+    QTest::newRow("one jump, back") << QStringList{"jump 2 500", "back"} << "2"
+                                    << ""
+                                    << "500:0";
+    QTest::newRow("back then forward") << QStringList{"jump 2 500", "jump 500 900", "back", "back", "forward"} << "500"
                                        << "2:0"
                                        << "900:0";
     QTest::newRow("a jump forgets the places ahead")
-        << QStringList{"jump 2 500", "jump 500 900", "back", "jump 500 30000/2"} << "30000/2" << "2:0,500:0" << "";
-    QTest::newRow("back with nothing behind") << QStringList{"back"} << "2" << "" << "";
-    QTest::newRow("forward with nothing ahead") << QStringList{"jump 2 500", "forward"} << "500" << "2:0" << "";
-    QTest::newRow("the same place twice is kept once")
-        << QStringList{"jump 2 500", "jump 500 2", "jump 2 500"} << "500" << "2:0,500:0,2:0" << "";
-    QTest::newRow("a testament is part of the place")
-        << QStringList{"jump 2 2/1", "back"} << "2" << "" << "2:1";
+        << QStringList{"jump 2 500", "jump 500 900", "back", "jump 500 30000/2"} << "30000/2"
+        << "2:0,500:0"
+        << "";
+    QTest::newRow("back with nothing behind") << QStringList{"back"} << "2"
+                                              << ""
+                                              << "";
+    QTest::newRow("forward with nothing ahead") << QStringList{"jump 2 500", "forward"} << "500"
+                                                << "2:0"
+                                                << "";
+    QTest::newRow("the same place twice is kept once") << QStringList{"jump 2 500", "jump 500 2", "jump 2 500"} << "500"
+                                                       << "2:0,500:0,2:0"
+                                                       << "";
+    QTest::newRow("a testament is part of the place") << QStringList{"jump 2 2/1", "back"} << "2"
+                                                      << ""
+                                                      << "2:1";
 }
 
 void TestReadingHistory::moves()
@@ -105,10 +114,14 @@ void TestReadingHistory::restore_data()
 {
     QTest::addColumn<QString>("back");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("as written") << "2:0,500:2,31103:1" << "2:0,500:2,31103:1";
-    QTest::newRow("blanks around places") << " 2:0 , 500:1 " << "2:0,500:1";
-    QTest::newRow("garbage left out") << "x,2:0,5:9,-4:0,7,:,8:1:1,99999999999999999999:0,40:2" << "2:0,40:2";
-    QTest::newRow("empty") << "" << "";
+    QTest::newRow("as written") << "2:0,500:2,31103:1"
+                                << "2:0,500:2,31103:1";
+    QTest::newRow("blanks around places") << " 2:0 , 500:1 "
+                                          << "2:0,500:1";
+    QTest::newRow("garbage left out") << "x,2:0,5:9,-4:0,7,:,8:1:1,99999999999999999999:0,40:2"
+                                      << "2:0,40:2";
+    QTest::newRow("empty") << ""
+                           << "";
     QString many;
     for (int i = 0; i < 130; ++i)
         many += QStringLiteral("%1:0,").arg(i + 2);
@@ -156,14 +169,30 @@ void TestReadingHistory::lastReadingGarbage_data()
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("value");
     QTest::addColumn<QString>("effect"); // noPlace, testament0, noQuery
-    QTest::newRow("an ID that is not a number") << "LastVerseId" << "abc" << "noPlace";
-    QTest::newRow("an ID below 1") << "LastVerseId" << "-5" << "noPlace";
-    QTest::newRow("a reference of two parts") << "LastVerse" << "45:8" << "noPlace";
-    QTest::newRow("a book beyond 66") << "LastVerse" << "67:1:1" << "noPlace";
-    QTest::newRow("a testament beyond 2") << "LastTestament" << "7" << "testament0";
-    QTest::newRow("query mode without its first word") << "LastQueryText1" << "" << "noQuery";
-    QTest::newRow("an operator that is neither") << "LastQueryOperator3" << "XOR; DROP" << "noQuery";
-    QTest::newRow("query mode that is not a flag") << "LastQuery" << "yes" << "noQuery";
+    QTest::newRow("an ID that is not a number") << "LastVerseId"
+                                                << "abc"
+                                                << "noPlace";
+    QTest::newRow("an ID below 1") << "LastVerseId"
+                                   << "-5"
+                                   << "noPlace";
+    QTest::newRow("a reference of two parts") << "LastVerse"
+                                              << "45:8"
+                                              << "noPlace";
+    QTest::newRow("a book beyond 66") << "LastVerse"
+                                      << "67:1:1"
+                                      << "noPlace";
+    QTest::newRow("a testament beyond 2") << "LastTestament"
+                                          << "7"
+                                          << "testament0";
+    QTest::newRow("query mode without its first word") << "LastQueryText1"
+                                                       << ""
+                                                       << "noQuery";
+    QTest::newRow("an operator that is neither") << "LastQueryOperator3"
+                                                 << "XOR; DROP"
+                                                 << "noQuery";
+    QTest::newRow("query mode that is not a flag") << "LastQuery"
+                                                   << "yes"
+                                                   << "noQuery";
 }
 
 void TestReadingHistory::lastReadingGarbage()

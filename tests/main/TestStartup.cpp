@@ -558,18 +558,27 @@ void TestStartup::keptPlaceThatNoLongerFits_data()
 {
     QTest::addColumn<QString>("id");
     QTest::addColumn<QString>("verse");
-    QTest::newRow("a verse of another database") << "28146"
-                                                 << "1:1:5";
+    QTest::addColumn<QString>("caption");
+    // Another translation numbers its verses otherwise: the reference decides.
+    QTest::newRow("the ID of another verse") << "28146"
+                                             << "1:1:5"
+                                             << "Lectoria [Genesis 1:5] ";
     QTest::newRow("an ID beyond the last verse") << "40000"
-                                                 << "45:8:28";
+                                                 << "45:8:28"
+                                                 << "Lectoria [Romans 8:28] ";
+    QTest::newRow("a verse this Bible lacks") << "28146"
+                                              << "66:23:1"
+                                              << "Lectoria [Genesis 1:1] ";
     QTest::newRow("garbage") << "twelve"
-                             << "x:y";
+                             << "x:y"
+                             << "Lectoria [Genesis 1:1] ";
 }
 
 void TestStartup::keptPlaceThatNoLongerFits()
 {
     QFETCH(QString, id);
     QFETCH(QString, verse);
+    QFETCH(QString, caption);
     copyKjvDatabase(folder(QStringLiteral("data")));
     m_store->write(QStringLiteral("Path"), folder(QStringLiteral("data")));
     m_store->write(QStringLiteral("LastVerseId"), id);
@@ -577,7 +586,7 @@ void TestStartup::keptPlaceThatNoLongerFits()
     const std::unique_ptr<frmMain> window = start();
     QVERIFY(window);
     QVERIFY(m_platform->messages.isEmpty());
-    QCOMPARE(window->windowTitle(), QStringLiteral("Lectoria [Genesis 1:1] "));
+    QCOMPARE(window->windowTitle(), caption);
     QVERIFY(!window->places().cmdBack->isEnabled());
 }
 

@@ -53,6 +53,8 @@ const QHash<QString, MainCommand>& commandNames()
         {"goToReference", MainCommand::GoToReference},
         {"back", MainCommand::Back},
         {"forward", MainCommand::Forward},
+        {"openBible", MainCommand::OpenBible},
+        {"importBible", MainCommand::ImportBible},
     };
     return names;
 }
@@ -153,6 +155,8 @@ void TestCommands::menus_data()
                                          "Export N&otes...||exportNotes",
                                          "&Import Notes...||importNotes",
                                          "Res&tore Notes...||restoreNotes",
+                                         "Open &Bible...||openBible",
+                                         "Import B&ible...||importBible",
                                          "-",
                                          "E&xit|Ctrl+X|exit"};
     QTest::newRow("Edit") << 1 << "&Edit" << QStringList{"&Copy|Ctrl+C|copy"};

@@ -78,6 +78,16 @@ void TestLike::matches_data()
                                         << "ἐν ἀρχῇ ἦν ὁ λογος" << true;
     QTest::newRow("greek, other word") << "*ΛΟΓΟΣ*"
                                        << "ἐν ἀρχῇ ἦν ὁ θεος" << false;
+    QTest::newRow("accented capital") << "*ÉL*"
+                                      << "y él dijo" << true;
+    QTest::newRow("accented small in the pattern") << "*señor*"
+                                                   << "EL SEÑOR ES MI PASTOR" << true;
+    QTest::newRow("greek capitals with accents") << "*ΘΕΌΣ*"
+                                                 << "καὶ θεὸς ἦν ὁ λόγος, ὁ θεός" << true;
+    QTest::newRow("composed pattern, decomposed text") << "*ñ*"
+                                                       << "an\u0303o" << true;
+    QTest::newRow("decomposed pattern, composed text") << "*E\u0301*"
+                                                       << "café" << true;
     QTest::newRow("hebrew") << "*אלהים*"
                             << "בראשית ברא אלהים" << true;
 
@@ -92,6 +102,10 @@ void TestLike::matches_data()
                                       << "a€c" << true;
     QTest::newRow("? on four bytes") << "a?c"
                                      << "a😀c" << true;
+    QTest::newRow("? on a decomposed letter") << "a?o"
+                                              << "an\u0303o" << true;
+    QTest::newRow("a decomposed letter is one character") << "a??o"
+                                                          << "an\u0303o" << false;
     QTest::newRow("two ? on one character") << "a??c"
                                             << "aλc" << false;
     QTest::newRow("? on hebrew") << "ב?אשית*"

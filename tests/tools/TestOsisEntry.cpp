@@ -54,6 +54,9 @@ void TestOsisEntry::entry_data()
         << R"(<title canonical="true">A Psalm<note placement="foot"><reference>3.1 </reference>)"
            R"(Heb. x</note>.</title>Text<note placement="foot">firmament: Heb. expansion</note> more)"
         << QStringList{"A Psalm."} << "Text more" << QStringList();
+    QTest::newRow("note between two words leaves a blank")
+        << R"(<w>God</w><note placement="foot">Heb. Elohim</note><w>created</w> the<note>x</note>, and)"
+        << QStringList() << "God created the, and" << QStringList();
     QTest::newRow("title inside a note left out")
         << R"(<note><title canonical="true">Not text</title></note>Text)" << QStringList() << "Text" << QStringList();
     QTest::newRow("canonical title after the text")

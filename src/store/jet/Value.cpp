@@ -4,13 +4,15 @@ namespace jet {
 
 std::string foldCase(QStringView text)
 {
-    // Verse text is mostly ASCII: fold that directly and leave the rest to Qt's case folding.
+    // Verse text is mostly ASCII: fold that directly. Other text is first composed (NFC), so that
+    // a letter with its accent is one character however it was typed or stored ("n" and a
+    // combining tilde is "ñ"), and then folded by Unicode's rules ("É" and "é", "Σ", "σ" and "ς").
     std::string out;
     out.reserve(text.size());
     for (QChar c : text) {
         const char16_t u = c.unicode();
         if (u >= 0x80)
-            return text.toString().toCaseFolded().toStdString();
+            return text.toString().normalized(QString::NormalizationForm_C).toCaseFolded().toStdString();
         out.push_back(u >= 'A' && u <= 'Z' ? char(u - 'A' + 'a') : char(u));
     }
     return out;

@@ -30,7 +30,8 @@ struct Value
     bool operator==(const Value&) const = default;
 };
 
-// Case-folded UTF-8 form of a text, the form that Like patterns and text comparisons work on.
+// Case-folded UTF-8 form of a text, the form that Like patterns and text comparisons work on:
+// composed (NFC) and folded by Unicode's rules, so that case is ignored in every script.
 std::string foldCase(QStringView text);
 
 // One cell of a row in memory: the value and, for text, its folded form (empty for Null and numbers).

@@ -1,0 +1,241 @@
+#include "main/BibleCommands.h"
+
+#include "app/AppState.h"
+#include "app/ReaderSession.h"
+#include "app/VerseDatabaseFile.h"
+#include "platform/Platform.h"
+#include "platform/frmWorking.h"
+#include "reader/frmMain.h"
+#include "store/Database.h"
+#include "store/Recordset.h"
+#include "store/StoreError.h"
+#include "store/VerseFields.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+
+#include <sqlite3.h>
+
+namespace {
+
+const QString BiblesFolder = QStringLiteral("bibles/");
+
+QString dataFolder()
+{
+    QString path = appState().Settings.DataPath;
+    if (!path.isEmpty() && !path.endsWith(QLatin1Char('/')))
+        path += QLatin1Char('/');
+    return path;
+}
+
+struct TranslationFile
+{
+    QString relative; // under the data folder; empty for bible.mdb
+    QString path;
+    QString title;
+};
+
+// "abbreviation  name" from the file's tblTranslation, read without opening it for writing; the
+// file's name when it has none.
+QString titleOf(const QString& path)
+{
+    QString title;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* row = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT Abbreviation, Name FROM tblTranslation", -1, &row, nullptr) == SQLITE_OK &&
+            sqlite3_step(row) == SQLITE_ROW) {
+            auto text = [&](int c) {
+                return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(row, c))).trimmed();
+            };
+            title = (text(0) + QStringLiteral("  ") + text(1)).trimmed();
+        }
+        sqlite3_finalize(row);
+    }
+    sqlite3_close(db);
+    return title.isEmpty() ? QFileInfo(path).completeBaseName() : title;
+}
+
+QList<TranslationFile> translations()
+{
+    QList<TranslationFile> files;
+    const QString folder = dataFolder();
+    const QString kjv = folder + appState().DatabaseFileName;
+    if (QFileInfo(kjv).isFile())
+        files.append({QString(), kjv, titleOf(kjv)});
+    const QDir bibles(folder + BiblesFolder);
+    const QStringList names = bibles.entryList({QStringLiteral("*.mdb")}, QDir::Files, QDir::Name);
+    for (const QString& name : names)
+        files.append({BiblesFolder + name, bibles.filePath(name), titleOf(bibles.filePath(name))});
+    return files;
+}
+
+void openBible(frmMain& window)
+{
+    ReaderSession& s = window.session();
+    if (!s.VerseDatabase())
+        return;
+    const QList<TranslationFile> files = translations();
+    QStringList titles;
+    int current = 0;
+    const QString open = QFileInfo(s.VerseDatabase()->path()).canonicalFilePath();
+    for (int i = 0; i < files.size(); ++i) {
+        titles += files[i].title;
+        if (QFileInfo(files[i].path).canonicalFilePath() == open)
+            current = i;
+    }
+    const std::optional<int> chosen =
+        Platform::instance().chooseItem(QStringLiteral("Open Bible"), QStringLiteral("Translation:"), titles, current);
+    if (!chosen || *chosen < 0 || *chosen >= files.size() || *chosen == current)
+        return;
+    // A note kept for a failed write names its verse by the ID of this database: it must be
+    // stored before another database is read, or it would land on another verse.
+    if (!window.WriteNote()) {
+        Platform::instance().message(QStringLiteral("The note you typed could not be saved yet, so the Bible was not "
+                                                    "changed. Try again when the note is saved."),
+                                     Platform::Icon::Exclamation);
+        return;
+    }
+    int book = 1, chapter = 1, verse = 1;
+    if (Recordset* rs = s.CurrentRecordset(); rs && !rs->eof() && !rs->bof()) {
+        book = int(rs->field(VerseField::Book).toString().toInt());
+        chapter = int(rs->field(VerseField::Chapter).toString().toInt());
+        verse = int(rs->field(VerseField::Verse).toString().toInt());
+    }
+    try {
+        BusyPointer busy;
+        switchVerseDatabase(s, files[*chosen].path, book, chapter, verse);
+        appState().Settings.Bible = files[*chosen].relative;
+    } catch (const StoreError& e) {
+        Platform::instance().message(QStringLiteral("Error opening Bible: \n\n") + e.description(),
+                                     Platform::Icon::Exclamation);
+    }
+}
+
+// The importer beside the program (installed, or in the build tree), else on the PATH.
+QString importer()
+{
+    const QString here = QCoreApplication::applicationDirPath();
+    for (const QString& candidate :
+         {here + QStringLiteral("/lectoria-import"), here + QStringLiteral("/tools/lectoria-import")}) {
+        if (QFileInfo(candidate).isExecutable())
+            return candidate;
+    }
+    return QStandardPaths::findExecutable(QStringLiteral("lectoria-import"));
+}
+
+// A file name made of the letters, digits, '-' and '_' of `name`.
+QString safeName(const QString& name)
+{
+    QString safe = name;
+    safe.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9_-]+")), QStringLiteral("-"));
+    safe.remove(QRegularExpression(QStringLiteral("^-+|-+$")));
+    return safe.isEmpty() ? QStringLiteral("bible") : safe;
+}
+
+void importBible(frmMain& window)
+{
+    const QString tool = importer();
+    if (tool.isEmpty()) {
+        Platform::instance().message(QStringLiteral("The Bible importer lectoria-import was not found beside Lectoria "
+                                                    "or on the PATH."),
+                                     Platform::Icon::Exclamation);
+        return;
+    }
+    QStringList moduleNames;
+    QStringList items;
+    {
+        BusyPointer busy;
+        QProcess list;
+        list.start(tool, {QStringLiteral("--list")});
+        list.waitForFinished(30000);
+        const QStringList lines =
+            QString::fromUtf8(list.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        for (const QString& line : lines) {
+            const QStringList fields = line.split(QLatin1Char('\t'));
+            if (fields.size() < 3)
+                continue;
+            moduleNames += fields[0];
+            items += QStringLiteral("%1 (%2): %3").arg(fields[0], fields[1], fields[2]);
+        }
+    }
+    items += QStringLiteral("An OSIS XML file...");
+    const std::optional<int> chosen = Platform::instance().chooseItem(
+        QStringLiteral("Import Bible"), QStringLiteral("SWORD module or OSIS file:"), items, 0);
+    if (!chosen || *chosen < 0 || *chosen >= items.size())
+        return;
+    QStringList arguments{QStringLiteral("--progress")};
+    QString name;
+    if (*chosen < moduleNames.size()) {
+        arguments << QStringLiteral("--sword") << moduleNames[*chosen];
+        name = moduleNames[*chosen];
+    } else {
+        const QString file = Platform::instance().openFileName(QStringLiteral("Import Bible from an OSIS XML file"));
+        if (file.isEmpty())
+            return;
+        arguments << QStringLiteral("--osis") << file;
+        name = QFileInfo(file).completeBaseName();
+    }
+    const QString folder = dataFolder() + BiblesFolder;
+    const QString out = folder + safeName(name) + QStringLiteral(".mdb");
+    if (QFileInfo::exists(out)) {
+        Platform::instance().message(
+            QStringLiteral("%1 is imported already, as %2. Nothing was changed.").arg(name, out),
+            Platform::Icon::Exclamation);
+        return;
+    }
+    QDir().mkpath(folder);
+    arguments << out;
+
+    BusyPointer busy;
+    frmWorking::showWindow();
+    ShowProgress(QStringLiteral("Importing ") + name, 0);
+    QProcess run;
+    run.start(tool, arguments);
+    QByteArray pending;
+    QByteArray output;
+    for (;;) {
+        const bool running = run.state() != QProcess::NotRunning;
+        if (running)
+            run.waitForReadyRead(100);
+        pending += run.readAllStandardOutput();
+        for (qsizetype end = pending.indexOf('\n'); end >= 0; end = pending.indexOf('\n')) {
+            const QByteArray line = pending.left(end);
+            pending.remove(0, end + 1);
+            if (line.startsWith("progress "))
+                ShowProgress(QStringLiteral("Importing ") + name, line.mid(9).toInt());
+            else
+                output += line + '\n';
+        }
+        Platform::instance().processEvents();
+        if (!running)
+            break;
+    }
+    output += pending;
+    frmWorking::closeWindow();
+    busy.restore();
+    const bool done = run.exitStatus() == QProcess::NormalExit && run.exitCode() == 0;
+    if (!done) {
+        QString why = QString::fromUtf8(run.readAllStandardError()).trimmed();
+        why.remove(QRegularExpression(QStringLiteral("^lectoria-import: ")));
+        if (why.isEmpty())
+            why = run.errorString();
+        Platform::instance().message(QStringLiteral("Error importing Bible: \n\n") + why, Platform::Icon::Exclamation);
+        return;
+    }
+    Platform::instance().message(QString::fromUtf8(output).trimmed() +
+                                     QStringLiteral("\n\nChoose it with File, Open Bible."),
+                                 Platform::Icon::Information, QStringLiteral("Import Bible"));
+}
+
+} // namespace
+
+void registerBibles(frmMain& window)
+{
+    window.setCommand(MainCommand::OpenBible, [&window] { openBible(window); });
+    window.setCommand(MainCommand::ImportBible, [&window] { importBible(window); });
+}

@@ -1,0 +1,105 @@
+"""Another Bible: imported from its SWORD module through File, Import Bible, read at the verse
+being read through File, Open Bible, searched, and left again for the King James Version."""
+
+import os
+import subprocess
+import unittest
+
+from desktop import BIN, DesktopTest, wait_for
+
+IMPORTER = os.path.join(os.path.dirname(BIN), "tools", "lectoria-import") if BIN else ""
+
+
+class BiblesTest(DesktopTest):
+    def list_dialog(self, app):
+        return app.window("dlgChooseItem", visible=True)
+
+    def list_text(self, app):
+        dialog = self.list_dialog(app)
+        if not dialog or not dialog["active"]:
+            return None
+        return app.text("cboChooseItem", "dlgChooseItem")
+
+    def choose(self, app, prefix):
+        """Picks the entry that begins with `prefix` in the list that the program shows, with the
+        keys Home and Down, and takes it with Return."""
+        wait_for(lambda: self.list_text(app) is not None, 10, "the list to choose from")
+        app.key("Home")
+        wait_for(lambda: self.list_text(app) is not None, 5, "the list's first entry")
+        for _ in range(10):
+            shown = self.list_text(app)
+            if shown.startswith(prefix):
+                break
+            app.key("Down")
+            wait_for(lambda: self.list_text(app) != shown, 5, "the next entry of the list")
+        else:
+            self.fail(f"no entry begins with {prefix!r}")
+        app.key("Return")
+        wait_for(lambda: self.list_dialog(app) is None, 10, "the list to close")
+
+    def find(self, app, text):
+        """Types `text` into the find box in place of what it holds and finds the next verse."""
+        app.focus_control("txtFind")
+        app.key("End", "shift+Home")
+        app.type(text)
+        wait_for(lambda: app.text("txtFind") == text, 5, "the find box to hold the text")
+        app.key("Return")
+
+    def open_bible(self, app, prefix):
+        app.menu("alt+f", "b")  # File, Open Bible...
+        self.choose(app, prefix)
+
+    def test_import_switch_at_the_verse_find_and_switch_back(self):
+        app = self.launch()
+        self.assertEqual(app.text("lblTranslation"), "KJV  King James Version")
+
+        app.menu("alt+f", "Up", "Up", "Return")  # File, Import Bible... (above Exit)
+        self.choose(app, "engWEB2015eb")
+        boxes = wait_for(app.message_boxes, 30, "the summary of the import")
+        self.assertTrue(boxes[0]["text"].startswith("Imported 66 books, 1189 chapters and 31095 verses."),
+                        boxes[0]["text"])
+        self.assertIn("Tob", boxes[0]["text"])
+        wait_for(lambda: any(b["active"] for b in app.message_boxes()), 10, "the summary to take the focus")
+        app.close_message()
+        wait_for(lambda: not app.message_boxes(), 10, "the summary to close")
+        web = os.path.join(app.data, "bibles", "engWEB2015eb.mdb")
+        self.assertTrue(os.path.isfile(web))
+
+        self.find(app, "so loved the world")
+        wait_for(lambda: app.title() == "Lectoria [John 3:16] ", 10, "John 3:16 in the King James Version")
+
+        self.open_bible(app, "WEB")
+        wait_for(lambda: "only born Son" in app.text("txtMain"), 10, "the World English Bible's page")
+        self.assertEqual(app.title(), "Lectoria [John 3:16] ")
+        self.assertTrue(app.text("txtMain").startswith("John 3:16"), app.text("txtMain")[:80])
+        self.assertEqual(app.text("lblTranslation"), "WEB  World English Bible with Deuterocanon")
+        self.assertEqual(app.text("txtFind"), "so loved the world")
+
+        self.find(app, "only born")
+        wait_for(lambda: app.title() == "Lectoria [John 3:18] ", 10, "the next verse with the words")
+
+        self.open_bible(app, "KJV")
+        wait_for(lambda: "only begotten Son" in app.text("txtMain"), 10, "the King James Version's page")
+        self.assertEqual(app.title(), "Lectoria [John 3:18] ")
+        self.assertEqual(app.text("lblTranslation"), "KJV  King James Version")
+
+        app.close_main_window()
+        self.assertEqual(app.wait_exit(), 0)
+        self.assertNotRegex(app.settings_text(), r"(?m)^Bible=.")  # the King James Version
+
+    def test_the_translation_chosen_last_is_read_at_start(self):
+        app = self.launch(start=False, settings="[Lectoria]\nBible=bibles/web.mdb\n")
+        os.makedirs(os.path.join(app.data, "bibles"))
+        subprocess.run([IMPORTER, "--sword", "engWEB2015eb", os.path.join(app.data, "bibles", "web.mdb")],
+                       check=True, stdout=subprocess.DEVNULL)
+        app.start()
+        self.assertEqual(app.text("lblTranslation"), "WEB  World English Bible with Deuterocanon")
+        self.assertTrue(app.text("txtMain").startswith("Genesis 1:1In the beginning, God created the heavens"),
+                        app.text("txtMain")[:80])
+        app.close_main_window()
+        self.assertEqual(app.wait_exit(), 0)
+        self.assertRegex(app.settings_text(), r"(?m)^Bible=bibles/web.mdb$")
+
+
+if __name__ == "__main__":
+    unittest.main()
