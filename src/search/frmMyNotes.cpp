@@ -23,7 +23,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <array>
+#include <cstring>
 #include <numeric>
 
 namespace {
@@ -53,39 +53,13 @@ QString beginningOf(const QString& body)
 
 SingleWindow<frmMyNotes> g_myNotes;
 
-// Horspool's search for a text of UTF-16 units, its skip table indexed by a unit's low byte: units
-// that share a low byte share the smallest skip of any of them, which keeps every skip safe.
-class Searcher
+// The first place of `needle` in [from, to), or `to`: glibc's memmem, which compares many bytes
+// at a time.
+const char* findIn(const char* from, const char* to, const QByteArray& needle)
 {
-public:
-    explicit Searcher(const QString& needle)
-        : m_needle(reinterpret_cast<const char16_t*>(needle.constData()))
-        , m_length(needle.size())
-    {
-        m_skip.fill(m_length);
-        for (qsizetype i = 0; i + 1 < m_length; ++i)
-            m_skip[m_needle[i] & 0xff] = m_length - 1 - i;
-    }
-
-    // The first place of the needle in [from, to), or `to`.
-    const char16_t* find(const char16_t* from, const char16_t* to) const
-    {
-        const qsizetype last = m_length - 1;
-        const char16_t lastUnit = m_needle[last];
-        while (to - from >= m_length) {
-            const char16_t unit = from[last];
-            if (unit == lastUnit && std::equal(m_needle, m_needle + last, from))
-                return from;
-            from += m_skip[unit & 0xff];
-        }
-        return to;
-    }
-
-private:
-    const char16_t* m_needle;
-    qsizetype m_length;
-    std::array<qsizetype, 256> m_skip{};
-};
+    const void* found = memmem(from, size_t(to - from), needle.constData(), size_t(needle.size()));
+    return found ? static_cast<const char*>(found) : to;
+}
 
 } // namespace
 
@@ -213,14 +187,14 @@ void NoteListModel::refilter(bool narrowing)
     beginResetModel();
     if (narrowing && !m_haystackStale) {
         // Only the rows shown can still match: each is searched within its own text.
-        const auto* begin = reinterpret_cast<const char16_t*>(m_haystack.constData());
-        const Searcher searcher(m_filter);
+        const char* begin = m_haystack.constData();
+        const QByteArray needle = m_filter.toUtf8();
         std::vector<int> kept;
         kept.reserve(m_shown.size());
         for (int i : m_shown) {
-            const char16_t* from = begin + m_starts[i];
-            const char16_t* to = begin + m_starts[i + 1];
-            if (searcher.find(from, to) != to)
+            const char* from = begin + m_starts[i];
+            const char* to = begin + m_starts[i + 1];
+            if (findIn(from, to, needle) != to)
                 kept.push_back(i);
         }
         m_shown.swap(kept);
@@ -248,19 +222,19 @@ void NoteListModel::showAllMatching()
         m_starts.reserve(m_entries.size() + 1);
         for (const Entry& e : m_entries) {
             m_starts.push_back(m_haystack.size());
-            m_haystack += e.folded;
-            m_haystack += QChar(u'\0');
+            m_haystack += e.folded.toUtf8();
+            m_haystack += '\0';
         }
         m_starts.push_back(m_haystack.size());
         m_haystackStale = false;
     }
     // One pass over every text; after a find, the scan goes on from the next entry.
-    const auto* begin = reinterpret_cast<const char16_t*>(m_haystack.constData());
-    const char16_t* end = begin + m_haystack.size();
-    const Searcher searcher(m_filter);
-    const char16_t* from = begin;
+    const char* begin = m_haystack.constData();
+    const char* end = begin + m_haystack.size();
+    const QByteArray needle = m_filter.toUtf8();
+    const char* from = begin;
     while (from < end) {
-        const char16_t* found = searcher.find(from, end);
+        const char* found = findIn(from, end, needle);
         if (found == end)
             break;
         const auto next = std::upper_bound(m_starts.begin(), m_starts.end(), found - begin);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QByteArray>
 #include <QDialog>
 #include <QString>
 #include <vector>
@@ -66,9 +67,10 @@ private:
     std::vector<Entry> m_entries; // in ascending ID, which is Bible order
     std::vector<int> m_shown;     // indexes into m_entries
     QString m_filter;             // case folded
-    // The folded texts of every entry one after another, each ended by a NUL, which no filter
-    // holds: one scan finds the filter in all of them. m_starts[i] is where entry i begins.
-    QString m_haystack;
+    // The folded texts of every entry in UTF-8 one after another, each ended by a NUL, which no
+    // filter holds: one scan finds the filter in all of them. m_starts[i] is where entry i begins.
+    // A match of UTF-8 in UTF-8 always starts on a whole character.
+    QByteArray m_haystack;
     std::vector<qsizetype> m_starts;
     bool m_haystackStale = true;
 };
