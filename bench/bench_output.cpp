@@ -30,7 +30,7 @@ frmMain& outputWindow()
     frmMain& w = bench::loadedMainWindow();
     static bool copied = false;
     if (!copied) {
-        const QDir source(QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/../data"));
+        const QDir source(QStringLiteral(LECTORIA_SOURCE_DIR "/data"));
         for (const QString& report : source.entryList({QStringLiteral("*.rpt")}))
             QFile::copy(source.filePath(report), appState().Settings.DataPath + report);
         copied = true;
