@@ -167,15 +167,20 @@ void resetPeakMemory()
 
 // From Print to the first preview page shown, all found verses (every verse of the KJV) in
 // `points` point type with the least margin or a one-inch one; the memory of the process is
-// taken with the output dialog open before Print and again with the first page shown.
+// taken with the output dialog open before Print and again with the first page shown: the
+// counters give the first Print of the process (memory freed by one preview is kept by the
+// allocator for the next): the PSS before it, the PSS added by the time the page shows and how
+// far the peak resident set rose over the resident set before it. Run one benchmark a process
+// for them.
 void printToPreviewWithMemory(benchmark::State& state, int points, bool oneInch)
 {
     frmMain& w = outputWindow();
     const DisplaySettings saved = appState().Display;
     queryEveryVerse(w);
-    double pssBefore = 0;
-    double pssAfter = 0;
-    double peakGrowth = 0;
+    // The figures of the first Print in this process.
+    static double pssBefore = -1;
+    static double pssGrowth = -1;
+    static double peakGrowth = -1;
     int pages = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -183,7 +188,7 @@ void printToPreviewWithMemory(benchmark::State& state, int points, bool oneInch)
         dialog->size->setValue(points);
         dialog->OptMargin[oneInch ? 1 : 0]->click();
         QApplication::processEvents();
-        pssBefore = processMemoryMb("Pss:");
+        const double pss = processMemoryMb("Pss:");
         const double rssBefore = processMemoryMb("Rss:");
         resetPeakMemory();
         state.ResumeTiming();
@@ -192,8 +197,11 @@ void printToPreviewWithMemory(benchmark::State& state, int points, bool oneInch)
             break;
         }
         state.PauseTiming();
-        pssAfter = processMemoryMb("Pss:");
-        peakGrowth = std::max(peakGrowth, processMemoryMb("VmHWM:") - rssBefore);
+        if (pssBefore < 0) {
+            pssBefore = pss;
+            pssGrowth = processMemoryMb("Pss:") - pss;
+            peakGrowth = processMemoryMb("VmHWM:") - rssBefore;
+        }
         pages = ReportEngine::of(w).previewWindow()->pageCount();
         closePreview(w);
         state.ResumeTiming();
@@ -202,7 +210,7 @@ void printToPreviewWithMemory(benchmark::State& state, int points, bool oneInch)
     appState().Display = saved;
     state.counters["pages"] = pages;
     state.counters["PSS_before_MB"] = pssBefore;
-    state.counters["PSS_shown_MB"] = pssAfter;
+    state.counters["PSS_growth_MB"] = pssGrowth;
     state.counters["peak_RSS_growth_MB"] = peakGrowth;
     state.SetLabel(QStringLiteral("Print to first preview page shown, all found verses (31,102), %1 pt, %2 margin")
                        .arg(points)
