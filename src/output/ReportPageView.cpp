@@ -26,7 +26,9 @@ ReportPageView::ReportPageView(const ReportDefinition& report, const QStringList
 {
     viewport()->setBackgroundRole(QPalette::Dark);
     viewport()->setAutoFillBackground(true);
+    horizontalScrollBar()->setObjectName(QStringLiteral("pageScrollAcross"));
     horizontalScrollBar()->setSingleStep(20);
+    verticalScrollBar()->setObjectName(QStringLiteral("pageScrollDown"));
     verticalScrollBar()->setSingleStep(20);
     updatePreview();
 }
