@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAbstractSlider>
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
 #include <QFontDatabase>
@@ -42,6 +43,8 @@ QJsonObject describe(QWidget* w)
         o[QStringLiteral("text")] = p->toPlainText();
     else if (auto* l = qobject_cast<QLabel*>(w))
         o[QStringLiteral("text")] = l->text();
+    else if (auto* n = qobject_cast<QAbstractSpinBox*>(w))
+        o[QStringLiteral("text")] = n->text();
     else if (auto* b = qobject_cast<QAbstractButton*>(w))
         o[QStringLiteral("text")] = b->text();
     else if (auto* c = qobject_cast<QComboBox*>(w)) {

@@ -63,13 +63,32 @@ private:
 };
 
 // Makes control characters blanks, so that every line is one printed run of text.
+bool isControl(QChar c)
+{
+    return c.unicode() < 32 || c == QChar::LineSeparator || c == QChar::ParagraphSeparator;
+}
+
 QString printable(const QString& line)
 {
+    // A line without one is shared, not copied.
+    if (std::none_of(line.begin(), line.end(), isControl))
+        return line;
     QString result = line;
     for (QChar& c : result)
-        if (c.unicode() < 32 || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
+        if (isControl(c))
             c = QLatin1Char(' ');
     return result;
+}
+
+// `font` sized for a painter on `device` so that it covers as many of the painter's units as it
+// does on a device of `dpi` dots an inch.
+QFont fontFor(const QFont& font, const QPaintDevice* device, int dpi)
+{
+    if (!device || device->logicalDpiY() == dpi || device->logicalDpiY() <= 0)
+        return font;
+    QFont scaled = font;
+    scaled.setPointSizeF(font.pointSizeF() * dpi / device->logicalDpiY());
+    return scaled;
 }
 
 // Breaks `text` into lines of `width` at blanks, the lines after the first indented by `indent`,
@@ -163,6 +182,7 @@ ReportLayout::ReportLayout(const ReportDefinition& report, const QStringList& li
     m_bandFont.setPointSizeF(std::max(6.0, report.pointSize * 0.8));
     m_bandFont.setItalic(true);
 
+    m_dpi = device.logicalDpiY();
     const QFontMetricsF metrics(m_font, &device);
     const QFontMetricsF band(m_bandFont, &device);
     m_lineHeight = metrics.lineSpacing();
@@ -237,10 +257,13 @@ void ReportLayout::paintPage(QPainter& painter, int page) const
 {
     const qreal width = m_area.width();
     const int pages = pageCount();
+    // On another device (a preview on screen) the fonts keep their size in the layout's pixels.
+    const QFont font = fontFor(m_font, painter.device(), m_dpi);
+    const QFont bandFont = fontFor(m_bandFont, painter.device(), m_dpi);
     painter.save();
     painter.setPen(Qt::black);
     if (m_bodyTop > 0) {
-        painter.setFont(m_bandFont);
+        painter.setFont(bandFont);
         const QRectF band(0, 0, width, m_bandHeight);
         painter.drawText(band, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
                          expandReportText(m_report.headerLeft, page + 1, pages, m_date));
@@ -254,12 +277,12 @@ void ReportLayout::paintPage(QPainter& painter, int page) const
         painter.setPen(Qt::black);
     }
     if (!m_report.footer.isEmpty()) {
-        painter.setFont(m_bandFont);
+        painter.setFont(bandFont);
         const QRectF band(0, m_area.height() - m_bandHeight, width, m_bandHeight);
         painter.drawText(band, Qt::AlignHCenter | Qt::AlignBottom | Qt::TextSingleLine,
                          expandReportText(m_report.footer, page + 1, pages, m_date));
     }
-    painter.setFont(m_font);
+    painter.setFont(font);
     for (const Line& line : pageLines(page))
         if (line.length > 0)
             painter.drawText(QPointF(line.x, line.y + m_ascent), m_lines[line.source].mid(line.start, line.length));

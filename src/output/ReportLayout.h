@@ -14,8 +14,8 @@ class QPrinter;
 // The lines of a report set on pages: each output line is broken at blanks into lines that fit
 // the width (a word wider than the line is broken between characters), continuation lines are
 // indented, and the lines run down the pages under an optional header and over an optional
-// footer; a verse that fits on a page is not split between two. The words are measured once each, so a whole Bible is laid out in a fraction of a
-// second. Units are the pixels of the paint device that the layout was made for.
+// footer; a verse that fits on a page is not split between two. The words are measured once
+// each, so a whole Bible is laid out in a fraction of a second. Units are the pixels of the paint device that the layout was made for.
 class ReportLayout
 {
 public:
@@ -38,7 +38,9 @@ public:
     // The texts of the printed lines of page `page`.
     QStringList pageText(int page) const;
 
-    // Paints page `page` with `painter`, whose origin is the printable area's top left corner.
+    // Paints page `page` with `painter`, whose origin is the printable area's top left corner and
+    // whose units are the pixels of the layout's device (on another device, such as a screen,
+    // the painter is scaled to them).
     void paintPage(QPainter& painter, int page) const;
 
     QFont textFont() const { return m_font; }
@@ -55,6 +57,7 @@ private:
     QSizeF m_area;
     QFont m_font;
     QFont m_bandFont;
+    int m_dpi = 0;
     qreal m_lineHeight = 0;
     qreal m_ascent = 0;
     qreal m_bandHeight = 0;

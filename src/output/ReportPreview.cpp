@@ -1,6 +1,7 @@
 #include "output/ReportPreview.h"
 
 #include "output/ReportLayout.h"
+#include "output/ReportPageView.h"
 #include "platform/Platform.h"
 
 #include <QFile>
@@ -8,7 +9,6 @@
 #include <QIcon>
 #include <QLabel>
 #include <QPrintDialog>
-#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QPushButton>
 #include <QSaveFile>
@@ -32,15 +32,10 @@ ReportPreview::ReportPreview(const ReportDefinition& report, QStringList lines, 
     setObjectName(QStringLiteral("ReportPreview"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(Platform::applicationTitle());
-    applyReportMargins(*m_printer, m_report);
 
-    preview = new QPrintPreviewWidget(m_printer.get(), this);
+    preview = new ReportPageView(m_report, m_lines, *m_printer, this);
     preview->setObjectName(QStringLiteral("preview"));
-    preview->setViewMode(QPrintPreviewWidget::SinglePageView);
-    preview->setZoomMode(QPrintPreviewWidget::FitInView);
-    connect(preview, &QPrintPreviewWidget::paintRequested, this,
-            [this](QPrinter* printer) { printReport(*printer, m_report, m_lines); });
-    connect(preview, &QPrintPreviewWidget::previewChanged, this, &ReportPreview::previewChanged);
+    connect(preview, &ReportPageView::previewChanged, this, &ReportPreview::previewChanged);
 
     cmdFirst = button(QStringLiteral("cmdFirst"), QStringLiteral("first"), QStringLiteral("First page"));
     cmdPrevious = button(QStringLiteral("cmdPrevious"), QStringLiteral("prev"), QStringLiteral("Previous page"));
@@ -99,6 +94,7 @@ ReportPreview::ReportPreview(const ReportDefinition& report, QStringList lines, 
     connect(cmdExport, &QToolButton::clicked, this, &ReportPreview::exportText);
     connect(cmdMail, &QToolButton::clicked, this, &ReportPreview::mailText);
     connect(cmdClose, &QPushButton::clicked, this, &QWidget::close);
+    previewChanged();
 }
 
 ReportPreview::~ReportPreview() = default;

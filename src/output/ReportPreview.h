@@ -8,8 +8,8 @@
 
 class QLabel;
 class QPrinter;
-class QPrintPreviewWidget;
 class QPushButton;
+class ReportPageView;
 class QSpinBox;
 class QToolButton;
 
@@ -35,6 +35,7 @@ public:
 
     const QStringList& lines() const { return m_lines; }
     QPrinter& printer() { return *m_printer; }
+    // Known from the moment the window is made: the report is laid out then, once.
     int pageCount() const;
     int currentPage() const;
 
@@ -49,7 +50,7 @@ public:
     // when the printer cannot be started. Returns the number of pages printed.
     int printTo(QPrinter& printer);
 
-    QPrintPreviewWidget* preview;
+    ReportPageView* preview;
     QToolButton* cmdFirst;
     QToolButton* cmdPrevious;
     QSpinBox* txtPage;

@@ -1,6 +1,7 @@
 #include "output/ReportDefinition.h"
 #include "output/ReportEngine.h"
 #include "output/ReportLayout.h"
+#include "output/ReportPageView.h"
 #include "output/ReportPreview.h"
 #include "platform/ScriptedPlatform.h"
 #include "store/Database.h"
@@ -13,10 +14,10 @@
 #include <QImage>
 #include <QLabel>
 #include <QPrintDialog>
-#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -92,6 +93,9 @@ private Q_SLOTS:
     void engineReadsTheTable();
     void previewWindow();
     void navigation();
+    void pageCountBeforeShown();
+    void previewPagesArePrinted_data();
+    void previewPagesArePrinted();
     void exportButton_data();
     void exportButton();
     void mailButton_data();
@@ -449,6 +453,101 @@ void TestReport::navigation()
     QVERIFY(preview->preview->zoomFactor() > zoom);
     preview->cmdZoomOut->click();
     QVERIFY(qAbs(preview->preview->zoomFactor() - zoom) < 1e-6);
+
+    // Zoomed in past the window, the page scrolls; zoomed out to the fit again, it does not.
+    for (int i = 0; i < 8; ++i)
+        preview->cmdZoomIn->click();
+    QVERIFY(preview->preview->verticalScrollBar()->maximum() > 0);
+    QVERIFY(preview->preview->horizontalScrollBar()->maximum() > 0);
+    for (int i = 0; i < 8; ++i)
+        preview->cmdZoomOut->click();
+    QVERIFY(qAbs(preview->preview->zoomFactor() - zoom) < 1e-6);
+    QCOMPARE(preview->preview->verticalScrollBar()->maximum(), 0);
+}
+
+void TestReport::pageCountBeforeShown()
+{
+    const ReportDefinition report = ReportDefinition::read(sourceData(QStringLiteral("20min.rpt")));
+    const QStringList lines = verses(500, 30);
+    QPrinter printer(QPrinter::HighResolution);
+    applyReportMargins(printer, report);
+    const ReportLayout layout(report, lines, printer,
+                              QSizeF(printer.pageLayout().paintRectPixels(printer.resolution()).size()));
+    QVERIFY(layout.pageCount() > 10);
+
+    ReportPreview preview(report, lines);
+    preview.setAttribute(Qt::WA_DeleteOnClose, false);
+    QCOMPARE(preview.pageCount(), layout.pageCount());
+    QCOMPARE(preview.currentPage(), 1);
+    QCOMPARE(preview.lblPages->text(), QStringLiteral("of %1").arg(layout.pageCount()));
+    QCOMPARE(preview.txtPage->maximum(), layout.pageCount());
+}
+
+void TestReport::previewPagesArePrinted_data()
+{
+    QTest::addColumn<QString>("report");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("words");
+    QTest::addColumn<bool>("a5"); // the print dialog changes the paper to A5
+
+    QTest::newRow("12 point, least margin") << "12normal.rpt" << 300 << 25 << false;
+    QTest::newRow("20 point, one inch") << "20min.rpt" << 60 << 40 << false;
+    QTest::newRow("A5 chosen in the print dialog") << "12min.rpt" << 100 << 30 << true;
+}
+
+void TestReport::previewPagesArePrinted()
+{
+    QFETCH(QString, report);
+    QFETCH(int, count);
+    QFETCH(int, words);
+    QFETCH(bool, a5);
+    ReportPreview preview(ReportDefinition::read(sourceData(report)), verses(count, words));
+    preview.setAttribute(Qt::WA_DeleteOnClose, false);
+    preview.resize(900, 700);
+    preview.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&preview));
+    const int before = preview.pageCount();
+    const QString pdf = m_dir->filePath(QStringLiteral("printed.pdf"));
+
+    preview.cmdPrint->click();
+    auto* dialog = preview.findChild<QPrintDialog*>(QStringLiteral("printDialog"));
+    QVERIFY(dialog);
+    preview.printer().setOutputFormat(QPrinter::PdfFormat);
+    preview.printer().setOutputFileName(pdf);
+    if (a5)
+        preview.printer().setPageSize(QPageSize(QPageSize::A5));
+    dialog->done(QDialog::Accepted);
+    QVERIFY(m_platform->messages.isEmpty());
+
+    // The preview is laid out for the paper printed on, as the printing was.
+    const ReportLayout& shown = preview.preview->layout();
+    QPrinter& printer = preview.printer();
+    const ReportLayout printed(ReportDefinition::read(sourceData(report)), preview.lines(), printer,
+                               QSizeF(printer.pageLayout().paintRectPixels(printer.resolution()).size()));
+    QCOMPARE(preview.pageCount(), printed.pageCount());
+    QCOMPARE(preview.lblPages->text(), QStringLiteral("of %1").arg(printed.pageCount()));
+    if (a5)
+        QVERIFY(preview.pageCount() > before);
+    else
+        QCOMPARE(preview.pageCount(), before);
+    for (int page = 0; page < printed.pageCount(); ++page)
+        QCOMPARE(shown.pageText(page), printed.pageText(page));
+
+    // And those are the pages in the file, page by page.
+    const QString text = pdfText(pdf);
+    if (text.isNull())
+        QSKIP("pdftotext is not installed");
+    const QStringList pages = text.split(QLatin1Char('\f'));
+    QCOMPARE(pages.size() - 1, printed.pageCount());
+    for (int page = 0; page < printed.pageCount(); ++page) {
+        const QString onPaper = pages[page].simplified();
+        qsizetype from = 0;
+        for (const QString& line : shown.pageText(page)) {
+            const qsizetype at = onPaper.indexOf(line.simplified(), from);
+            QVERIFY2(at >= 0, qPrintable(QStringLiteral("page %1: %2").arg(page + 1).arg(line)));
+            from = at + line.simplified().size();
+        }
+    }
 }
 
 void TestReport::exportButton_data()
