@@ -100,6 +100,7 @@ const std::vector<Setting>& settingsTable()
             {"Reportname", &D::ReportName, 0, "12normal.rpt"},
             {"NumIndexItems", &D::NumIndexItems, 0, "50"},
             {"Path", &A::DataPath, 0, {}, DefaultFrom::DataFolder},
+            {"PrintPassage", &D::PrintPassage, 0, ""},
         };
         t.insert(t.end(), rest.begin(), rest.end());
         return t;
@@ -123,7 +124,7 @@ const QStringList& writeOrder()
           << "NoteUnderline" << "NoteBold" << "NoteFontSize" << "NoteFontName" << "NoteHeight"
           << "IndexItalic" << "IndexUnderline" << "IndexBold" << "IndexFontSize"
           << "IndexFontName" << "PrintPaperMarginSize" << "NumPagesToPrint" << "PrintFontSize"
-          << "ReportName" << "NumIndexItems" << "OptionNumPagesToPrint";
+          << "ReportName" << "NumIndexItems" << "OptionNumPagesToPrint" << "PrintPassage";
         // clang-format on
         return o;
     }();
