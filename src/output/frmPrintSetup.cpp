@@ -215,10 +215,10 @@ void frmPrintSetup::buildControls()
     tips->watch(optNumPrintedPages[0], QStringLiteral("Output only the current page"));
     tips->watch(optNumPrintedPages[1], QStringLiteral("Output all found pages"));
     tips->watch(optNumPrintedPages[2], QStringLiteral("Output just the number of pages in blue"));
-    tips->watch(optNumPrintedPages[3], QStringLiteral("Output the whole chapter that the page starts in"));
-    tips->watch(optNumPrintedPages[4], QStringLiteral("Output the whole book that the page starts in"));
+    tips->watch(optNumPrintedPages[3], QStringLiteral("Output the chapter the page starts in"));
+    tips->watch(optNumPrintedPages[4], QStringLiteral("Output the book the page starts in"));
     tips->watch(optNumPrintedPages[5], QStringLiteral("Output the passage typed below"));
-    tips->watch(txtPassage, QStringLiteral("A book, a chapter or a range, as in Ps 23 or Romans 5:1-8:39"));
+    tips->watch(txtPassage, QStringLiteral("A passage, as in Ps 23 or Romans 5:1-8:39"));
     tips->watch(cmdExport, QStringLiteral("Exports to a text file selected texts"));
     tips->watch(cmdEMail, QStringLiteral("E-Mails to a friend selected texts"));
     tips->watch(cmdCancel, QStringLiteral("Closes this screen"));

@@ -501,11 +501,10 @@ void TestPrintSetup::tips_data()
     QTest::newRow("current page") << "optNumPrintedPages0" << move << "Output only the current page";
     QTest::newRow("all found") << "optNumPrintedPages1" << move << "Output all found pages";
     QTest::newRow("first N") << "optNumPrintedPages2" << move << "Output just the number of pages in blue";
-    QTest::newRow("chapter") << "optNumPrintedPages3" << move << "Output the whole chapter that the page starts in";
-    QTest::newRow("book") << "optNumPrintedPages4" << move << "Output the whole book that the page starts in";
+    QTest::newRow("chapter") << "optNumPrintedPages3" << move << "Output the chapter the page starts in";
+    QTest::newRow("book") << "optNumPrintedPages4" << move << "Output the book the page starts in";
     QTest::newRow("passage") << "optNumPrintedPages5" << move << "Output the passage typed below";
-    QTest::newRow("passage box") << "txtPassage" << move
-                                 << "A book, a chapter or a range, as in Ps 23 or Romans 5:1-8:39";
+    QTest::newRow("passage box") << "txtPassage" << move << "A passage, as in Ps 23 or Romans 5:1-8:39";
     QTest::newRow("print pressed") << "cmdPrint" << int(QEvent::MouseButtonPress) << "Prints to paper selected texts";
     QTest::newRow("export") << "cmdExport" << move << "Exports to a text file selected texts";
     QTest::newRow("e-mail") << "cmdEMail" << move << "E-Mails to a friend selected texts";
@@ -529,6 +528,8 @@ void TestPrintSetup::tips()
     else
         sendMouse(target, QEvent::MouseMove, QPoint(3, 3));
     QCOMPARE(w->help->currentMessage(), tip);
+    // The whole tip fits the status line.
+    QVERIFY(w->help->fontMetrics().horizontalAdvance(tip) + 8 <= w->help->width());
     QVERIFY(messages().isEmpty());
 }
 
