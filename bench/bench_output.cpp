@@ -1,5 +1,5 @@
 // Text output on the whole KJV: the staging table of every verse, and from Print to the first
-// preview page shown for all found verses and for the current page.
+// preview page shown for all found verses, for the current page and for a typed passage.
 #include "BenchSupport.h"
 #include "app/AppState.h"
 #include "app/ReaderSession.h"
@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -32,6 +33,8 @@ frmMain& outputWindow()
     frmMain& w = bench::loadedMainWindow();
     static bool copied = false;
     if (!copied) {
+        // The source tree by its absolute path: the compiler cache may give __FILE__ relative to a
+        // build folder, and the program changes the current folder.
         const QDir source(QStringLiteral(LECTORIA_SOURCE_DIR "/data"));
         for (const QString& report : source.entryList({QStringLiteral("*.rpt")}))
             QFile::copy(source.filePath(report), appState().Settings.DataPath + report);
@@ -229,6 +232,32 @@ void PrintToPreviewAllVerses20PointOneInch(benchmark::State& state)
     printToPreviewWithMemory(state, 20, true);
 }
 BENCHMARK(PrintToPreviewAllVerses20PointOneInch)->Unit(benchmark::kMillisecond);
+
+void PrintToPreviewBookOfPsalms(benchmark::State& state)
+{
+    frmMain& w = outputWindow();
+    qsizetype lines = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        frmPrintSetup* dialog = dialogWithExtent(w, ExtentPassage);
+        dialog->txtPassage->setText(QStringLiteral("Psalms"));
+        state.ResumeTiming();
+        const bool shown = printToFirstPage(w, dialog);
+        state.PauseTiming();
+        if (ReportPreview* preview = ReportEngine::of(w).previewWindow())
+            lines = preview->lines().size();
+        closePreview(w);
+        state.ResumeTiming();
+        if (!shown) {
+            state.SkipWithError("no preview was shown");
+            break;
+        }
+    }
+    if (lines != 2461)
+        state.SkipWithError("the preview did not hold the 2,461 verses of the Psalms");
+    state.SetLabel("Print to first preview page shown, the typed passage Psalms (2,461 lines)");
+}
+BENCHMARK(PrintToPreviewBookOfPsalms)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

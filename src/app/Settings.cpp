@@ -101,6 +101,7 @@ const std::vector<Setting>& settingsTable()
             {"NumIndexItems", &D::NumIndexItems, 0, "50"},
             {"Path", &A::DataPath, 0, {}, DefaultFrom::DataFolder},
             {"Bible", &A::Bible, 0, ""},
+            {"PrintPassage", &D::PrintPassage, 0, ""},
         };
         t.insert(t.end(), rest.begin(), rest.end());
         return t;
@@ -124,7 +125,7 @@ const QStringList& writeOrder()
           << "NoteUnderline" << "NoteBold" << "NoteFontSize" << "NoteFontName" << "NoteHeight"
           << "IndexItalic" << "IndexUnderline" << "IndexBold" << "IndexFontSize"
           << "IndexFontName" << "PrintPaperMarginSize" << "NumPagesToPrint" << "PrintFontSize"
-          << "ReportName" << "NumIndexItems" << "OptionNumPagesToPrint";
+          << "ReportName" << "NumIndexItems" << "OptionNumPagesToPrint" << "PrintPassage";
         // clang-format on
         return o;
     }();

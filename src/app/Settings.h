@@ -66,6 +66,8 @@ struct DisplaySettings
     QString ReportName;
     QString NumIndexItems;
     QString OptionNumPagesToPrint;
+    // The passage typed in the output dialog ("Romans 5:1-8:39"), kept as typed.
+    QString PrintPassage;
 
     bool operator==(const DisplaySettings&) const = default;
 };

@@ -45,9 +45,11 @@ QJsonObject describe(QWidget* w)
         o[QStringLiteral("text")] = l->text();
     else if (auto* n = qobject_cast<QAbstractSpinBox*>(w))
         o[QStringLiteral("text")] = n->text();
-    else if (auto* b = qobject_cast<QAbstractButton*>(w))
+    else if (auto* b = qobject_cast<QAbstractButton*>(w)) {
         o[QStringLiteral("text")] = b->text();
-    else if (auto* c = qobject_cast<QComboBox*>(w)) {
+        if (b->isCheckable())
+            o[QStringLiteral("checked")] = b->isChecked();
+    } else if (auto* c = qobject_cast<QComboBox*>(w)) {
         o[QStringLiteral("text")] = c->currentText();
         o[QStringLiteral("index")] = c->currentIndex();
     } else if (auto* s = qobject_cast<QAbstractSlider*>(w)) {

@@ -2,6 +2,7 @@
 
 #include "app/AppState.h"
 #include "app/ReaderSession.h"
+#include "app/ScriptureReference.h"
 #include "app/Settings.h"
 #include "output/ReportDefinition.h"
 #include "output/ReportEngine.h"
@@ -10,6 +11,8 @@
 #include "platform/frmWorking.h"
 #include "reader/frmMain.h"
 #include "store/StoreError.h"
+#include "store/VerseFields.h"
+#include "store/VerseText.h"
 
 #include <cmath>
 #include <optional>
@@ -49,6 +52,24 @@ int settingAsInt(const QString& value, int fallback)
     return n ? *n : fallback;
 }
 
+// A whole number of a verse field of the current row (a number or a text that begins with one).
+int fieldNumber(const Recordset& verses, int position)
+{
+    const jet::Value v = verses.field(position);
+    const qint64 n = v.kind == jet::Value::Kind::Integer ? v.integer : leadingNumber(v.text);
+    return n > 0 && n <= 100000 ? int(n) : 0;
+}
+
+// The first verse that `layout` holds from chapter `chapter` of `book` on, up to `lastChapter`.
+qint64 firstIdFrom(const VerseLayout& layout, int book, int chapter, int lastChapter)
+{
+    for (int c = chapter; c <= lastChapter; ++c)
+        for (int v = 1, count = layout.verseCount(book, c); v <= count; ++v)
+            if (const qint64 id = layout.verseId(book, c, v))
+                return id;
+    return 0;
+}
+
 void endInFailure(frmMain& main, BusyPointer& busy, const QString& text, Platform::Icon icon)
 {
     busy.restore();
@@ -81,6 +102,38 @@ bool outputRunning()
     return g_running;
 }
 
+OutputRange passageRange(ReaderSession& session, int extent, const QString& passage)
+{
+    OutputRange range;
+    const VerseLayout& layout = session.verseLayout();
+    if (extent == ExtentPassage) {
+        const ReferenceResult r = readReference(passage, layout, session.Books);
+        if (!r.ok())
+            range.error = r.error;
+        range.firstId = r.passage.firstId;
+        range.lastId = r.passage.lastId;
+        return range;
+    }
+    const Recordset* verses = session.CurrentRecordset();
+    if (!verses || !currentVerseId(*verses)) {
+        range.error = QStringLiteral("The page shows no verse.");
+        return range;
+    }
+    const int book = fieldNumber(*verses, VerseField::Book);
+    const int chapter = fieldNumber(*verses, VerseField::Chapter);
+    if (extent == ExtentChapter && layout.verseCount(book, chapter) > 0) {
+        range.firstId = firstIdFrom(layout, book, chapter, chapter);
+        range.lastId = layout.verseId(book, chapter, layout.verseCount(book, chapter));
+    } else if (extent == ExtentBook && layout.chapterCount(book) > 0) {
+        const int last = layout.chapterCount(book);
+        range.firstId = firstIdFrom(layout, book, 1, last);
+        range.lastId = layout.verseId(book, last, layout.verseCount(book, last));
+    }
+    if (range.firstId <= 0 || range.lastId < range.firstId)
+        range.error = QStringLiteral("The verse the page starts with is not in a book and chapter of this Bible.");
+    return range;
+}
+
 void runPrintReport(frmMain& main, int destination, const QString& fileName)
 {
     if (g_running)
@@ -96,6 +149,19 @@ void runPrintReport(frmMain& main, int destination, const QString& fileName)
     try {
         ShowProgress(QStringLiteral("Setting up print"), 10);
         startId = s.currentId();
+        // A passage is read from the whole verse table; one without verses outputs nothing.
+        std::unique_ptr<Recordset> passageRows;
+        if (isPassageExtent(extent) && s.VerseDatabase()) {
+            const OutputRange range = passageRange(s, extent, appState().Display.PrintPassage);
+            if (!range.ok()) {
+                endInFailure(main, busy, range.error, Platform::Icon::Exclamation);
+                return;
+            }
+            passageRows =
+                s.VerseDatabase()->openRecordset(QStringLiteral("Select * from tblMain where ID >= %1 and ID <= %2")
+                                                     .arg(range.firstId)
+                                                     .arg(range.lastId));
+        }
         const QString stagingPath = appState().Settings.DataPath + stagingDatabaseName();
         deleteStagingDatabase(stagingPath);
         ShowProgress(QStringLiteral("Formatting Output"), 20);
@@ -104,8 +170,8 @@ void runPrintReport(frmMain& main, int destination, const QString& fileName)
             auto table = staging->openRecordset(QStringLiteral("holytext"));
             ShowProgress(QStringLiteral("Adding your pages"), 30);
             storageStage = extent == ExtentAllFound;
-            if (s.CurrentRecordset())
-                fillStagingTable(*staging, *table, *s.CurrentRecordset(), s.Books, extent, appState().VersesPerPage + 1,
+            if (Recordset* verses = passageRows ? passageRows.get() : s.CurrentRecordset())
+                fillStagingTable(*staging, *table, *verses, s.Books, extent, appState().VersesPerPage + 1,
                                  settingAsInt(appState().Display.NumPagesToPrint, 0));
         }
         returnToRow(s.CurrentRecordset(), startId);

@@ -103,9 +103,12 @@ int fillStagingTable(Database& database, Recordset& staging, Recordset& verses, 
         break;
     case ExtentAllFound:
     case ExtentFirstFound:
+    case ExtentChapter:
+    case ExtentBook:
+    case ExtentPassage:
         if (!verses.eof())
             verses.moveFirst();
-        while (!verses.eof() && (extent == ExtentAllFound || added < firstCount)) {
+        while (!verses.eof() && (extent != ExtentFirstFound || added < firstCount)) {
             addLine(staging, outputLineOf(verses, books));
             ++added;
             verses.moveNext();

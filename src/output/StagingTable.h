@@ -16,7 +16,18 @@ enum OutputExtent {
     ExtentCurrentPage = 0, // the page shown: VersesPerPage + 1 rows from the current row
     ExtentAllFound = 1,    // every row of the shared cursor
     ExtentFirstFound = 2,  // the first NumPagesToPrint rows of the shared cursor
+    // The next three are read from the whole verse table, whatever the shared cursor holds.
+    ExtentChapter = 3, // the chapter of the verse the page starts with
+    ExtentBook = 4,    // the book of the verse the page starts with
+    ExtentPassage = 5, // the typed passage of PrintPassage
 };
+inline constexpr int OutputExtentCount = 6;
+
+// Whether `extent` is read from the whole verse table rather than from the shared cursor.
+inline bool isPassageExtent(int extent)
+{
+    return extent == ExtentChapter || extent == ExtentBook || extent == ExtentPassage;
+}
 
 // The name of the staging database in the data folder and the statement that makes its table.
 QString stagingDatabaseName();
@@ -43,7 +54,8 @@ std::unique_ptr<Database> createprintdatabase(const QString& path);
 // Adds the output lines of `extent` to the staging table `staging`, reading `verses` in its own
 // order, all in one transaction of `database`: extent 0 from the current row, `pageRows` rows
 // at most; extents 1 and 2 from the first row (unless the cursor is past the last row, when
-// nothing is added), every row or `firstCount` rows at most. Any other extent adds nothing.
+// nothing is added), every row or `firstCount` rows at most; the passage extents (3 to 5) as 1,
+// `verses` then holding the passage's rows. Any other extent adds nothing.
 // Leaves the cursor of `verses` where the fill stopped. Returns the number of lines added.
 // Throws StoreError; the staging database is then to be thrown away.
 int fillStagingTable(Database& database, Recordset& staging, Recordset& verses, const BookTable& books, int extent,

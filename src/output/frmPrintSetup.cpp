@@ -4,12 +4,14 @@
 #include "app/ReaderSession.h"
 #include "app/Settings.h"
 #include "output/OutputRun.h"
+#include "output/StagingTable.h"
 #include "platform/Platform.h"
 #include "platform/SingleWindow.h"
 #include "platform/frmWorking.h"
 #include "reader/StatusTips.h"
 #include "reader/StayInFront.h"
 #include "reader/frmMain.h"
+#include "store/StoreError.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -17,6 +19,7 @@
 #include <QEvent>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -31,7 +34,10 @@
 namespace {
 
 constexpr int DialogWidth = 4830;
-constexpr int DialogHeight = 5370;
+// The extents of a chapter, a book and a typed passage take four rows of 360 twips more than the
+// three extents of the current page and the found verses did.
+constexpr int ExtraHeight = 1440;
+constexpr int DialogHeight = 5370 + ExtraHeight;
 constexpr int FontSizeFrameWidth = 2655;
 constexpr int SampleTop = 720;
 
@@ -126,23 +132,42 @@ void frmPrintSetup::buildControls()
                           240, 720, 2175, 255);
 
     Frame2 = placed(new QGroupBox(QStringLiteral("Number of Pages to Print"), this), QStringLiteral("Frame2"), 120,
-                    2880, 2655, 2055);
-    const char* extents[] = {"Current Page of Verses", "All Found Verses", "Just These Verses..."};
-    for (int i = 0; i < 3; ++i)
-        optNumPrintedPages[i] = placed(new QRadioButton(QString::fromLatin1(extents[i]), Frame2),
-                                       QStringLiteral("optNumPrintedPages%1").arg(i), 240, 360 + 360 * i, 2175, 255);
+                    2880, 2655, 2055 + ExtraHeight);
+    // From the top: the extents read from the page and the verse table, the passage's box, then
+    // the extents of the found verses with their number.
+    struct Extent
+    {
+        int index;
+        const char* caption;
+        int top;
+    };
+    const Extent extents[] = {{ExtentCurrentPage, "Current Page of Verses", 360},
+                              {ExtentChapter, "Chapter of This Page", 720},
+                              {ExtentBook, "Book of This Page", 1080},
+                              {ExtentPassage, "This Passage:", 1440},
+                              {ExtentAllFound, "All Found Verses", 2160},
+                              {ExtentFirstFound, "Just These Verses...", 2520}};
+    for (const Extent& e : extents)
+        optNumPrintedPages[e.index] =
+            placed(new QRadioButton(QString::fromLatin1(e.caption), Frame2),
+                   QStringLiteral("optNumPrintedPages%1").arg(e.index), 240, e.top, 2175, 255);
     optNumPrintedPages[0]->setChecked(true);
+    txtPassage = placed(new QLineEdit(Frame2), QStringLiteral("txtPassage"), 480, 1740, 2055, 315);
+    txtPassage->setFont(dialogFont(8.25, false));
+    txtPassage->setMaxLength(200);
+    txtPassage->setPlaceholderText(QStringLiteral("Romans 5:1-8:39"));
+    QWidget::setTabOrder(optNumPrintedPages[ExtentPassage], txtPassage);
     lblPrint = placed(new QLabel(QStringLiteral("The first            found verses."), Frame2),
-                      QStringLiteral("lblPrint"), 240, 1440, 2295, 255);
+                      QStringLiteral("lblPrint"), 240, 2880, 2295, 255);
     lblPrint->setFont(dialogFont(8.25, false));
-    lblNumPagesToPrint = placed(new QLabel(Frame2), QStringLiteral("lblNumPagesToPrint"), 840, 1440, 495, 255);
+    lblNumPagesToPrint = placed(new QLabel(Frame2), QStringLiteral("lblNumPagesToPrint"), 840, 2880, 495, 255);
     lblNumPagesToPrint->setAlignment(Qt::AlignCenter);
     QPalette blue = lblNumPagesToPrint->palette();
     blue.setColor(QPalette::WindowText, QColor(0, 0, 255));
     lblNumPagesToPrint->setPalette(blue);
     lblNumPagesToPrint->raise();
     scrNumPagesToPrint =
-        placed(new QScrollBar(Qt::Horizontal, Frame2), QStringLiteral("scrNumPagesToPrint"), 240, 1680, 2055, 255);
+        placed(new QScrollBar(Qt::Horizontal, Frame2), QStringLiteral("scrNumPagesToPrint"), 240, 3120, 2055, 255);
     scrNumPagesToPrint->setRange(1, 100);
     scrNumPagesToPrint->setSingleStep(1);
     scrNumPagesToPrint->setPageStep(5);
@@ -159,18 +184,19 @@ void frmPrintSetup::buildControls()
                        840, 1815, 495);
     cmdEMail = placed(new WrappingButton(QStringLiteral("E-Mail these verses to a friend."), this),
                       QStringLiteral("cmdEMail"), 2880, 1440, 1815, 495);
-    lblNoSearch = placed(new QLabel(QStringLiteral("The Bible has not been queried yet. Only the current page may be "
-                                                   "printed. Press the QUERY button on the main screen to do a query."),
-                                    this),
-                         QStringLiteral("lblNoSearch"), 2880, 2520, 1860, 1380);
+    lblNoSearch =
+        placed(new QLabel(QStringLiteral("The Bible has not been queried yet, so there are no found verses "
+                                         "to print. Press the QUERY button on the main screen to do a query."),
+                          this),
+               QStringLiteral("lblNoSearch"), 2880, 2520, 1860, 1380);
     lblNoSearch->setWordWrap(true);
     lblNoSearch->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     QPalette darkBlue = lblNoSearch->palette();
     darkBlue.setColor(QPalette::WindowText, QColor(0, 0, 128));
     lblNoSearch->setPalette(darkBlue);
     lblNoSearch->hide();
-    cmdCancel =
-        placed(new QPushButton(QStringLiteral("&Cancel"), this), QStringLiteral("cmdCancel"), 2880, 4440, 1815, 495);
+    cmdCancel = placed(new QPushButton(QStringLiteral("&Cancel"), this), QStringLiteral("cmdCancel"), 2880,
+                       4440 + ExtraHeight, 1815, 495);
     // Where the stand-in face needs more lines than the original, the note grows downwards
     // into the free space above Cancel.
     const int needed = lblNoSearch->heightForWidth(lblNoSearch->width());
@@ -182,12 +208,17 @@ void frmPrintSetup::buildControls()
     tips = new StatusTips(this, QString());
     m_stayInFront = std::make_unique<StayInFront>(this, [this] { return m_outputting; });
     help = tips->line();
-    help->setGeometry(0, twipsToPixelsY(5025), twipsToPixelsX(DialogWidth), height() - twipsToPixelsY(5025));
+    const int helpTop = twipsToPixelsY(5025 + ExtraHeight);
+    help->setGeometry(0, helpTop, twipsToPixelsX(DialogWidth), height() - helpTop);
     tips->watch(OptMargin[0], QStringLiteral("The printout has the smallest margin"));
     tips->watch(OptMargin[1], QStringLiteral("The printout has a 1'' margin"));
     tips->watch(optNumPrintedPages[0], QStringLiteral("Output only the current page"));
     tips->watch(optNumPrintedPages[1], QStringLiteral("Output all found pages"));
     tips->watch(optNumPrintedPages[2], QStringLiteral("Output just the number of pages in blue"));
+    tips->watch(optNumPrintedPages[3], QStringLiteral("Output the chapter the page starts in"));
+    tips->watch(optNumPrintedPages[4], QStringLiteral("Output the book the page starts in"));
+    tips->watch(optNumPrintedPages[5], QStringLiteral("Output the passage typed below"));
+    tips->watch(txtPassage, QStringLiteral("A passage, as in Ps 23 or Romans 5:1-8:39"));
     tips->watch(cmdExport, QStringLiteral("Exports to a text file selected texts"));
     tips->watch(cmdEMail, QStringLiteral("E-Mails to a friend selected texts"));
     tips->watch(cmdCancel, QStringLiteral("Closes this screen"));
@@ -231,16 +262,19 @@ void frmPrintSetup::loadSettings()
         scrNumPagesToPrint->setValue(*number);
         showNumber(*number);
     }
-    if (const auto extent = settingInRange(d.OptionNumPagesToPrint, 0, 2))
+    txtPassage->setText(d.PrintPassage);
+    if (const auto extent = settingInRange(d.OptionNumPagesToPrint, 0, OutputExtentCount - 1))
         optNumPrintedPages[*extent]->setChecked(true);
     if (!m_main.session().QueryActive) {
+        // Without a query there are no found verses; the other extents stay.
         scrNumPagesToPrint->hide();
         lblPrint->hide();
         lblNumPagesToPrint->hide();
         lblNoSearch->show();
-        optNumPrintedPages[0]->setChecked(true);
-        optNumPrintedPages[1]->setEnabled(false);
-        optNumPrintedPages[2]->setEnabled(false);
+        if (optNumPrintedPages[ExtentAllFound]->isChecked() || optNumPrintedPages[ExtentFirstFound]->isChecked())
+            optNumPrintedPages[0]->setChecked(true);
+        optNumPrintedPages[ExtentAllFound]->setEnabled(false);
+        optNumPrintedPages[ExtentFirstFound]->setEnabled(false);
     }
 }
 
@@ -256,6 +290,8 @@ void frmPrintSetup::connectHandlers()
         optNumPrintedPages[2]->setEnabled(true);
         tips->show(QStringLiteral("Indicates the number of pages to output"));
     });
+    // Typing a passage chooses it.
+    connect(txtPassage, &QLineEdit::textEdited, this, [this] { optNumPrintedPages[ExtentPassage]->setChecked(true); });
     connect(cmdPrint, &QPushButton::clicked, this, [this] { output({}); });
     connect(cmdExport, &QPushButton::clicked, this, [this] { output(exportMessage()); });
     connect(cmdEMail, &QPushButton::clicked, this, [this] { output(eMailMessage()); });
@@ -293,11 +329,37 @@ void frmPrintSetup::output(const QString& message)
     if (m_outputting)
         return;
     m_outputting = true;
+    if (!passageHasVerses()) {
+        m_outputting = false;
+        return;
+    }
     if (!message.isEmpty())
         Platform::instance().message(message, Platform::Icon::Information);
     SavePrintSettings();
     PrintReport(0, QString());
     close();
+}
+
+bool frmPrintSetup::passageHasVerses()
+{
+    int extent = -1;
+    for (int i = 0; i < OutputExtentCount; ++i)
+        if (optNumPrintedPages[i]->isChecked())
+            extent = i;
+    if (!isPassageExtent(extent))
+        return true;
+    QString problem;
+    try {
+        problem = passageRange(m_main.session(), extent, txtPassage->text()).error;
+    } catch (const StoreError& e) {
+        problem = outputErrorPrefix() + QStringLiteral("\n\n") + e.description();
+    }
+    if (problem.isEmpty())
+        return true;
+    Platform::instance().message(problem, Platform::Icon::Exclamation);
+    if (extent == ExtentPassage)
+        txtPassage->setFocus();
+    return false;
 }
 
 void frmPrintSetup::SavePrintSettings()
@@ -308,9 +370,10 @@ void frmPrintSetup::SavePrintSettings()
     d.PrintFontSize = valueFromNumber(size->value());
     d.PrintPaperMarginSize = OptMargin[0]->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
     d.NumPagesToPrint = valueFromNumber(scrNumPagesToPrint->value());
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < OutputExtentCount; ++i)
         if (optNumPrintedPages[i]->isChecked())
             d.OptionNumPagesToPrint = valueFromNumber(i);
+    d.PrintPassage = txtPassage->text();
 }
 
 void frmPrintSetup::PrintReport(int destination, const QString& fileName)

@@ -7,6 +7,7 @@
 
 class QGroupBox;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QScrollBar;
@@ -16,17 +17,17 @@ class frmMain;
 class StayInFront;
 
 // The "Text Output" dialog: the user chooses the print font size, the page margin and which
-// verses go out (the current page, all found verses or the first N of them), then prints,
-// exports or e-mails them through a report's preview window. It stays in front of the main
-// window until it is closed, and it writes the choices back only when one of the three output
-// buttons is pressed.
+// verses go out (the current page, the whole chapter or book it starts in, a typed passage, all
+// found verses or the first N of them), then prints, exports or e-mails them through a report's
+// preview window. It stays in front of the main window until it is closed, and it writes the
+// choices back only when one of the three output buttons is pressed. A passage that names no
+// verses is answered by one message and the dialog stays open with its text.
 class frmPrintSetup : public QDialog
 {
     Q_OBJECT
 public:
-    // The dialog's load: centred, the controls set from the output settings, the extents
-    // offered outside query mode limited to the current page. The dialog deletes itself when
-    // closed.
+    // The dialog's load: centred, the controls set from the output settings, the extents of
+    // found verses not offered outside query mode. The dialog deletes itself when closed.
     explicit frmPrintSetup(frmMain& main);
     ~frmPrintSetup() override;
 
@@ -49,7 +50,10 @@ public:
     QGroupBox* Frame1;
     std::array<QRadioButton*, 2> OptMargin{};
     QGroupBox* Frame2;
-    std::array<QRadioButton*, 3> optNumPrintedPages{};
+    // Indexed by the extent stored in OptionNumPagesToPrint (OutputExtent): 0 the current page,
+    // 1 all found, 2 the first N found, 3 the page's chapter, 4 its book, 5 the typed passage.
+    std::array<QRadioButton*, 6> optNumPrintedPages{};
+    QLineEdit* txtPassage;
     QLabel* lblPrint;
     QLabel* lblNumPagesToPrint;
     QScrollBar* scrNumPagesToPrint;
@@ -76,6 +80,8 @@ private:
     void showSample(int points);
     void showNumber(int number);
     void output(const QString& message);
+    // False, after one message, when the chosen extent is a passage that names no verses.
+    bool passageHasVerses();
 
     frmMain& m_main;
     bool m_outputting = false;

@@ -211,6 +211,7 @@ void TestSettings::defaults_data()
     text("PrintFontSize", &DisplaySettings::PrintFontSize, "12");
     text("ReportName", &DisplaySettings::ReportName, "12normal.rpt");
     text("NumIndexItems", &DisplaySettings::NumIndexItems, "50");
+    text("PrintPassage", &DisplaySettings::PrintPassage, "");
 }
 
 void TestSettings::defaults()
@@ -488,6 +489,7 @@ void TestSettings::writeOrderAndTexts()
     r.display.IndexItalic = 5;
     r.display.MainColor = ::valueFromNumber(65280);
     r.display.ReportName = QStringLiteral("big.rpt");
+    r.display.PrintPassage = QStringLiteral("Ps 23");
 
     QList<QPair<QString, QString>> expected{
         {"Path", "/data/"},    {"WindowTop", "12"},          {"WindowWidth", "25920"},
@@ -530,6 +532,7 @@ void TestSettings::writeOrderAndTexts()
         {"ReportName", "big.rpt"},
         {"NumIndexItems", "50"},
         {"OptionNumPagesToPrint", "0"},
+        {"PrintPassage", "Ps 23"},
     });
 
     {
@@ -703,7 +706,8 @@ void TestSettings::saveThenLoadGivesSameRecords()
     d.NumPagesToPrint = QStringLiteral("3");
     d.ReportName = QStringLiteral("14wide.rpt");
     d.NumIndexItems = QStringLiteral("200");
-    d.OptionNumPagesToPrint = QStringLiteral("2");
+    d.OptionNumPagesToPrint = QStringLiteral("5");
+    d.PrintPassage = QString::fromUtf8("Römer 5:1–8:39, \"quoted\"; = [x]");
     {
         SettingsStore store(settingsFile());
         save(store, r);

@@ -51,7 +51,8 @@ class TestSettingsAbuse : public QObject
                             "PrintPaperMarginSize",
                             "PrintFontSize",
                             "ReportName",
-                            "NumIndexItems"};
+                            "NumIndexItems",
+                            "PrintPassage"};
         return keys;
     }
 

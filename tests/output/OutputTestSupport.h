@@ -117,6 +117,29 @@ inline QString expectedLine(const QString& databasePath, int id)
     return line;
 }
 
+// The IDs of the verses of `book` from chapter:verse c1:v1 to c2:v2, both included, in ID order,
+// read with a connection of its own.
+inline QList<int> verseIds(const QString& databasePath, int book, int c1, int v1, int c2, int v2)
+{
+    QList<int> ids;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(databasePath).constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* select = nullptr;
+        sqlite3_prepare_v2(db,
+                           "SELECT ID FROM tblMain WHERE Book = ? AND Chapter * 1000 + Verse BETWEEN ? AND ? "
+                           "ORDER BY ID",
+                           -1, &select, nullptr);
+        sqlite3_bind_int(select, 1, book);
+        sqlite3_bind_int(select, 2, c1 * 1000 + v1);
+        sqlite3_bind_int(select, 3, c2 * 1000 + v2);
+        while (sqlite3_step(select) == SQLITE_ROW)
+            ids.push_back(sqlite3_column_int(select, 0));
+        sqlite3_finalize(select);
+    }
+    sqlite3_close(db);
+    return ids;
+}
+
 // A fingerprint of the verse database and its journal, to show that an output never writes it.
 inline QByteArray fingerprint(const QString& databasePath)
 {

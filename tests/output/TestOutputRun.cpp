@@ -11,6 +11,7 @@
 #include "store/StoreError.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
@@ -52,6 +53,10 @@ private Q_SLOTS:
     void outputLine();
     void extents_data();
     void extents();
+    void passages_data();
+    void passages();
+    void passageWithoutVerses_data();
+    void passageWithoutVerses();
     void reportFileOfTheChoice_data();
     void reportFileOfTheChoice();
     void stagingMadeAnew();
@@ -179,6 +184,153 @@ void TestOutputRun::extents()
     QCOMPARE(preview->pos(), QPoint(0, 0));
     QCOMPARE(preview->size(), QSize(1152, 922));
     QTRY_VERIFY(preview->pageCount() >= 1);
+}
+
+void TestOutputRun::passages_data()
+{
+    QTest::addColumn<QString>("criterion"); // empty: the whole Bible, outside query mode
+    QTest::addColumn<QList<int>>("page");   // book, chapter and verse the page starts with
+    QTest::addColumn<int>("extent");
+    QTest::addColumn<QString>("passage");
+    QTest::addColumn<QList<int>>("verses"); // book, first chapter and verse, last chapter and verse
+    QTest::addColumn<int>("lines");
+
+    const QString faith = QStringLiteral("Body like '*faith*'");
+    const QList<int> genesis{1, 1, 1};
+    const QList<int> romans8{45, 8, 28};
+    const QList<int> hebrews11{58, 11, 1};
+    QTest::newRow("Ps 23") << "" << genesis << 5 << "Ps 23" << QList<int>{19, 23, 1, 23, 6} << 6;
+    QTest::newRow("Romans 5:1-8:39") << "" << genesis << 5 << "Romans 5:1-8:39" << QList<int>{45, 5, 1, 8, 39} << 108;
+    QTest::newRow("John 14") << "" << romans8 << 5 << "John 14" << QList<int>{43, 14, 1, 14, 31} << 31;
+    QTest::newRow("Genesis 1:1-2:3") << "" << romans8 << 5 << "Genesis 1:1-2:3" << QList<int>{1, 1, 1, 2, 3} << 34;
+    QTest::newRow("a book alone") << "" << genesis << 5 << "3 John" << QList<int>{64, 1, 1, 1, 14} << 14;
+    QTest::newRow("Ps 23 in a query") << faith << hebrews11 << 5 << "Ps 23" << QList<int>{19, 23, 1, 23, 6} << 6;
+    QTest::newRow("chapter of the page") << "" << romans8 << 3 << "" << QList<int>{45, 8, 1, 8, 39} << 39;
+    QTest::newRow("book of the page") << "" << romans8 << 4 << "Ps 23" << QList<int>{45, 1, 1, 16, 27} << 433;
+    QTest::newRow("chapter of the page in a query")
+        << faith << hebrews11 << 3 << "" << QList<int>{58, 11, 1, 11, 40} << 40;
+    QTest::newRow("book of the page in a query")
+        << faith << hebrews11 << 4 << "" << QList<int>{58, 1, 1, 13, 25} << 303;
+    QTest::newRow("chapter of the last page")
+        << "" << QList<int>{66, 22, 21} << 3 << "" << QList<int>{66, 22, 1, 22, 21} << 21;
+}
+
+void TestOutputRun::passages()
+{
+    QFETCH(QString, criterion);
+    QFETCH(QList<int>, page);
+    QFETCH(int, extent);
+    QFETCH(QString, passage);
+    QFETCH(QList<int>, verses);
+    QFETCH(int, lines);
+
+    const QString database = m_fixture->databasePath();
+    const int start = verseIds(database, page[0], page[1], page[2], page[1], page[2]).value(0);
+    QVERIFY(start > 0);
+    if (criterion.isEmpty())
+        showPageAt(*m_main, start);
+    else
+        enterQuery(*m_main, criterion, start);
+    QCOMPARE(currentId(), start);
+    const QString shown = m_main->txtMain->toPlainText();
+    const QByteArray before = fingerprint(database);
+
+    frmPrintSetup* dialog = openDialog(*m_main);
+    QVERIFY(dialog);
+    dialog->txtPassage->setText(passage);
+    dialog->optNumPrintedPages[extent]->click();
+    dialog->cmdPrint->click();
+
+    const QList<int> ids = verseIds(database, verses[0], verses[1], verses[2], verses[3], verses[4]);
+    QCOMPARE(ids.size(), lines);
+    QStringList expected;
+    for (int id : ids)
+        expected.push_back(expectedLine(database, id));
+    QCOMPARE(stagedLines(stagingPath()), expected);
+    QVERIFY(messages().isEmpty());
+    QCOMPARE(currentId(), start);
+    QCOMPARE(testSession().QueryActive, !criterion.isEmpty());
+    QCOMPARE(m_main->txtMain->toPlainText(), shown);
+    QCOMPARE(fingerprint(database), before);
+    QVERIFY(!frmWorking::current());
+    QVERIFY(!shownDialog(*m_main));
+    QCOMPARE(m_fixture->platform().busyDepth, 0);
+    QCOMPARE(appState().Display.OptionNumPagesToPrint, QString::number(extent));
+    QCOMPARE(appState().Display.PrintPassage, passage);
+    ReportPreview* preview = ReportEngine::of(*m_main).previewWindow();
+    QVERIFY(preview);
+    QCOMPARE(preview->lines(), expected);
+    QTRY_VERIFY(preview->pageCount() >= 1);
+}
+
+void TestOutputRun::passageWithoutVerses_data()
+{
+    QTest::addColumn<bool>("query");
+    QTest::addColumn<QString>("passage");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("chapter the book lacks") << false << "John 22"
+                                            << "John has 21 chapters.";
+    QTest::newRow("verse the chapter lacks") << true << "Ps 23:7"
+                                             << "Psalms 23 has 6 verses.";
+    QTest::newRow("ends before it starts") << false << "Romans 8:39-5:1"
+                                           << "\"Romans 8:39-5:1\" ends before it starts.";
+    QTest::newRow("no such book") << true << "Hezekiah 1"
+                                  << "\"Hezekiah\" names no book of the Bible.";
+    QTest::newRow("nothing typed") << false << ""
+                                   << "Type a reference, such as John 3:16.";
+}
+
+void TestOutputRun::passageWithoutVerses()
+{
+    QFETCH(bool, query);
+    QFETCH(QString, passage);
+    QFETCH(QString, message);
+
+    if (query)
+        enterQuery(*m_main, QStringLiteral("ID >= 100 and ID <= 129"), 118);
+    else
+        showPageAt(*m_main, 118);
+    const DisplaySettings settings = appState().Display;
+    const QString shown = m_main->txtMain->toPlainText();
+
+    // Each of the three output buttons.
+    for (const char* button : {"cmdPrint", "cmdExport", "cmdEMail"}) {
+        frmPrintSetup* dialog = openDialog(*m_main);
+        QVERIFY(dialog);
+        dialog->txtPassage->setText(passage);
+        dialog->optNumPrintedPages[ExtentPassage]->click();
+        dialog->findChild<QPushButton*>(QLatin1String(button))->click();
+
+        QCOMPARE(messages().size(), 1);
+        QCOMPARE(messages()[0].text, message);
+        QCOMPARE(messages()[0].icon, Platform::Icon::Exclamation);
+        messages().clear();
+        // Nothing is output; the dialog stays open with the text, and nothing is saved.
+        QCOMPARE(shownDialog(*m_main), dialog);
+        QCOMPARE(dialog->txtPassage->text(), passage);
+        QVERIFY(dialog->optNumPrintedPages[ExtentPassage]->isChecked());
+        QVERIFY(!QFile::exists(stagingPath()));
+        QVERIFY(!ReportEngine::of(*m_main).previewWindow());
+        QVERIFY(!frmWorking::current());
+        QCOMPARE(appState().Display, settings);
+        QCOMPARE(currentId(), 118);
+        QCOMPARE(m_main->txtMain->toPlainText(), shown);
+        QCOMPARE(m_fixture->platform().busyDepth, 0);
+        dialog->cmdCancel->click();
+    }
+
+    // The same passage kept in the settings, output without the dialog: one message, no output.
+    appState().Display.OptionNumPagesToPrint = QStringLiteral("5");
+    appState().Display.PrintPassage = passage;
+    runPrintReport(*m_main, 0, QString());
+    QCOMPARE(messages().size(), 1);
+    QCOMPARE(messages()[0].text, message);
+    QVERIFY(!QFile::exists(stagingPath()));
+    QVERIFY(!ReportEngine::of(*m_main).previewWindow());
+    QVERIFY(!frmWorking::current());
+    QCOMPARE(currentId(), 118);
+    QCOMPARE(m_fixture->platform().busyDepth, 0);
 }
 
 void TestOutputRun::reportFileOfTheChoice_data()

@@ -1,3 +1,4 @@
+#include "../options/LayoutCheck.h"
 #include "OutputTestSupport.h"
 
 #include "app/Settings.h"
@@ -8,6 +9,7 @@
 #include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -17,6 +19,21 @@
 #include <QTest>
 
 using namespace output_test;
+
+namespace {
+
+// The layout faults of the dialog other than those of its design: the number sits on the gap of
+// its sentence, which touches the scroll bar below it, and the e-mail caption wraps onto two lines.
+QStringList faultsBeyondDesign(QWidget* dialog)
+{
+    QStringList faults = layoutFaults(dialog);
+    for (const char* designed : {"lblPrint overlaps scrNumPagesToPrint", "lblNumPagesToPrint overlaps lblPrint",
+                                 "lblNumPagesToPrint overlaps scrNumPagesToPrint", "cmdEMail cuts its caption"})
+        faults.removeAll(QString::fromLatin1(designed));
+    return faults;
+}
+
+} // namespace
 
 // The "Text Output" dialog on the real main window: its load from the output settings (and the
 // saved values it refuses), the choices Print saves and the next opening shows, Cancel, the
@@ -74,17 +91,34 @@ void TestPrintSetup::layout()
     frmPrintSetup* w = open();
     QVERIFY(w);
     QCOMPARE(w->windowTitle(), QStringLiteral("Text Output"));
-    QCOMPARE(w->QWidget::size(), QSize(4830 / 15, 5370 / 15));
+    QCOMPARE(w->QWidget::size(), QSize(4830 / 15, 6810 / 15));
     QCOMPARE(w->cmdPrint->text(), QStringLiteral("&Print"));
     QVERIFY(w->cmdPrint->isDefault());
     QCOMPARE(w->cmdExport->text(), QStringLiteral("&Export to Text File"));
     QCOMPARE(w->cmdEMail->text(), QStringLiteral("E-Mail these verses to a friend."));
     QCOMPARE(w->cmdCancel->text(), QStringLiteral("&Cancel"));
     QCOMPARE(w->lblPrint->text(), QStringLiteral("The first            found verses."));
-    QCOMPARE(w->help->geometry(), QRect(0, 5025 / 15, 4830 / 15, 345 / 15));
+    QCOMPARE(w->help->geometry(), QRect(0, 6465 / 15, 4830 / 15, 345 / 15));
     QCOMPARE(w->help->currentMessage(), QString());
     QCOMPARE(w->cmdEMail->geometry(), QRect(2880 / 15, 1440 / 15, 1815 / 15, 495 / 15));
-    QCOMPARE(w->scrNumPagesToPrint->geometry(), QRect(240 / 15, 1680 / 15, 2055 / 15, 255 / 15));
+    QCOMPARE(w->scrNumPagesToPrint->geometry(), QRect(240 / 15, 3120 / 15, 2055 / 15, 255 / 15));
+    QCOMPARE(w->optNumPrintedPages[3]->text(), QStringLiteral("Chapter of This Page"));
+    QCOMPARE(w->optNumPrintedPages[4]->text(), QStringLiteral("Book of This Page"));
+    QCOMPARE(w->optNumPrintedPages[5]->text(), QStringLiteral("This Passage:"));
+    // The extents from the top: the page, its chapter and book, the passage and its box, then
+    // the found verses with their number.
+    const QList<QWidget*> column{w->optNumPrintedPages[0],
+                                 w->optNumPrintedPages[3],
+                                 w->optNumPrintedPages[4],
+                                 w->optNumPrintedPages[5],
+                                 w->txtPassage,
+                                 w->optNumPrintedPages[1],
+                                 w->optNumPrintedPages[2],
+                                 w->lblPrint};
+    for (qsizetype i = 1; i < column.size(); ++i)
+        QVERIFY2(column[i]->y() > column[i - 1]->geometry().bottom(), qPrintable(column[i]->objectName()));
+    QVERIFY(w->Frame2->rect().contains(w->scrNumPagesToPrint->geometry()));
+    QVERIFY2(faultsBeyondDesign(w).isEmpty(), qPrintable(faultsBeyondDesign(w).join(QStringLiteral("; "))));
     QCOMPARE(w->scrNumPagesToPrint->pageStep(), 5);
     QVERIFY(!(w->windowFlags() & Qt::WindowCloseButtonHint));
     // The number sits on the gap of its sentence.
@@ -95,6 +129,7 @@ void TestPrintSetup::layout()
     m_main->UnQuery();
     w = open();
     QVERIFY(w->lblNoSearch->isVisible());
+    QVERIFY2(faultsBeyondDesign(w).isEmpty(), qPrintable(faultsBeyondDesign(w).join(QStringLiteral("; "))));
     w->grab().save(QDir::temp().filePath(QStringLiteral("lectoria-print-setup.png")));
 }
 
@@ -192,7 +227,27 @@ void TestPrintSetup::load_data()
     QTest::newRow("extent out of range") << true << "12"
                                          << "1"
                                          << "50"
-                                         << "3" << 12 << 0 << 50 << 0;
+                                         << "6" << 12 << 0 << 50 << 0;
+    QTest::newRow("negative extent") << false << "12"
+                                     << "1"
+                                     << "50"
+                                     << "-1" << 12 << 0 << 50 << 0;
+    QTest::newRow("outside query, chapter of the page") << false << "12"
+                                                        << "1"
+                                                        << "50"
+                                                        << "3" << 12 << 0 << 50 << 3;
+    QTest::newRow("outside query, book of the page") << false << "12"
+                                                     << "1"
+                                                     << "50"
+                                                     << "4" << 12 << 0 << 50 << 4;
+    QTest::newRow("outside query, passage") << false << "12"
+                                            << "1"
+                                            << "50"
+                                            << "5" << 12 << 0 << 50 << 5;
+    QTest::newRow("query, passage") << true << "12"
+                                    << "1"
+                                    << "50"
+                                    << "5" << 12 << 0 << 50 << 5;
 }
 
 void TestPrintSetup::load()
@@ -212,6 +267,7 @@ void TestPrintSetup::load()
     d.PrintPaperMarginSize = margin;
     d.NumPagesToPrint = number;
     d.OptionNumPagesToPrint = extent;
+    d.PrintPassage = QStringLiteral("Romans 5:1-8:39");
     if (query)
         enterQuery(*m_main, QStringLiteral("Body like '*faith*'"), 0);
     const DisplaySettings before = d;
@@ -225,11 +281,15 @@ void TestPrintSetup::load()
     QVERIFY(!w->OptMargin[1 - shownMargin]->isChecked());
     QCOMPARE(w->scrNumPagesToPrint->value(), shownNumber);
     QCOMPARE(w->lblNumPagesToPrint->text(), QStringLiteral(" %1").arg(shownNumber));
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < 6; ++i)
         QCOMPARE(w->optNumPrintedPages[i]->isChecked(), i == shownExtent);
-    QCOMPARE(w->optNumPrintedPages[0]->isEnabled(), true);
+    // Outside query mode only the extents of found verses are not offered.
+    for (int i : {0, 3, 4, 5})
+        QCOMPARE(w->optNumPrintedPages[i]->isEnabled(), true);
     QCOMPARE(w->optNumPrintedPages[1]->isEnabled(), query);
     QCOMPARE(w->optNumPrintedPages[2]->isEnabled(), query);
+    QCOMPARE(w->txtPassage->text(), QStringLiteral("Romans 5:1-8:39"));
+    QVERIFY(w->txtPassage->isEnabled());
     QCOMPARE(w->scrNumPagesToPrint->isVisible(), query);
     QCOMPARE(w->lblPrint->isVisible(), query);
     QCOMPARE(w->lblNumPagesToPrint->isVisible(), query);
@@ -248,15 +308,32 @@ void TestPrintSetup::save_data()
     QTest::addColumn<int>("number");
     QTest::addColumn<QString>("report");
     QTest::addColumn<QString>("savedExtent");
+    QTest::addColumn<QString>("passage");
 
     QTest::newRow("outside query saves the current page") << false << 12 << false << 0 << 50 << "12normal.rpt"
-                                                          << "0";
+                                                          << "0"
+                                                          << "";
     QTest::newRow("15 point, one inch") << true << 15 << true << 0 << 50 << "15min.rpt"
-                                        << "0";
+                                        << "0"
+                                        << "";
     QTest::newRow("8 point, minimum, all found") << true << 8 << false << 1 << 20 << "8normal.rpt"
-                                                 << "1";
+                                                 << "1"
+                                                 << "";
     QTest::newRow("20 point, one inch, first 30") << true << 20 << true << 2 << 30 << "20min.rpt"
-                                                  << "2";
+                                                  << "2"
+                                                  << "";
+    QTest::newRow("outside query, chapter of the page") << false << 12 << false << 3 << 50 << "12normal.rpt"
+                                                        << "3"
+                                                        << "";
+    QTest::newRow("outside query, book of the page") << false << 9 << true << 4 << 50 << "9min.rpt"
+                                                     << "4"
+                                                     << "";
+    QTest::newRow("outside query, passage") << false << 12 << false << 5 << 50 << "12normal.rpt"
+                                            << "5"
+                                            << "Ps 23";
+    QTest::newRow("query, passage") << true << 12 << false << 5 << 30 << "12normal.rpt"
+                                    << "5"
+                                    << "John 14";
 }
 
 void TestPrintSetup::save()
@@ -268,6 +345,7 @@ void TestPrintSetup::save()
     QFETCH(int, number);
     QFETCH(QString, report);
     QFETCH(QString, savedExtent);
+    QFETCH(QString, passage);
 
     DisplaySettings& d = appState().Display;
     d.OptionNumPagesToPrint = QStringLiteral("1");
@@ -276,10 +354,13 @@ void TestPrintSetup::save()
     frmPrintSetup* w = open();
     w->size->setValue(size);
     w->OptMargin[oneInch ? 1 : 0]->click();
-    if (query) {
+    if (query)
         w->scrNumPagesToPrint->setValue(number);
+    // Typing a passage chooses its extent; the others are clicked where they are offered.
+    if (!passage.isEmpty())
+        QTest::keyClicks(w->txtPassage, passage);
+    else if (w->optNumPrintedPages[extent]->isEnabled())
         w->optNumPrintedPages[extent]->click();
-    }
     w->cmdPrint->click();
 
     QCOMPARE(d.ReportName, report);
@@ -287,6 +368,7 @@ void TestPrintSetup::save()
     QCOMPARE(d.PrintPaperMarginSize, oneInch ? QStringLiteral("0") : QStringLiteral("1"));
     QCOMPARE(d.NumPagesToPrint, QString::number(query ? number : 50));
     QCOMPARE(d.OptionNumPagesToPrint, savedExtent);
+    QCOMPARE(d.PrintPassage, passage);
     QVERIFY(!shownDialog(*m_main));
     QVERIFY(ReportEngine::of(*m_main).previewWindow());
 
@@ -296,6 +378,7 @@ void TestPrintSetup::save()
     QVERIFY(w->OptMargin[oneInch ? 1 : 0]->isChecked());
     QVERIFY(w->optNumPrintedPages[savedExtent.toInt()]->isChecked());
     QCOMPARE(w->lblNumPagesToPrint->text(), QStringLiteral(" %1").arg(query ? number : 50));
+    QCOMPARE(w->txtPassage->text(), passage);
 }
 
 void TestPrintSetup::cancel_data()
@@ -418,6 +501,10 @@ void TestPrintSetup::tips_data()
     QTest::newRow("current page") << "optNumPrintedPages0" << move << "Output only the current page";
     QTest::newRow("all found") << "optNumPrintedPages1" << move << "Output all found pages";
     QTest::newRow("first N") << "optNumPrintedPages2" << move << "Output just the number of pages in blue";
+    QTest::newRow("chapter") << "optNumPrintedPages3" << move << "Output the chapter the page starts in";
+    QTest::newRow("book") << "optNumPrintedPages4" << move << "Output the book the page starts in";
+    QTest::newRow("passage") << "optNumPrintedPages5" << move << "Output the passage typed below";
+    QTest::newRow("passage box") << "txtPassage" << move << "A passage, as in Ps 23 or Romans 5:1-8:39";
     QTest::newRow("print pressed") << "cmdPrint" << int(QEvent::MouseButtonPress) << "Prints to paper selected texts";
     QTest::newRow("export") << "cmdExport" << move << "Exports to a text file selected texts";
     QTest::newRow("e-mail") << "cmdEMail" << move << "E-Mails to a friend selected texts";
@@ -441,6 +528,8 @@ void TestPrintSetup::tips()
     else
         sendMouse(target, QEvent::MouseMove, QPoint(3, 3));
     QCOMPARE(w->help->currentMessage(), tip);
+    // The whole tip fits the status line.
+    QVERIFY(w->help->fontMetrics().horizontalAdvance(tip) + 8 <= w->help->width());
     QVERIFY(messages().isEmpty());
 }
 
