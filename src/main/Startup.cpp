@@ -39,6 +39,12 @@ void LocateDataPath()
         path += QLatin1Char('/');
     if (holdsDatabase(path))
         return;
+    if (!s.DatabaseOverride.isEmpty()) {
+        // The verse database was named on the command line: the data folder, which holds the
+        // report files and the staging database, stays the user's own.
+        path = f.userData;
+        return;
+    }
     const QString chosen = platform.openFileName(QStringLiteral("Locate ANY Bible Database"));
     if (chosen.isEmpty()) {
         platform.message(
@@ -70,9 +76,10 @@ void FindHelpFile()
         s.HelpFile = helpFileName();
 }
 
-frmMain* runStartup(ReaderSession& session)
+frmMain* runStartup(ReaderSession& session, const QString& databaseFile)
 {
     InitGlobals();
+    appState().DatabaseOverride = databaseFile;
     LoadAllSettings();
     FindHelpFile();
     auto* window = new frmMain(session);

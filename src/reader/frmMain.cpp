@@ -222,8 +222,10 @@ void frmMain::LoadDatabases()
     ReaderSession& s = session();
     const CandidateFolders folders = Platform::instance().candidateFolders();
     const QString candidates[] = {QString(), appState().Settings.DataPath, folders.userData, folders.secondLectoria};
-    QString file;
+    QString file = appState().DatabaseOverride;
     for (const QString& folder : candidates) {
+        if (!file.isEmpty())
+            break;
         if (FileExists(folder + appState().DatabaseFileName)) {
             file = folder + appState().DatabaseFileName;
             break;
