@@ -5,9 +5,9 @@
 // What the command line asks of this run.
 struct CommandLine
 {
-    bool run = false;       // false: the program ends at once with `exitCode`
-    int exitCode = 0;       // 0 after --help or --version, 2 after a wrong use
-    QString databaseFile;   // a verse database to open for this run instead of the data folder's
+    bool run = false;     // false: the program ends at once with `exitCode`
+    int exitCode = 0;     // 0 after --help or --version, 2 after a wrong use
+    QString databaseFile; // a verse database to open for this run instead of the data folder's
 };
 
 // Reads the command line: `lectoria [FILE]`, --help, --version. Help and version go to standard

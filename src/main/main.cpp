@@ -16,6 +16,7 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(QStringLiteral("Lectoria"));
     QApplication::setOrganizationName(QStringLiteral("Quorvel"));
     QApplication::setQuitOnLastWindowClosed(false);
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.lectoria.Lectoria"));
     Probe::startFromEnvironment();
     ReaderSession session; // outlives the window that shows it
     std::unique_ptr<frmMain> window(runStartup(session, command.databaseFile));
