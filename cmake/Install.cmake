@@ -16,8 +16,17 @@ endif()
 
 file(GLOB LECTORIA_REPORTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/*.rpt)
 file(GLOB LECTORIA_PICTURES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/icons/*.svg)
-install(FILES ${LECTORIA_REPORTS} ${CMAKE_SOURCE_DIR}/data/lectoria.hlp ${CMAKE_BINARY_DIR}/bible.mdb
-        DESTINATION ${LECTORIA_SHARE})
+install(FILES ${LECTORIA_REPORTS} ${CMAKE_SOURCE_DIR}/data/lectoria.hlp DESTINATION ${LECTORIA_SHARE})
+# The pristine verse database, unless one is there already: under a prefix of ~/.local,
+# share/lectoria is the user's data folder, and its bible.mdb holds the user's notes.
+install(CODE "
+  set(db \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${LECTORIA_SHARE}/bible.mdb\")
+  if(EXISTS \"\${db}\")
+    message(STATUS \"Kept: \${db} (an install never overwrites a verse database)\")
+  else()
+    file(INSTALL DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${LECTORIA_SHARE}\" TYPE FILE
+         FILES \"${CMAKE_BINARY_DIR}/bible.mdb\")
+  endif()")
 install(FILES ${LECTORIA_PICTURES} DESTINATION ${LECTORIA_SHARE}/icons)
 
 install(FILES ${CMAKE_SOURCE_DIR}/data/desktop/${LECTORIA_APP_ID}.desktop

@@ -58,6 +58,19 @@ class InstallTest(unittest.TestCase):
         self.assertEqual(man.returncode, 0, man.stderr)
         self.assertIn("--version", man.stdout.replace("\u2010", "-"))
 
+    def test_install_never_overwrites_a_verse_database(self):
+        # A prefix of ~/.local puts share/lectoria on the user's data folder, notes and all.
+        db = self.path("share", "lectoria", "bible.mdb")
+        con = sqlite3.connect(db)
+        con.execute("UPDATE tblMain SET Note='a note of the user' WHERE ID=2")
+        con.commit()
+        con.close()
+        subprocess.run(["cmake", "--install", BUILD, "--prefix", self.prefix], check=True,
+                       stdout=subprocess.DEVNULL)
+        con = sqlite3.connect(db)
+        self.assertEqual(con.execute("SELECT Note FROM tblMain WHERE ID=2").fetchone()[0], "a note of the user")
+        con.close()
+
     def test_desktop_entry_and_metainfo_validate(self):
         entry = self.path("share", "applications", APP_ID + ".desktop")
         r = subprocess.run(["desktop-file-validate", entry], capture_output=True, text=True)
