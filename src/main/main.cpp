@@ -2,6 +2,7 @@
 #include "main/CommandLine.h"
 #include "main/Probe.h"
 #include "main/Startup.h"
+#include "platform/Accessibility.h"
 #include "reader/frmMain.h"
 
 #include <QApplication>
@@ -17,6 +18,7 @@ int main(int argc, char* argv[])
     QApplication::setOrganizationName(QStringLiteral("Quorvel"));
     QApplication::setQuitOnLastWindowClosed(false);
     QGuiApplication::setDesktopFileName(QStringLiteral("org.lectoria.Lectoria"));
+    installAccessibility();
     Probe::startFromEnvironment();
     ReaderSession session; // outlives the window that shows it
     std::unique_ptr<frmMain> window(runStartup(session, command.databaseFile));
