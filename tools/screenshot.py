@@ -4,6 +4,9 @@
 as the X server draws it.
 
     tools/screenshot.py BUILD_DIR [OUT.png]     (default OUT: data/screenshots/main-window.png)
+
+LECTORIA_SCALE=2 (or 1.5) runs the program at that QT_SCALE_FACTOR on a desktop as much larger,
+to look at it as on a high-density screen.
 """
 
 import os
@@ -23,11 +26,13 @@ def main():
                       LECTORIA_BIBLE_DB=os.path.join(build, "bible.mdb"), LECTORIA_SOURCE_DIR=ROOT)
     import desktop  # reads the environment above
 
-    screen = desktop.Desktop(1280, 1024)
+    scale = float(os.environ.get("LECTORIA_SCALE", "1"))
+    screen = desktop.Desktop(int(1280 * scale), int(1024 * scale))
     app = None
     try:
         settings = "[Lectoria]\nWindowLeft=1500\nWindowTop=1500\nWindowWidth=13500\nWindowHeight=9750\n"
-        app = desktop.Lectoria(screen, settings=settings).start()
+        extra = {"QT_SCALE_FACTOR": str(scale)} if scale != 1 else None
+        app = desktop.Lectoria(screen, settings=settings, extra_env=extra).start()
         wid = app.x_window_of("frmMain")
         desktop.wait_for(lambda: app.focus() == "txtFind", 10, "the quick-find box to take the focus")
         screen.run(["import", "-window", str(wid), out])

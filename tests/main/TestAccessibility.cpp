@@ -61,10 +61,8 @@ bool interactive(QAccessible::Role role)
     case QAccessible::ButtonMenu:
     case QAccessible::ButtonDropDown:
     case QAccessible::Link:
-    case QAccessible::MenuItem:
-        return true;
-    default:
-        return false;
+    case QAccessible::MenuItem: return true;
+    default: return false;
     }
 }
 
@@ -102,8 +100,8 @@ void collectTabOrderFaults(QWidget* window, QStringList& faults)
         const QRect b(chain[i + 1]->mapTo(window, QPoint(0, 0)), chain[i + 1]->size());
         const bool sameLine = std::abs(a.center().y() - b.center().y()) * 2 < std::min(a.height(), b.height());
         if (sameLine && b.right() < a.left())
-            faults << QStringLiteral("%1: Tab goes from %2 to %3, on its left").arg(
-                          window->objectName(), chain[i]->objectName(), chain[i + 1]->objectName());
+            faults << QStringLiteral("%1: Tab goes from %2 to %3, on its left")
+                          .arg(window->objectName(), chain[i]->objectName(), chain[i + 1]->objectName());
     }
 }
 
@@ -111,7 +109,8 @@ void collectNameless(QAccessibleInterface* iface, const QString& window, QString
 {
     if (!iface || depth > 40 || iface->state().invisible)
         return;
-    if (interactive(iface->role()) && !partOfAnotherControl(iface) && iface->text(QAccessible::Name).trimmed().isEmpty())
+    if (interactive(iface->role()) && !partOfAnotherControl(iface) &&
+        iface->text(QAccessible::Name).trimmed().isEmpty())
         faults << window + QStringLiteral(": no name for ") + describe(iface);
     for (int i = 0; i < iface->childCount(); ++i)
         collectNameless(iface->child(i), window, faults, depth + 1);
