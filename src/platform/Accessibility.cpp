@@ -56,8 +56,8 @@ QLabel* labelBefore(const QWidget* control)
             continue;
         const QRect l = label->geometry();
         int distance = -1;
-        const bool sameLine = l.top() < c.bottom() && l.bottom() > c.top() &&
-                              std::abs(l.center().y() - c.center().y()) <= c.height();
+        const bool sameLine =
+            l.top() < c.bottom() && l.bottom() > c.top() && std::abs(l.center().y() - c.center().y()) <= c.height();
         if (sameLine && l.right() <= c.left() + 2)
             distance = c.left() - l.right();
         else if (l.bottom() <= c.top() + 2 && c.top() - l.bottom() <= 2 * l.height() && l.right() > c.left() &&
@@ -85,8 +85,7 @@ QList<QWidget*> tabChain(QWidget* window)
 {
     QList<QWidget*> chain;
     for (QWidget* x = window->nextInFocusChain(); x && x != window && chain.size() < 2000; x = x->nextInFocusChain())
-        if (x->isVisibleTo(window) && (x->focusPolicy() & Qt::TabFocus) && x->window() == window &&
-            !chain.contains(x))
+        if (x->isVisibleTo(window) && (x->focusPolicy() & Qt::TabFocus) && x->window() == window && !chain.contains(x))
             chain << x;
     return chain;
 }
