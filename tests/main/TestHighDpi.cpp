@@ -122,14 +122,16 @@ void TestHighDpi::windowsKeepTheirLayout()
             continue; // the main window is checked in its own row
         for (const QString& fault : layoutFaults(window))
             faults << window->objectName() + QStringLiteral(": ") + fault;
-        saveScreenshot(window, QStringLiteral("%1 at %2-%3").arg(QTest::currentDataTag()).arg(scale()).arg(window->objectName()));
+        saveScreenshot(
+            window, QStringLiteral("%1 at %2-%3").arg(QTest::currentDataTag()).arg(scale()).arg(window->objectName()));
     }
     const QString baseline = qEnvironmentVariable("LECTORIA_LAYOUT_BASELINE");
     if (!baseline.isEmpty()) {
         QFile file(baseline);
         QVERIFY(file.open(QIODevice::Append | QIODevice::Text));
         for (const QString& fault : faults)
-            file.write((QString::fromLatin1(QTest::currentDataTag()) + QLatin1Char('|') + fault + QLatin1Char('\n')).toUtf8());
+            file.write(
+                (QString::fromLatin1(QTest::currentDataTag()) + QLatin1Char('|') + fault + QLatin1Char('\n')).toUtf8());
         if (command == int(LastMainCommand))
             file.write("<done>\n");
         return;
