@@ -12,6 +12,8 @@ packages=(
   xdg-utils
   python3 openbox xdotool x11-utils imagemagick xsel sqlite3
   clang-format-14
+  desktop-file-utils appstream librsvg2-bin man-db dpkg-dev fakeroot lintian
+  python3-pyatspi at-spi2-core
 )
 if [ "${LECTORIA_FUZZ:-0}" = 1 ]; then
   packages+=(clang-14 libclang-rt-14-dev)

@@ -37,6 +37,7 @@ void InitGlobals()
     AppState& s = appState();
     s.DatabaseFileName = QStringLiteral("bible.mdb");
     s.OptionsOpen = false;
+    s.DatabaseOverride.clear();
 }
 
 bool FileExists(const QString& path)

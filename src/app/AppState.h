@@ -12,6 +12,7 @@
 struct AppState
 {
     QString DatabaseFileName;
+    QString DatabaseOverride; // a verse database named on the command line: opened this run, never saved
     bool OptionsOpen = false;
 
     AppSettings Settings;

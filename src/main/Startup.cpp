@@ -14,12 +14,93 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
+#include <algorithm>
 
 namespace {
 bool holdsDatabase(const QString& folder)
 {
     return FileExists(folder + appState().DatabaseFileName);
+}
+
+bool sameFolder(const QString& a, const QString& b)
+{
+    return QDir::cleanPath(QDir(a).absolutePath()) == QDir::cleanPath(QDir(b).absolutePath());
+}
+
+// Copies `name` from `source` into `target` unless `target` has it; writes it under a temporary
+// name first, so that a start cut short leaves no half-copied file to be taken for the user's.
+// Returns what went wrong, or nothing.
+QString copyMissing(const QString& source, const QString& target, const QString& name)
+{
+    const QString to = target + name;
+    if (QFileInfo::exists(to))
+        return QString();
+    const QString part = to + QStringLiteral(".part");
+    QFile::remove(part);
+    QFile from(source + name);
+    if (!from.copy(part))
+        return QStringLiteral("%1: %2").arg(to, from.errorString());
+    QFile copy(part);
+    copy.setPermissions(copy.permissions() | QFile::ReadOwner | QFile::WriteOwner);
+    if (!copy.rename(to)) {
+        const QString why = QStringLiteral("%1: %2").arg(to, copy.errorString());
+        copy.remove();
+        return why;
+    }
+    return QString();
+}
+
+// Gives the user's data folder what it lacks of the installed files: the verse database first,
+// then the report files and the help file. Never overwrites. Returns what kept the verse database
+// from being copied, or nothing.
+QString seedDataFolder(const QString& source, const QString& target)
+{
+    if (!QDir().mkpath(target))
+        return QStringLiteral("The folder cannot be made.");
+    const QString failure = copyMissing(source, target, appState().DatabaseFileName);
+    if (!failure.isEmpty())
+        return failure;
+    QStringList others = QDir(source).entryList({QStringLiteral("*.rpt")}, QDir::Files);
+    others << helpFileName();
+    for (const QString& name : others)
+        if (FileExists(source + name))
+            copyMissing(source, target, name); // a report or help file that fails is looked for as before
+    return QString();
+}
+
+// Settles the data folder against the installed files: when the search found no verse database,
+// or found only an installed copy (which is never written to), the user's data folder receives
+// its own copy and becomes the data folder; when the search settled on the user's data folder, it
+// receives the report and help files that it lacks.
+void settleOnInstalledFiles(QString& path, const CandidateFolders& f)
+{
+    QString source;
+    for (const QString& folder : f.installed)
+        if (source.isEmpty() && holdsDatabase(folder))
+            source = folder;
+    if (source.isEmpty())
+        return;
+    const bool found = holdsDatabase(path);
+    const bool installedCopy = found && std::any_of(f.installed.begin(), f.installed.end(),
+                                                    [&path](const QString& i) { return sameFolder(i, path); });
+    if (found && !installedCopy) {
+        if (sameFolder(path, f.userData))
+            seedDataFolder(source, f.userData);
+        return;
+    }
+    const QString failure = seedDataFolder(source, f.userData);
+    if (failure.isEmpty()) {
+        path = f.userData;
+        return;
+    }
+    Platform::instance().message(
+        QStringLiteral("The verse database could not be copied into %1.\n\n%2").arg(f.userData, failure),
+        Platform::Icon::Exclamation);
+    if (!found)
+        path = source;
 }
 } // namespace
 
@@ -39,8 +120,15 @@ void LocateDataPath()
         path = QDir::currentPath();
     if (!path.endsWith(QLatin1Char('/')))
         path += QLatin1Char('/');
+    settleOnInstalledFiles(path, f);
     if (holdsDatabase(path))
         return;
+    if (!s.DatabaseOverride.isEmpty()) {
+        // The verse database was named on the command line: the data folder, which holds the
+        // report files and the staging database, stays the user's own.
+        path = f.userData;
+        return;
+    }
     const QString chosen = platform.openFileName(QStringLiteral("Locate ANY Bible Database"));
     if (chosen.isEmpty()) {
         platform.message(
@@ -72,9 +160,10 @@ void FindHelpFile()
         s.HelpFile = helpFileName();
 }
 
-frmMain* runStartup(ReaderSession& session)
+frmMain* runStartup(ReaderSession& session, const QString& databaseFile)
 {
     InitGlobals();
+    appState().DatabaseOverride = databaseFile;
     LoadAllSettings();
     FindHelpFile();
     auto* window = new frmMain(session);

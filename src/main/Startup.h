@@ -16,7 +16,8 @@ void LoadAllSettings();
 void FindHelpFile();
 
 // The launch sequence up to the visible main window; returns the window (owned by the caller).
-frmMain* runStartup(ReaderSession& session);
+// A `databaseFile` given is opened instead of the data folder's verse database, for this run only.
+frmMain* runStartup(ReaderSession& session, const QString& databaseFile = QString());
 
 // The close sequence of the main window: help viewer, staging database, settings.
 void runShutdown(frmMain& window);

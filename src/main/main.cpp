@@ -1,6 +1,8 @@
 #include "app/ReaderSession.h"
+#include "main/CommandLine.h"
 #include "main/Probe.h"
 #include "main/Startup.h"
+#include "platform/Accessibility.h"
 #include "reader/frmMain.h"
 
 #include <QApplication>
@@ -8,12 +10,17 @@
 
 int main(int argc, char* argv[])
 {
+    const CommandLine command = parseCommandLine(argc, argv);
+    if (!command.run)
+        return command.exitCode;
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Lectoria"));
     QApplication::setOrganizationName(QStringLiteral("Quorvel"));
     QApplication::setQuitOnLastWindowClosed(false);
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.lectoria.Lectoria"));
+    installAccessibility();
     Probe::startFromEnvironment();
     ReaderSession session; // outlives the window that shows it
-    std::unique_ptr<frmMain> window(runStartup(session));
+    std::unique_ptr<frmMain> window(runStartup(session, command.databaseFile));
     return QApplication::exec();
 }

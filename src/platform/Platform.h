@@ -163,6 +163,10 @@ struct CandidateFolders
     QString drives[6];       // the six drive folders searched in turn, the first being userData
     QString programFiles[2]; // the two program folders, the second taking precedence
     QString secondLectoria;  // the second fixed folder that the database is opened from
+    // Where an installed Lectoria keeps its pristine files (verse database, report files, help
+    // file): share/lectoria under the program's own prefix, then under each XDG data folder. They
+    // are read from, never written: start-up copies them into the user's data folder.
+    QStringList installed;
 
     // The folders of this system: ~/.local/share/lectoria/, /usr/local/share/lectoria/, ...
     static CandidateFolders standard();

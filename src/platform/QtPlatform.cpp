@@ -429,6 +429,15 @@ CandidateFolders CandidateFolders::standard()
     f.programFiles[0] = QStringLiteral("/usr/local/lib/lectoria/");
     f.programFiles[1] = QStringLiteral("/usr/lib/lectoria/");
     f.secondLectoria = f.drives[1];
+    const auto addInstalled = [&f](const QString& share) {
+        const QString folder = QDir::cleanPath(share + QStringLiteral("/lectoria")) + QLatin1Char('/');
+        if (folder != f.userData && !f.installed.contains(folder))
+            f.installed << folder;
+    };
+    if (QCoreApplication::instance())
+        addInstalled(QCoreApplication::applicationDirPath() + QStringLiteral("/../share"));
+    for (const QString& share : QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation))
+        addInstalled(share);
     return f;
 }
 

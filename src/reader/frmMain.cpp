@@ -125,6 +125,13 @@ void frmMain::buildControls()
     txtNote->setPalette(notePalette);
     placeTwips(txtNote, 0, 2205, 4530, 540);
 
+    // Names for assistive technology where no caption, label or tip gives one; the note's verse
+    // is in the label above the box, which changes with every page.
+    txtMain->setAccessibleName(QStringLiteral("Page of verses"));
+    txtNote->setAccessibleName(QStringLiteral("Your note"));
+    scrMain->setAccessibleName(QStringLiteral("Place in the text"));
+    cmdSplitterBar->setAccessibleName(QStringLiteral("Divider between the page and the note"));
+
     scrMain->setTracking(false);
     connect(scrMain, &QScrollBar::valueChanged, this, [this](int v) { m_navigation->scrollChanged(v); });
     connect(scrMain, &QScrollBar::sliderMoved, this, [this](int v) { m_navigation->scrollDragged(v); });
@@ -240,8 +247,10 @@ void frmMain::LoadDatabases()
     ReaderSession& s = session();
     const CandidateFolders folders = Platform::instance().candidateFolders();
     const QString candidates[] = {QString(), appState().Settings.DataPath, folders.userData, folders.secondLectoria};
-    QString file;
+    QString file = appState().DatabaseOverride;
     for (const QString& folder : candidates) {
+        if (!file.isEmpty())
+            break;
         if (FileExists(folder + appState().DatabaseFileName)) {
             file = folder + appState().DatabaseFileName;
             break;

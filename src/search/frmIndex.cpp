@@ -79,6 +79,7 @@ frmIndex::frmIndex(frmMain& main)
     lstIndex = new QListWidget(this);
     lstIndex->setObjectName(QStringLiteral("lstIndex"));
     lstIndex->setSelectionMode(QAbstractItemView::SingleSelection);
+    lstIndex->setAccessibleName(QStringLiteral("Found verses"));
     placeTwips(lstIndex, ListLeft, ListTop, 3015, 1425);
 
     txtIndex = new QPlainTextEdit(this);

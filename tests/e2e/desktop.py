@@ -302,9 +302,9 @@ class Lectoria:
 
     # -- the process ---------------------------------------------------------------------------
 
-    def start(self, wait=True):
+    def start(self, wait=True, args=()):
         with open(self.log, "ab") as log:
-            self.proc = subprocess.Popen([BIN], cwd=os.path.dirname(self.data), env=self.env,
+            self.proc = subprocess.Popen([BIN, *args], cwd=os.path.dirname(self.data), env=self.env,
                                          stdout=log, stderr=subprocess.STDOUT)
         if wait:
             self.wait_main_window()

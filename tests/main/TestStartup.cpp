@@ -16,6 +16,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -43,6 +44,9 @@ private Q_SLOTS:
     void loadDatabasesTakesFirstCandidate_data();
     void loadDatabasesTakesFirstCandidate();
     void noDatabaseEndsTheProgram();
+    void installedFilesSeedTheDataFolder_data();
+    void installedFilesSeedTheDataFolder();
+    void failedSeedIsReported();
     void unreadableDatabaseEndsTheProgram_data();
     void unreadableDatabaseEndsTheProgram();
     void helpFile_data();
@@ -81,7 +85,7 @@ void TestStartup::init()
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
     const QStringList names{"cwd",    "saved",  "data",   "other",    "drive0",   "drive1", "drive2",
-                            "drive3", "drive4", "drive5", "program0", "program1", "config"};
+                            "drive3", "drive4", "drive5", "program0", "program1", "config", "installed"};
     for (const QString& name : names)
         QVERIFY(QDir().mkpath(folder(name)));
     m_previousCurrent = QDir::currentPath();
@@ -95,6 +99,7 @@ void TestStartup::init()
     f.secondLectoria = f.drives[1];
     f.programFiles[0] = folder(QStringLiteral("program0"));
     f.programFiles[1] = folder(QStringLiteral("program1"));
+    f.installed = QStringList{folder(QStringLiteral("installed"))};
 
     m_store = std::make_unique<SettingsStore>(folder(QStringLiteral("config")) + QStringLiteral("Quorvel.ini"));
     installSettingsStore(m_store.get());
@@ -281,6 +286,116 @@ void TestStartup::noDatabaseEndsTheProgram()
              QStringLiteral("You MUST have BIBLE.MDB on this system. Make sure it is in ") +
                  folder(QStringLiteral("other")));
     QCOMPARE(m_platform->messages[0].icon, Platform::Icon::Exclamation);
+}
+
+namespace {
+QByteArray contentOf(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<none>");
+}
+
+bool writeFile(const QString& path, const QByteArray& content)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
+}
+} // namespace
+
+void TestStartup::installedFilesSeedTheDataFolder_data()
+{
+    QTest::addColumn<QStringList>("holders");   // folders that hold a database of their own
+    QTest::addColumn<QString>("installed");     // the folder of the installed, pristine files
+    QTest::addColumn<QString>("saved");         // the saved data folder
+    QTest::addColumn<QString>("expected");      // the data folder settled on
+    QTest::addColumn<bool>("databaseCopied");   // the pristine database copied into drive0
+    QTest::addColumn<bool>("otherFilesCopied"); // the report and help files copied into drive0
+
+    // drive0 is the user's data folder.
+    QTest::newRow("fresh account, installed under a prefix") << QStringList{} << "installed"
+                                                             << "saved"
+                                                             << "drive0" << true << true;
+    QTest::newRow("fresh account, installed in a searched folder") << QStringList{} << "drive2"
+                                                                   << "saved"
+                                                                   << "drive0" << true << true;
+    QTest::newRow("saved folder is the installed one") << QStringList{} << "drive2"
+                                                       << "drive2"
+                                                       << "drive0" << true << true;
+    QTest::newRow("the user's database is never overwritten") << QStringList{"drive0"} << "installed"
+                                                              << "saved"
+                                                              << "drive0" << false << true;
+    QTest::newRow("a database in another folder is kept") << QStringList{"drive4"} << "installed"
+                                                          << "saved"
+                                                          << "drive4" << false << false;
+    QTest::newRow("the current directory's database is kept") << QStringList{"cwd"} << "installed"
+                                                              << "saved"
+                                                              << "cwd" << false << false;
+}
+
+void TestStartup::installedFilesSeedTheDataFolder()
+{
+    QFETCH(QStringList, holders);
+    QFETCH(QString, installed);
+    QFETCH(QString, saved);
+    QFETCH(QString, expected);
+    QFETCH(bool, databaseCopied);
+    QFETCH(bool, otherFilesCopied);
+
+    const QString source = folder(installed);
+    m_platform->folders.installed = QStringList{folder(QStringLiteral("other")), source};
+    for (const QString name : {"bible.mdb", "12normal.rpt", "8min.rpt", "lectoria.hlp"})
+        QVERIFY(writeFile(source + name, "pristine " + name.toLatin1()));
+    for (const QString& name : holders)
+        QVERIFY(writeFile((name == QLatin1String("cwd") ? currentFolder() : folder(name)) + "bible.mdb",
+                          "the user's notes"));
+    const QString user = folder(QStringLiteral("drive0"));
+    QVERIFY(writeFile(user + "8min.rpt", "the user's report"));
+    QVERIFY(QFile::setPermissions(source + "bible.mdb", QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    appState().Settings.DataPath = folder(saved);
+
+    try {
+        LocateDataPath();
+    } catch (const ScriptedPlatform::ProgramExit&) {
+        QFAIL("the program ended");
+    }
+
+    QVERIFY(m_platform->messages.isEmpty());
+    QVERIFY(m_platform->openFileTitles.isEmpty());
+    QCOMPARE(appState().Settings.DataPath, expected == QLatin1String("cwd") ? currentFolder() : folder(expected));
+    const QByteArray userDatabase = holders.contains(QStringLiteral("drive0")) ? "the user's notes" : "<none>";
+    QCOMPARE(contentOf(user + "bible.mdb"), databaseCopied ? QByteArray("pristine bible.mdb") : userDatabase);
+    if (databaseCopied)
+        QVERIFY(QFileInfo(user + "bible.mdb").permissions() & QFile::WriteOwner);
+    QCOMPARE(contentOf(user + "12normal.rpt"), otherFilesCopied ? "pristine 12normal.rpt" : "<none>");
+    QCOMPARE(contentOf(user + "lectoria.hlp"), otherFilesCopied ? "pristine lectoria.hlp" : "<none>");
+    QCOMPARE(contentOf(user + "8min.rpt"), "the user's report");
+    QCOMPARE(contentOf(source + "bible.mdb"), "pristine bible.mdb");
+    QVERIFY(QDir(user).entryList(QDir::Files).filter(QStringLiteral("part")).isEmpty());
+}
+
+void TestStartup::failedSeedIsReported()
+{
+    // The user's data folder cannot be made (a file stands in its place): the program says so and
+    // reads the installed database where it is.
+    const QString source = folder(QStringLiteral("installed"));
+    QVERIFY(writeFile(source + "bible.mdb", "pristine"));
+    const QString blocker = m_dir->path() + QStringLiteral("/blocker");
+    QVERIFY(writeFile(blocker, "a file"));
+    m_platform->folders.userData = blocker + QStringLiteral("/lectoria/");
+    m_platform->folders.drives[0] = m_platform->folders.userData;
+    appState().Settings.DataPath = folder(QStringLiteral("saved"));
+
+    try {
+        LocateDataPath();
+    } catch (const ScriptedPlatform::ProgramExit&) {
+        QFAIL("the program ended");
+    }
+    QCOMPARE(m_platform->messages.size(), 1);
+    QVERIFY2(m_platform->messages[0].text.startsWith(
+                 QStringLiteral("The verse database could not be copied into %1").arg(m_platform->folders.userData)),
+             qPrintable(m_platform->messages[0].text));
+    QCOMPARE(m_platform->messages[0].icon, Platform::Icon::Exclamation);
+    QCOMPARE(appState().Settings.DataPath, source);
 }
 
 void TestStartup::unreadableDatabaseEndsTheProgram_data()
