@@ -5,6 +5,7 @@
 #include "app/ReaderSession.h"
 #include "app/ScriptureReference.h"
 #include "platform/ScriptedPlatform.h"
+#include "reader/PlaceKeeper.h"
 #include "reader/frmMain.h"
 #include "search/frmChapterVerse.h"
 #include "search/frmGoToReference.h"
@@ -118,5 +119,26 @@ void VerseLayoutOfKjv(benchmark::State& state)
 BENCHMARK(VerseLayoutOfKjv)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+// Back to the place before the last jump, page shown, and Forward again: each one move.
+void BackToThePreviousPlace(benchmark::State& state)
+{
+    frmMain& w = bench::loadedMainWindow();
+    ReaderSession& s = bench::session();
+    s.goToId(26138); // John 3:16
+    s.goToId(28146); // Romans 8:28: John 3:16 is the place before
+    bool back = true;
+    for (auto _ : state) {
+        if (back)
+            w.places().goBack();
+        else
+            w.places().goForward();
+        back = !back;
+    }
+    if (!w.places().history().canGoBack() && !w.places().history().canGoForward())
+        state.SkipWithError("the history lost its places");
+    state.SetLabel("Back (or Forward) to the other place, page shown");
+}
+BENCHMARK(BackToThePreviousPlace)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

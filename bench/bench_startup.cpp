@@ -9,13 +9,21 @@
 
 namespace {
 
-void StartToFirstPageThenExit(benchmark::State& state)
+// Starts the program `state.iterations()` times in a fresh home holding a copy of the KJV and, when
+// `settings` is not empty, a settings file with that [Lectoria] section.
+void startToFirstPage(benchmark::State& state, const QByteArray& settings)
 {
     QTemporaryDir home;
     const QString data = home.path() + QStringLiteral("/data/lectoria/");
     QDir().mkpath(data);
     QFile::copy(QStringLiteral(LECTORIA_BIBLE_DB), data + QStringLiteral("bible.mdb"));
     QFile::setPermissions(data + QStringLiteral("bible.mdb"), QFile::ReadOwner | QFile::WriteOwner);
+    if (!settings.isEmpty()) {
+        QDir().mkpath(home.path() + QStringLiteral("/config/Quorvel"));
+        QFile ini(home.path() + QStringLiteral("/config/Quorvel/Quorvel.ini"));
+        if (ini.open(QIODevice::WriteOnly))
+            ini.write("[Lectoria]\n" + settings);
+    }
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     env.insert(QStringLiteral("HOME"), home.path());
@@ -31,9 +39,23 @@ void StartToFirstPageThenExit(benchmark::State& state)
             break;
         }
     }
+}
+
+void StartToFirstPageThenExit(benchmark::State& state)
+{
+    startToFirstPage(state, {});
     state.SetLabel("process start, first page shown, exit");
 }
 BENCHMARK(StartToFirstPageThenExit)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// The same start opening on the place of the last close (Romans 8:28, with a history).
+void StartToRestoredPlaceThenExit(benchmark::State& state)
+{
+    startToFirstPage(state, "LastVerseId=28146\nLastVerse=45:8:28\nLastTestament=0\nLastQuery=0\n"
+                            "HistoryBack=2:0,500:0,26138:2\n");
+    state.SetLabel("process start on the last place (Romans 8:28), first page shown, exit");
+}
+BENCHMARK(StartToRestoredPlaceThenExit)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 } // namespace
 
