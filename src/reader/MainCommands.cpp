@@ -177,7 +177,7 @@ void MainCommands::buildMenus()
             open(MainCommand::RestoreNotes));
     connect(item(mnuMain[0], mnuFile, QStringLiteral("Open &Bible...")), &QAction::triggered, this,
             open(MainCommand::OpenBible));
-    connect(item(mnuMain[0], mnuFile, QStringLiteral("Import B&ible...")), &QAction::triggered, this,
+    connect(item(mnuMain[0], mnuFile, QStringLiteral("Import Bib&le...")), &QAction::triggered, this,
             open(MainCommand::ImportBible));
     separator(mnuMain[0], mnuFile);
     connect(item(mnuMain[0], mnuFile, QStringLiteral("E&xit"), QStringLiteral("Ctrl+X")), &QAction::triggered,

@@ -53,7 +53,7 @@ class BiblesTest(DesktopTest):
         app = self.launch()
         self.assertEqual(app.text("lblTranslation"), "KJV  King James Version")
 
-        app.menu("alt+f", "Up", "Up", "Return")  # File, Import Bible... (above Exit)
+        app.menu("alt+f", "l")  # File, Import Bible...
         self.choose(app, "engWEB2015eb")
         boxes = wait_for(app.message_boxes, 30, "the summary of the import")
         self.assertTrue(boxes[0]["text"].startswith("Imported 66 books, 1189 chapters and 31095 verses."),

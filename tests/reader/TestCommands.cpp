@@ -156,7 +156,7 @@ void TestCommands::menus_data()
                                          "&Import Notes...||importNotes",
                                          "Res&tore Notes...||restoreNotes",
                                          "Open &Bible...||openBible",
-                                         "Import B&ible...||importBible",
+                                         "Import Bib&le...||importBible",
                                          "-",
                                          "E&xit|Ctrl+X|exit"};
     QTest::newRow("Edit") << 1 << "&Edit" << QStringList{"&Copy|Ctrl+C|copy"};
