@@ -104,6 +104,65 @@ const TableData::ValueIndex* TableData::valueIndex(int column)
     return found->second ? &*found->second : nullptr;
 }
 
+const jet::FoldedColumn& TableData::foldedColumn(int column)
+{
+    foldedColumns.resize(schema.columns.size());
+    std::unique_ptr<jet::FoldedColumn>& folded = foldedColumns[std::size_t(column)];
+    if (!folded) {
+        auto made = std::make_unique<jet::FoldedColumn>();
+        made->reserve(rows.size());
+        for (const jet::Row& row : rows)
+            made->append(std::size_t(column) < row.size() ? row[std::size_t(column)].value : jet::Value::null());
+        made->shrinkToFit();
+        folded = std::move(made);
+    }
+    return *folded;
+}
+
+void TableData::dropFolded(int column)
+{
+    if (std::size_t(column) < foldedColumns.size())
+        foldedColumns[std::size_t(column)].reset();
+}
+
+CandidateRows::CandidateRows(TableData& table, const jet::Criterion& criterion)
+    : m_rowCount(int(table.rows.size()))
+{
+    for (auto& [column, literal] : criterion.requiredTexts())
+        m_texts.push_back({&table.foldedColumn(column), std::move(literal)});
+}
+
+int CandidateRows::next(int row)
+{
+    if (m_texts.empty())
+        return row;
+    int first = m_rowCount;
+    for (Text& t : m_texts) {
+        // The row found by the last search is still the first from any row between the two.
+        if (!(t.from >= 0 && t.from <= row && row <= t.found)) {
+            t.from = row;
+            t.found = t.column->nextContaining(t.literal, row);
+        }
+        first = std::min(first, t.found);
+    }
+    return first;
+}
+
+int CandidateRows::previous(int row)
+{
+    if (m_texts.empty())
+        return row;
+    int last = -1;
+    for (Text& t : m_texts) {
+        if (!(t.from >= 0 && t.found <= row && row <= t.from)) {
+            t.from = row;
+            t.found = t.column->previousContaining(t.literal, row);
+        }
+        last = std::max(last, t.found);
+    }
+    return last;
+}
+
 DatabaseData::~DatabaseData()
 {
     tables.clear();
@@ -262,6 +321,7 @@ void DatabaseData::writeCell(TableData& table, int rowIndex, int column, const j
     const jet::Value stored = updateCell(table, rowIndex, column, value);
     table.rows[rowIndex][column] = jet::Cell::make(stored);
     table.valueIndexes.erase(column);
+    table.dropFolded(column);
 }
 
 jet::Value DatabaseData::updateCell(TableData& table, int rowIndex, int column, const jet::Value& value)
@@ -318,6 +378,9 @@ int DatabaseData::appendRow(TableData& table, const std::vector<jet::Value>& val
     // Rows are added at the end, where SQLite gives them a key above every other; recordsets
     // hold row indexes, so the rows already in memory never move.
     table.rowids.push_back(rowid);
+    for (std::size_t c = 0; c < table.foldedColumns.size(); ++c)
+        if (table.foldedColumns[c])
+            table.foldedColumns[c]->append(row[c].value);
     table.rows.push_back(std::move(row));
     table.valueIndexes.clear();
     return int(table.rows.size()) - 1;
@@ -428,9 +491,12 @@ std::unique_ptr<Recordset> Database::openRecordset(const QString& source)
     std::vector<int> rows;
     const int count = int(table->rows.size());
     if (parsed.where) {
-        for (int i = 0; i < count; ++i)
-            if (parsed.where->matches(table->rows[i]))
+        CandidateRows candidates(*table, *parsed.where);
+        for (int i = candidates.next(0); i < count; i = candidates.next(i + 1)) {
+            const FoldedRow folded(*table, i);
+            if (parsed.where->matches(table->rows[i], &folded))
                 rows.push_back(i);
+        }
     } else {
         rows.resize(count);
         for (int i = 0; i < count; ++i)

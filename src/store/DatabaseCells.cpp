@@ -79,6 +79,7 @@ jet::Value Database::readCell(const QString& table, qint64 key, int column)
     if (!(held.value == value)) {
         held = jet::Cell::make(value);
         cell.table->valueIndexes.erase(column);
+        cell.table->dropFolded(column);
     }
     return value;
 }
@@ -113,4 +114,5 @@ void Database::writeCells(const QString& table, int column, const std::vector<st
     for (size_t i = 0; i < values.size(); ++i)
         cells[i].table->rows[cells[i].rowIndex][column] = jet::Cell::make(stored[i]);
     cells.front().table->valueIndexes.erase(column);
+    cells.front().table->dropFolded(column);
 }

@@ -3,6 +3,8 @@
 // Internal to the store: the open SQLite handle and the tables in memory, shared by a Database
 // and every Recordset opened on it.
 
+#include "store/jet/FoldedColumn.h"
+#include "store/jet/Statement.h"
 #include "store/jet/Value.h"
 
 #include <QString>
@@ -38,10 +40,56 @@ struct TableData
     // The index of `column`, or null when the column holds anything but whole numbers and Null.
     const ValueIndex* valueIndex(int column);
 
+    // The folded texts of each column, made when a search first needs them; a write to a cell
+    // drops its column's, a new row is added to those made.
+    std::vector<std::unique_ptr<jet::FoldedColumn>> foldedColumns;
+    const jet::FoldedColumn& foldedColumn(int column);
+    void dropFolded(int column);
+
     sqlite3_stmt* insert = nullptr;     // prepared on first use
     std::vector<sqlite3_stmt*> updates; // one per column, prepared on first use
 
     ~TableData();
+};
+
+// The folded texts of one row of a table, for evaluating a criterion on it.
+class FoldedRow final : public jet::FoldedCells
+{
+public:
+    FoldedRow(TableData& table, int row)
+        : m_table(table)
+        , m_row(row)
+    {
+    }
+    std::string_view folded(int column) const override { return m_table.foldedColumn(column).text(m_row); }
+
+private:
+    TableData& m_table;
+    int m_row;
+};
+
+// Finds the rows of a table that may meet a criterion, by searching the folded columns for the
+// texts it requires (jet::Criterion::requiredTexts): a row holding none of them cannot match, so
+// only the rows found need the whole criterion. Without such texts every row is a candidate.
+class CandidateRows
+{
+public:
+    CandidateRows(TableData& table, const jet::Criterion& criterion);
+    // The first candidate row at or after `row`; the row count when none.
+    int next(int row);
+    // The last candidate row at or before `row`; -1 when none.
+    int previous(int row);
+
+private:
+    struct Text
+    {
+        const jet::FoldedColumn* column;
+        std::string literal;
+        int from = -1; // the last search started here...
+        int found = 0; // ...and found this row
+    };
+    int m_rowCount;
+    std::vector<Text> m_texts;
 };
 
 // How a database file opened for the run is watched (DatabaseFile.cpp): the file that was opened,

@@ -1,0 +1,158 @@
+#include "store/jet/FoldedColumn.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace jet {
+
+namespace {
+
+const char kRowEnd = '\xFF';
+
+#if defined(__SSE2__)
+// The positions i..i+15 where the needle's first and last byte both stand, as a bit mask.
+unsigned candidates(const char* text, std::size_t i, const char* needle, std::size_t n)
+{
+    const __m128i first = _mm_set1_epi8(needle[0]);
+    const __m128i last = _mm_set1_epi8(needle[n - 1]);
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i + n - 1));
+    return unsigned(_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, first), _mm_cmpeq_epi8(b, last))));
+}
+#endif
+
+} // namespace
+
+// Searches run over the whole Bible, so with SSE2 they test 16 positions at a time for the
+// needle's first and last byte and compare the rest only where both agree.
+const char* findLiteral(const char* text, std::size_t size, const char* needle, std::size_t n)
+{
+    if (size < n)
+        return nullptr;
+    if (n == 1)
+        return static_cast<const char*>(std::memchr(text, needle[0], size));
+#if defined(__SSE2__)
+    const std::size_t positions = size - n + 1; // where a match may start
+    if (positions >= 16) {
+        auto verify = [&](std::size_t i, unsigned mask) -> const char* {
+            for (; mask != 0; mask &= mask - 1) {
+                const char* p = text + i + unsigned(__builtin_ctz(mask));
+                if (std::memcmp(p + 1, needle + 1, n - 2) == 0)
+                    return p;
+            }
+            return nullptr;
+        };
+        std::size_t i = 0;
+        for (; i + 16 <= positions; i += 16) {
+            if (const char* p = verify(i, candidates(text, i, needle, n)))
+                return p;
+        }
+        if (i < positions) {
+            // One last block that ends at the last position, without the positions already seen.
+            const std::size_t j = positions - 16;
+            return verify(j, candidates(text, j, needle, n) & (0xFFFFu << (i - j)));
+        }
+        return nullptr;
+    }
+#endif
+    return static_cast<const char*>(memmem(text, size, needle, n));
+}
+
+const char* findLastLiteral(const char* text, std::size_t size, const char* needle, std::size_t n)
+{
+    if (size < n)
+        return nullptr;
+    if (n == 1)
+        return static_cast<const char*>(memrchr(text, needle[0], size));
+    const std::size_t positions = size - n + 1;
+#if defined(__SSE2__)
+    if (positions >= 16) {
+        auto verify = [&](std::size_t i, unsigned mask) -> const char* {
+            while (mask != 0) {
+                const unsigned bit = 31u - unsigned(__builtin_clz(mask));
+                const char* p = text + i + bit;
+                if (std::memcmp(p + 1, needle + 1, n - 2) == 0)
+                    return p;
+                mask &= ~(1u << bit);
+            }
+            return nullptr;
+        };
+        std::size_t i = positions; // the positions from i on have been seen
+        for (; i >= 16; i -= 16) {
+            if (const char* p = verify(i - 16, candidates(text, i - 16, needle, n)))
+                return p;
+        }
+        if (i > 0)
+            return verify(0, candidates(text, 0, needle, n) & ((1u << i) - 1u));
+        return nullptr;
+    }
+#endif
+    for (std::size_t i = positions; i-- > 0;) {
+        if (std::memcmp(text + i, needle, n) == 0)
+            return text + i;
+    }
+    return nullptr;
+}
+
+FoldedColumn::FoldedColumn()
+    : m_starts{0}
+{
+}
+
+void FoldedColumn::reserve(std::size_t rows)
+{
+    m_starts.reserve(rows + 1);
+}
+
+void FoldedColumn::shrinkToFit()
+{
+    m_bytes.shrink_to_fit();
+}
+
+void FoldedColumn::append(const Value& value)
+{
+    switch (value.kind) {
+    case Value::Kind::Null: break;
+    case Value::Kind::Integer: {
+        char digits[24];
+        const auto result = std::to_chars(digits, digits + sizeof digits, value.integer);
+        m_bytes.append(digits, result.ptr);
+        break;
+    }
+    case Value::Kind::Text: m_bytes += foldCase(value.text); break;
+    }
+    m_bytes += kRowEnd;
+    m_starts.push_back(m_bytes.size());
+}
+
+int FoldedColumn::rowAt(std::size_t offset) const
+{
+    return int(std::upper_bound(m_starts.begin(), m_starts.end(), offset) - m_starts.begin()) - 1;
+}
+
+int FoldedColumn::nextContaining(std::string_view needle, int from) const
+{
+    if (from < 0)
+        from = 0;
+    if (from >= rowCount())
+        return rowCount();
+    const std::size_t start = m_starts[std::size_t(from)];
+    const char* hit = findLiteral(m_bytes.data() + start, m_bytes.size() - start, needle.data(), needle.size());
+    return hit ? rowAt(std::size_t(hit - m_bytes.data())) : rowCount();
+}
+
+int FoldedColumn::previousContaining(std::string_view needle, int from) const
+{
+    if (from >= rowCount())
+        from = rowCount() - 1;
+    if (from < 0)
+        return -1;
+    const char* hit = findLastLiteral(m_bytes.data(), m_starts[std::size_t(from) + 1], needle.data(), needle.size());
+    return hit ? rowAt(std::size_t(hit - m_bytes.data())) : -1;
+}
+
+} // namespace jet
