@@ -1,4 +1,4 @@
-// The whole process: start to the first page shown (offscreen), then exit.
+// The whole process: start to the first page shown (offscreen), then exit; and its memory then.
 #include "BenchSupport.h"
 
 #include <QDir>
@@ -9,22 +9,32 @@
 
 namespace {
 
-void StartToFirstPageThenExit(benchmark::State& state)
+// A home of its own holding a copy of the KJV database, and the environment that points there.
+struct ScratchHome
 {
     QTemporaryDir home;
-    const QString data = home.path() + QStringLiteral("/data/lectoria/");
-    QDir().mkpath(data);
-    QFile::copy(QStringLiteral(LECTORIA_BIBLE_DB), data + QStringLiteral("bible.mdb"));
-    QFile::setPermissions(data + QStringLiteral("bible.mdb"), QFile::ReadOwner | QFile::WriteOwner);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("HOME"), home.path());
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path() + QStringLiteral("/config"));
-    env.insert(QStringLiteral("XDG_DATA_HOME"), home.path() + QStringLiteral("/data"));
+
+    ScratchHome()
+    {
+        const QString data = home.path() + QStringLiteral("/data/lectoria/");
+        QDir().mkpath(data);
+        QFile::copy(QStringLiteral(LECTORIA_BIBLE_DB), data + QStringLiteral("bible.mdb"));
+        QFile::setPermissions(data + QStringLiteral("bible.mdb"), QFile::ReadOwner | QFile::WriteOwner);
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("HOME"), home.path());
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path() + QStringLiteral("/config"));
+        env.insert(QStringLiteral("XDG_DATA_HOME"), home.path() + QStringLiteral("/data"));
+    }
+};
+
+void StartToFirstPageThenExit(benchmark::State& state)
+{
+    ScratchHome scratch;
     for (auto _ : state) {
         QProcess p;
-        p.setProcessEnvironment(env);
-        p.setWorkingDirectory(home.path());
+        p.setProcessEnvironment(scratch.env);
+        p.setWorkingDirectory(scratch.home.path());
         p.start(QStringLiteral(LECTORIA_FIRSTPAGE));
         if (!p.waitForFinished(10000) || p.exitCode() != 0) {
             state.SkipWithError("the program did not start and exit cleanly");
@@ -34,6 +44,35 @@ void StartToFirstPageThenExit(benchmark::State& state)
     state.SetLabel("process start, first page shown, exit");
 }
 BENCHMARK(StartToFirstPageThenExit)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// The proportional set size (PSS) with the KJV open and the first page shown, as the counter
+// PSS_MB; the time is that of the whole run.
+void MemoryWithFirstPageShown(benchmark::State& state)
+{
+    ScratchHome scratch;
+    double megabytes = 0;
+    for (auto _ : state) {
+        QProcess p;
+        p.setProcessEnvironment(scratch.env);
+        p.setWorkingDirectory(scratch.home.path());
+        p.start(QStringLiteral(LECTORIA_FIRSTPAGE), {QStringLiteral("--pss")});
+        if (!p.waitForFinished(10000) || p.exitCode() != 0) {
+            state.SkipWithError("the program did not start and exit cleanly");
+            break;
+        }
+        const QByteArray line = p.readAllStandardOutput().trimmed();
+        bool ok = false;
+        const double kilobytes = line.mid(4).trimmed().split(' ').value(0).toDouble(&ok);
+        if (!line.startsWith("Pss:") || !ok) {
+            state.SkipWithError("the program did not report its memory");
+            break;
+        }
+        megabytes = kilobytes / 1024.0;
+    }
+    state.counters["PSS_MB"] = megabytes;
+    state.SetLabel("memory (PSS) with the KJV open and the first page shown");
+}
+BENCHMARK(MemoryWithFirstPageShown)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 

@@ -8,6 +8,9 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <sqlite3.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace {
 
@@ -89,19 +92,41 @@ const TableData::ValueIndex* TableData::valueIndex(int column)
 {
     auto found = valueIndexes.find(column);
     if (found == valueIndexes.end()) {
-        std::optional<ValueIndex> index(std::in_place);
+        std::vector<std::pair<qint64, int>> pairs;
+        pairs.reserve(rows.size());
+        bool wholeNumbers = true;
         for (int i = 0; i < int(rows.size()); ++i) {
             const jet::Value& v = rows[i][column].value;
             if (v.kind == jet::Value::Kind::Integer) {
-                (*index)[v.integer].push_back(i);
+                pairs.emplace_back(v.integer, i);
             } else if (v.kind == jet::Value::Kind::Text) {
-                index.reset(); // text compares by its own rules: no index
+                wholeNumbers = false; // text compares by its own rules: no index
                 break;
+            }
+        }
+        std::optional<ValueIndex> index;
+        if (wholeNumbers) {
+            // Rows stand in ascending ID: that column needs no sorting.
+            if (!std::is_sorted(pairs.begin(), pairs.end()))
+                std::sort(pairs.begin(), pairs.end());
+            index.emplace();
+            index->values.reserve(pairs.size());
+            index->rows.reserve(pairs.size());
+            for (const auto& [value, row] : pairs) {
+                index->values.push_back(value);
+                index->rows.push_back(row);
             }
         }
         found = valueIndexes.emplace(column, std::move(index)).first;
     }
     return found->second ? &*found->second : nullptr;
+}
+
+std::pair<const int*, const int*> TableData::ValueIndex::rowsOf(qint64 value) const
+{
+    const auto [first, last] = std::equal_range(values.begin(), values.end(), value);
+    const int* base = rows.data();
+    return {base + (first - values.begin()), base + (last - values.begin())};
 }
 
 const jet::FoldedColumn& TableData::foldedColumn(int column)
@@ -128,8 +153,10 @@ void TableData::dropFolded(int column)
 CandidateRows::CandidateRows(TableData& table, const jet::Criterion& criterion)
     : m_rowCount(int(table.rows.size()))
 {
-    for (auto& [column, literal] : criterion.requiredTexts())
+    jet::Criterion::RequiredTexts required = criterion.requiredTexts();
+    for (auto& [column, literal] : required.texts)
         m_texts.push_back({&table.foldedColumn(column), std::move(literal)});
+    m_sufficient = required.sufficient && !m_texts.empty();
 }
 
 int CandidateRows::next(int row)
@@ -422,6 +449,12 @@ std::unique_ptr<Database> Database::open(const QString& path)
         sqlite3_exec(data->handle, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
     }
     data->exec("PRAGMA synchronous=FULL");
+    // The rows are in memory now: SQLite's cache of the pages they came from would hold the text
+    // a second time. Writes read the few pages they need again.
+    sqlite3_db_release_memory(data->handle);
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
     data->watchFile();
     data->watch.notice = staleLogNotice;
     return std::unique_ptr<Database>(new Database(std::move(data)));
@@ -494,7 +527,7 @@ std::unique_ptr<Recordset> Database::openRecordset(const QString& source)
         CandidateRows candidates(*table, *parsed.where);
         for (int i = candidates.next(0); i < count; i = candidates.next(i + 1)) {
             const FoldedRow folded(*table, i);
-            if (parsed.where->matches(table->rows[i], &folded))
+            if (candidates.sufficient() || parsed.where->matches(table->rows[i], &folded))
                 rows.push_back(i);
         }
     } else {

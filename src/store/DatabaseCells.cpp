@@ -31,10 +31,10 @@ CellAddress address(DatabaseData& data, const QString& name, qint64 key, int col
         const TableData::ValueIndex* index = table->valueIndex(table->idColumn);
         if (!index)
             throw missing();
-        const auto found = index->find(key);
-        if (found == index->end() || found->second.empty())
+        const auto [first, last] = index->rowsOf(key);
+        if (first == last)
             throw missing();
-        return {table, found->second.front()};
+        return {table, *first};
     }
     // Without an ID column the rows stand in the order of their rowids.
     const auto at = std::lower_bound(table->rowids.begin(), table->rowids.end(), key);

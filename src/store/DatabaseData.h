@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 struct sqlite3;
@@ -35,7 +36,15 @@ struct TableData
     void bindRow(sqlite3_stmt* stmt, int rowIndex, int firstParameter) const;
     // For columns that hold only whole numbers: the rows (ascending) of each value, made on
     // first use and dropped when a cell of the column is written or a row is added.
-    using ValueIndex = std::unordered_map<qint64, std::vector<int>>;
+    // Held as (value, row) pairs in ascending order, in two arrays, so that the index of a column
+    // of 31,102 IDs is two allocations rather than one for each value.
+    struct ValueIndex
+    {
+        std::vector<qint64> values;
+        std::vector<int> rows;
+        // The rows (ascending) that hold `value`: [first, last).
+        std::pair<const int*, const int*> rowsOf(qint64 value) const;
+    };
     std::unordered_map<int, std::optional<ValueIndex>> valueIndexes;
     // The index of `column`, or null when the column holds anything but whole numbers and Null.
     const ValueIndex* valueIndex(int column);
@@ -79,6 +88,8 @@ public:
     int next(int row);
     // The last candidate row at or before `row`; -1 when none.
     int previous(int row);
+    // Whether every candidate matches: the criterion needs no test of its own.
+    bool sufficient() const { return m_sufficient; }
 
 private:
     struct Text
@@ -90,6 +101,7 @@ private:
     };
     int m_rowCount;
     std::vector<Text> m_texts;
+    bool m_sufficient = false;
 };
 
 // How a database file opened for the run is watched (DatabaseFile.cpp): the file that was opened,

@@ -67,14 +67,13 @@ void Recordset::findFrom(const QString& criteria, int start, int step)
         const TableData::ValueIndex* index = m_table->valueIndex(column);
         if (!index)
             continue;
-        const auto rows = index->find(value);
+        const auto [first, last] = index->rowsOf(value);
         std::vector<int> positions;
-        if (rows != index->end())
-            for (const int row : rows->second) {
-                const auto at = std::lower_bound(m_rows.begin(), m_rows.end(), row);
-                if (at != m_rows.end() && *at == row)
-                    positions.push_back(int(at - m_rows.begin()));
-            }
+        for (const int* row = first; row != last; ++row) {
+            const auto at = std::lower_bound(m_rows.begin(), m_rows.end(), *row);
+            if (at != m_rows.end() && *at == *row)
+                positions.push_back(int(at - m_rows.begin()));
+        }
         if (step < 0)
             std::reverse(positions.begin(), positions.end());
         for (const int p : positions) {
@@ -110,7 +109,7 @@ void Recordset::findFrom(const QString& criteria, int start, int step)
         }
         if (m_rows[i] != candidate)
             continue; // the candidate is not in this recordset: go on from the row found instead
-        if (matches(c, m_rows[i])) {
+        if (candidates.sufficient() || matches(c, m_rows[i])) {
             m_pos = i;
             m_noMatch = false;
             return;

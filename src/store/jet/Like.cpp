@@ -322,6 +322,11 @@ std::string_view LikePattern::requiredLiteral() const
     return m_impl ? std::string_view(m_impl->required) : std::string_view();
 }
 
+bool LikePattern::onlyRequiresLiteral() const
+{
+    return m_impl && m_impl->shape == Impl::Shape::Contains && !m_impl->literal.empty();
+}
+
 bool LikePattern::matches(std::string_view folded) const
 {
     if (!m_impl)

@@ -71,7 +71,7 @@ std::vector<std::pair<int, qint64>> jet::Criterion::requiredEqualities() const
 namespace {
 
 // The texts of which a row that meets `e` contains at least one; empty when there are none to tell.
-std::vector<jet::Criterion::RequiredText> requiredTextsOf(const jet::Expr& e)
+jet::Criterion::RequiredTexts requiredTextsOf(const jet::Expr& e)
 {
     using jet::Expr;
     switch (e.kind) {
@@ -81,7 +81,7 @@ std::vector<jet::Criterion::RequiredText> requiredTextsOf(const jet::Expr& e)
         const std::string_view literal = e.pattern->requiredLiteral();
         if (literal.empty())
             return {};
-        return {{e.left.column, std::string(literal)}};
+        return {{{e.left.column, std::string(literal)}}, e.pattern->onlyRequiresLiteral()};
     }
     case Expr::Kind::And: {
         // Every term holds: any one of them narrows; the one with a single, longest text best.
@@ -89,25 +89,27 @@ std::vector<jet::Criterion::RequiredText> requiredTextsOf(const jet::Expr& e)
         auto better = [](const auto& a, const auto& b) {
             if (b.empty())
                 return !a.empty();
-            if (a.size() != b.size())
-                return a.size() < b.size();
+            if (a.empty() || a.size() != b.size())
+                return !a.empty() && a.size() < b.size();
             return a.front().literal.size() > b.front().literal.size();
         };
         for (const auto& term : e.terms) {
-            auto texts = requiredTextsOf(*term);
+            auto texts = requiredTextsOf(*term).texts;
             if (better(texts, best))
                 best = std::move(texts);
         }
-        return best;
+        return {std::move(best), false};
     }
     case Expr::Kind::Or: {
         // One term holds: every term must tell its texts.
-        std::vector<jet::Criterion::RequiredText> all;
+        jet::Criterion::RequiredTexts all{{}, true};
         for (const auto& term : e.terms) {
             auto texts = requiredTextsOf(*term);
-            if (texts.empty())
+            if (texts.texts.empty())
                 return {};
-            all.insert(all.end(), std::make_move_iterator(texts.begin()), std::make_move_iterator(texts.end()));
+            all.sufficient = all.sufficient && texts.sufficient;
+            all.texts.insert(all.texts.end(), std::make_move_iterator(texts.texts.begin()),
+                             std::make_move_iterator(texts.texts.end()));
         }
         return all;
     }
@@ -120,7 +122,7 @@ std::vector<jet::Criterion::RequiredText> requiredTextsOf(const jet::Expr& e)
 
 } // namespace
 
-std::vector<jet::Criterion::RequiredText> jet::Criterion::requiredTexts() const
+jet::Criterion::RequiredTexts jet::Criterion::requiredTexts() const
 {
-    return m_root ? requiredTextsOf(*m_root) : std::vector<RequiredText>{};
+    return m_root ? requiredTextsOf(*m_root) : RequiredTexts{};
 }

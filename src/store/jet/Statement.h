@@ -41,7 +41,14 @@ public:
         int column;
         std::string literal;
     };
-    std::vector<RequiredText> requiredTexts() const;
+    struct RequiredTexts
+    {
+        std::vector<RequiredText> texts;
+        // Whether a row that holds one of them matches, with no further test: '*love*' alone, or
+        // such terms joined by OR.
+        bool sufficient = false;
+    };
+    RequiredTexts requiredTexts() const;
 
 private:
     std::shared_ptr<const Expr> m_root;
