@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
-#if defined(__SSE2__)
+#if defined(__x86_64__)
+#include <immintrin.h>
+#elif defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
@@ -13,12 +15,79 @@ namespace {
 
 const char kRowEnd = '\xFF';
 
+#if defined(__x86_64__)
+#define LECTORIA_AVX2 1
+// With AVX2 the searches test 32 positions at a time; the processor is asked once.
+bool haveAvx2()
+{
+    static const bool have = __builtin_cpu_supports("avx2");
+    return have;
+}
+
+// The positions i..i+31 where the needle's first and last byte both stand, as a bit mask.
+__attribute__((target("avx2"))) inline unsigned candidates32(const char* text, std::size_t i, std::size_t n,
+                                                             __m256i first, __m256i last)
+{
+    const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text + i));
+    const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text + i + n - 1));
+    return unsigned(_mm256_movemask_epi8(_mm256_and_si256(_mm256_cmpeq_epi8(a, first), _mm256_cmpeq_epi8(b, last))));
+}
+
+__attribute__((target("avx2"))) const char* findAvx2(const char* text, std::size_t positions, const char* needle,
+                                                     std::size_t n)
+{
+    const __m256i first = _mm256_set1_epi8(needle[0]);
+    const __m256i last = _mm256_set1_epi8(needle[n - 1]);
+    auto verify = [&](std::size_t i, unsigned mask) -> const char* {
+        for (; mask != 0; mask &= mask - 1) {
+            const char* p = text + i + unsigned(__builtin_ctz(mask));
+            if (std::memcmp(p + 1, needle + 1, n - 2) == 0)
+                return p;
+        }
+        return nullptr;
+    };
+    std::size_t i = 0;
+    for (; i + 32 <= positions; i += 32) {
+        if (const char* p = verify(i, candidates32(text, i, n, first, last)))
+            return p;
+    }
+    if (i < positions) {
+        const std::size_t j = positions - 32;
+        return verify(j, candidates32(text, j, n, first, last) & (0xFFFFFFFFu << (i - j)));
+    }
+    return nullptr;
+}
+
+__attribute__((target("avx2"))) const char* findLastAvx2(const char* text, std::size_t positions, const char* needle,
+                                                         std::size_t n)
+{
+    const __m256i first = _mm256_set1_epi8(needle[0]);
+    const __m256i last = _mm256_set1_epi8(needle[n - 1]);
+    auto verify = [&](std::size_t i, unsigned mask) -> const char* {
+        while (mask != 0) {
+            const unsigned bit = 31u - unsigned(__builtin_clz(mask));
+            const char* p = text + i + bit;
+            if (std::memcmp(p + 1, needle + 1, n - 2) == 0)
+                return p;
+            mask &= ~(1u << bit);
+        }
+        return nullptr;
+    };
+    std::size_t i = positions; // the positions from i on have been seen
+    for (; i >= 32; i -= 32) {
+        if (const char* p = verify(i - 32, candidates32(text, i - 32, n, first, last)))
+            return p;
+    }
+    if (i > 0)
+        return verify(0, candidates32(text, 0, n, first, last) & ((1u << i) - 1u));
+    return nullptr;
+}
+#endif
+
 #if defined(__SSE2__)
 // The positions i..i+15 where the needle's first and last byte both stand, as a bit mask.
-unsigned candidates(const char* text, std::size_t i, const char* needle, std::size_t n)
+inline unsigned candidates(const char* text, std::size_t i, std::size_t n, __m128i first, __m128i last)
 {
-    const __m128i first = _mm_set1_epi8(needle[0]);
-    const __m128i last = _mm_set1_epi8(needle[n - 1]);
     const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
     const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i + n - 1));
     return unsigned(_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, first), _mm_cmpeq_epi8(b, last))));
@@ -27,17 +96,23 @@ unsigned candidates(const char* text, std::size_t i, const char* needle, std::si
 
 } // namespace
 
-// Searches run over the whole Bible, so with SSE2 they test 16 positions at a time for the
-// needle's first and last byte and compare the rest only where both agree.
+// Searches run over the whole Bible, so they test 16 (SSE2) or 32 (AVX2) positions at a time
+// for the needle's first and last byte and compare the rest only where both agree.
 const char* findLiteral(const char* text, std::size_t size, const char* needle, std::size_t n)
 {
     if (size < n)
         return nullptr;
     if (n == 1)
         return static_cast<const char*>(std::memchr(text, needle[0], size));
-#if defined(__SSE2__)
     const std::size_t positions = size - n + 1; // where a match may start
+#if defined(LECTORIA_AVX2)
+    if (positions >= 32 && haveAvx2())
+        return findAvx2(text, positions, needle, n);
+#endif
+#if defined(__SSE2__)
     if (positions >= 16) {
+        const __m128i first = _mm_set1_epi8(needle[0]);
+        const __m128i last = _mm_set1_epi8(needle[n - 1]);
         auto verify = [&](std::size_t i, unsigned mask) -> const char* {
             for (; mask != 0; mask &= mask - 1) {
                 const char* p = text + i + unsigned(__builtin_ctz(mask));
@@ -48,13 +123,13 @@ const char* findLiteral(const char* text, std::size_t size, const char* needle, 
         };
         std::size_t i = 0;
         for (; i + 16 <= positions; i += 16) {
-            if (const char* p = verify(i, candidates(text, i, needle, n)))
+            if (const char* p = verify(i, candidates(text, i, n, first, last)))
                 return p;
         }
         if (i < positions) {
             // One last block that ends at the last position, without the positions already seen.
             const std::size_t j = positions - 16;
-            return verify(j, candidates(text, j, needle, n) & (0xFFFFu << (i - j)));
+            return verify(j, candidates(text, j, n, first, last) & (0xFFFFu << (i - j)));
         }
         return nullptr;
     }
@@ -69,8 +144,14 @@ const char* findLastLiteral(const char* text, std::size_t size, const char* need
     if (n == 1)
         return static_cast<const char*>(memrchr(text, needle[0], size));
     const std::size_t positions = size - n + 1;
+#if defined(LECTORIA_AVX2)
+    if (positions >= 32 && haveAvx2())
+        return findLastAvx2(text, positions, needle, n);
+#endif
 #if defined(__SSE2__)
     if (positions >= 16) {
+        const __m128i first = _mm_set1_epi8(needle[0]);
+        const __m128i last = _mm_set1_epi8(needle[n - 1]);
         auto verify = [&](std::size_t i, unsigned mask) -> const char* {
             while (mask != 0) {
                 const unsigned bit = 31u - unsigned(__builtin_clz(mask));
@@ -83,11 +164,11 @@ const char* findLastLiteral(const char* text, std::size_t size, const char* need
         };
         std::size_t i = positions; // the positions from i on have been seen
         for (; i >= 16; i -= 16) {
-            if (const char* p = verify(i - 16, candidates(text, i - 16, needle, n)))
+            if (const char* p = verify(i - 16, candidates(text, i - 16, n, first, last)))
                 return p;
         }
         if (i > 0)
-            return verify(0, candidates(text, 0, needle, n) & ((1u << i) - 1u));
+            return verify(0, candidates(text, 0, n, first, last) & ((1u << i) - 1u));
         return nullptr;
     }
 #endif
