@@ -135,7 +135,12 @@ const jet::FoldedColumn& TableData::foldedColumn(int column)
     std::unique_ptr<jet::FoldedColumn>& folded = foldedColumns[std::size_t(column)];
     if (!folded) {
         auto made = std::make_unique<jet::FoldedColumn>();
-        made->reserve(rows.size());
+        // Folded text is as long as the text in most scripts (ASCII alike), and a row ends in one byte.
+        std::size_t bytes = rows.size();
+        for (const jet::Row& row : rows)
+            if (std::size_t(column) < row.size())
+                bytes += std::size_t(row[std::size_t(column)].value.text.size());
+        made->reserve(rows.size(), bytes);
         for (const jet::Row& row : rows)
             made->append(std::size_t(column) < row.size() ? row[std::size_t(column)].value : jet::Value::null());
         made->shrinkToFit();

@@ -184,9 +184,10 @@ FoldedColumn::FoldedColumn()
 {
 }
 
-void FoldedColumn::reserve(std::size_t rows)
+void FoldedColumn::reserve(std::size_t rows, std::size_t bytes)
 {
     m_starts.reserve(rows + 1);
+    m_bytes.reserve(bytes);
 }
 
 void FoldedColumn::shrinkToFit()
@@ -204,7 +205,26 @@ void FoldedColumn::append(const Value& value)
         m_bytes.append(digits, result.ptr);
         break;
     }
-    case Value::Kind::Text: m_bytes += foldCase(value.text); break;
+    case Value::Kind::Text: {
+        // ASCII text is folded straight into the buffer, as foldCase folds it; other text goes
+        // through foldCase.
+        const std::size_t start = m_bytes.size();
+        const std::size_t n = std::size_t(value.text.size());
+        m_bytes.resize(start + n);
+        char* out = m_bytes.data() + start;
+        const char16_t* in = reinterpret_cast<const char16_t*>(value.text.utf16());
+        char16_t seen = 0;
+        for (std::size_t i = 0; i < n; ++i) {
+            const char16_t u = in[i];
+            seen |= u;
+            out[i] = char(unsigned(u - u'A') < 26u ? u + (u'a' - u'A') : u);
+        }
+        if (seen >= 0x80) {
+            m_bytes.resize(start);
+            m_bytes += foldCase(value.text);
+        }
+        break;
+    }
     }
     m_bytes += kRowEnd;
     m_starts.push_back(m_bytes.size());

@@ -22,7 +22,7 @@ class FoldedColumn
 {
 public:
     FoldedColumn();
-    void reserve(std::size_t rows);
+    void reserve(std::size_t rows, std::size_t bytes);
     // Adds a row at the end.
     void append(const Value& value);
     void shrinkToFit();
