@@ -1,4 +1,4 @@
-// The whole process: start to the first page shown (offscreen), then exit.
+// The whole process: start to the first page shown (offscreen), then exit; and its memory then.
 #include "BenchSupport.h"
 
 #include <QDir>
@@ -9,30 +9,39 @@
 
 namespace {
 
-// Starts the program `state.iterations()` times in a fresh home holding a copy of the KJV and, when
-// `settings` is not empty, a settings file with that [Lectoria] section.
-void startToFirstPage(benchmark::State& state, const QByteArray& settings)
+// A home of its own holding a copy of the KJV database and, when `settings` is not empty, a
+// settings file with that [Lectoria] section; and the environment that points there.
+struct ScratchHome
 {
     QTemporaryDir home;
-    const QString data = home.path() + QStringLiteral("/data/lectoria/");
-    QDir().mkpath(data);
-    QFile::copy(QStringLiteral(LECTORIA_BIBLE_DB), data + QStringLiteral("bible.mdb"));
-    QFile::setPermissions(data + QStringLiteral("bible.mdb"), QFile::ReadOwner | QFile::WriteOwner);
-    if (!settings.isEmpty()) {
-        QDir().mkpath(home.path() + QStringLiteral("/config/Quorvel"));
-        QFile ini(home.path() + QStringLiteral("/config/Quorvel/Quorvel.ini"));
-        if (ini.open(QIODevice::WriteOnly))
-            ini.write("[Lectoria]\n" + settings);
-    }
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("HOME"), home.path());
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path() + QStringLiteral("/config"));
-    env.insert(QStringLiteral("XDG_DATA_HOME"), home.path() + QStringLiteral("/data"));
+
+    explicit ScratchHome(const QByteArray& settings = {})
+    {
+        const QString data = home.path() + QStringLiteral("/data/lectoria/");
+        QDir().mkpath(data);
+        QFile::copy(QStringLiteral(LECTORIA_BIBLE_DB), data + QStringLiteral("bible.mdb"));
+        QFile::setPermissions(data + QStringLiteral("bible.mdb"), QFile::ReadOwner | QFile::WriteOwner);
+        if (!settings.isEmpty()) {
+            QDir().mkpath(home.path() + QStringLiteral("/config/Quorvel"));
+            QFile ini(home.path() + QStringLiteral("/config/Quorvel/Quorvel.ini"));
+            if (ini.open(QIODevice::WriteOnly))
+                ini.write("[Lectoria]\n" + settings);
+        }
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("HOME"), home.path());
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path() + QStringLiteral("/config"));
+        env.insert(QStringLiteral("XDG_DATA_HOME"), home.path() + QStringLiteral("/data"));
+    }
+};
+
+void startToFirstPage(benchmark::State& state, const QByteArray& settings)
+{
+    ScratchHome scratch(settings);
     for (auto _ : state) {
         QProcess p;
-        p.setProcessEnvironment(env);
-        p.setWorkingDirectory(home.path());
+        p.setProcessEnvironment(scratch.env);
+        p.setWorkingDirectory(scratch.home.path());
         p.start(QStringLiteral(LECTORIA_FIRSTPAGE));
         if (!p.waitForFinished(10000) || p.exitCode() != 0) {
             state.SkipWithError("the program did not start and exit cleanly");
@@ -56,6 +65,35 @@ void StartToRestoredPlaceThenExit(benchmark::State& state)
     state.SetLabel("process start on the last place (Romans 8:28), first page shown, exit");
 }
 BENCHMARK(StartToRestoredPlaceThenExit)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// The proportional set size (PSS) with the KJV open and the first page shown, as the counter
+// PSS_MB; the time is that of the whole run.
+void MemoryWithFirstPageShown(benchmark::State& state)
+{
+    ScratchHome scratch;
+    double megabytes = 0;
+    for (auto _ : state) {
+        QProcess p;
+        p.setProcessEnvironment(scratch.env);
+        p.setWorkingDirectory(scratch.home.path());
+        p.start(QStringLiteral(LECTORIA_FIRSTPAGE), {QStringLiteral("--pss")});
+        if (!p.waitForFinished(10000) || p.exitCode() != 0) {
+            state.SkipWithError("the program did not start and exit cleanly");
+            break;
+        }
+        const QByteArray line = p.readAllStandardOutput().trimmed();
+        bool ok = false;
+        const double kilobytes = line.mid(4).trimmed().split(' ').value(0).toDouble(&ok);
+        if (!line.startsWith("Pss:") || !ok) {
+            state.SkipWithError("the program did not report its memory");
+            break;
+        }
+        megabytes = kilobytes / 1024.0;
+    }
+    state.counters["PSS_MB"] = megabytes;
+    state.SetLabel("memory (PSS) with the KJV open and the first page shown");
+}
+BENCHMARK(MemoryWithFirstPageShown)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 

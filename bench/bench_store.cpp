@@ -33,6 +33,26 @@ void FindNextNoMatch(benchmark::State& state)
 }
 BENCHMARK(FindNextNoMatch)->Unit(benchmark::kMillisecond);
 
+// The first search after the open: it also makes the folded texts of the Body column.
+void FirstFindAfterOpen(benchmark::State& state)
+{
+    const QString path = bench::kjvCopyFolder() + QStringLiteral("bible.mdb");
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto db = Database::open(path);
+        auto rs = db->openRecordset(QStringLiteral("tblMain"));
+        state.ResumeTiming();
+        rs->findNext(QStringLiteral("Body like '*xyzzy*'"));
+        benchmark::DoNotOptimize(rs->noMatch());
+        state.PauseTiming();
+        rs.reset();
+        db.reset();
+        state.ResumeTiming();
+    }
+    state.SetLabel("the first find-next after the open, whole text, no match");
+}
+BENCHMARK(FirstFindAfterOpen)->Unit(benchmark::kMillisecond);
+
 void OpenSelectLove(benchmark::State& state)
 {
     auto db = Database::open(bench::kjvCopyFolder() + QStringLiteral("bible.mdb"));

@@ -1,5 +1,7 @@
 // Starts Lectoria as a user would, shows the first page and exits at once: the process that
-// bench_startup times from start to exit.
+// bench_startup times from start to exit. With --pss (taken off before the program's own command
+// line is read) it first prints its proportional set size (the Pss line of
+// /proc/self/smaps_rollup) with the first page shown.
 #include "app/ReaderSession.h"
 #include "main/CommandLine.h"
 #include "main/Startup.h"
@@ -7,11 +9,24 @@
 #include "reader/frmMain.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QTimer>
+#include <cstdio>
+#include <cstring>
 #include <memory>
 
 int main(int argc, char* argv[])
 {
+    bool reportPss = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--pss") == 0) {
+            reportPss = true;
+            for (int j = i; j + 1 < argc; ++j)
+                argv[j] = argv[j + 1];
+            argv[--argc] = nullptr;
+            break;
+        }
+    }
     const CommandLine command = parseCommandLine(argc, argv);
     if (!command.run)
         return command.exitCode;
@@ -19,6 +34,15 @@ int main(int argc, char* argv[])
     installAccessibility();
     ReaderSession session;
     std::unique_ptr<frmMain> window(runStartup(session, command.databaseFile));
-    QTimer::singleShot(0, &app, [] { QCoreApplication::exit(0); });
+    QTimer::singleShot(0, &app, [reportPss] {
+        if (reportPss) {
+            QFile smaps(QStringLiteral("/proc/self/smaps_rollup"));
+            if (smaps.open(QIODevice::ReadOnly))
+                for (const QByteArray& line : smaps.readAll().split('\n'))
+                    if (line.startsWith("Pss:"))
+                        fprintf(stdout, "%s\n", line.constData());
+        }
+        QCoreApplication::exit(0);
+    });
     return QApplication::exec();
 }

@@ -1,6 +1,9 @@
 // libFuzzer target: criteria of the verse table, parsed and evaluated over a few rows. Any input
-// either parses or raises StoreError with a description; evaluation never crashes.
+// either parses or raises StoreError with a description; evaluation never crashes. The texts that
+// the criterion tells a search to look for first are checked against the evaluation: a row that
+// matches holds one of them, and when they are said to suffice, a row that holds one matches.
 #include "store/StoreError.h"
+#include "store/jet/FoldedColumn.h"
 #include "store/jet/Statement.h"
 #include "store/jet/Value.h"
 
@@ -39,8 +42,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QString text = QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size));
     try {
         const jet::Criterion c = jet::Criterion::parse(text, schema());
-        for (const jet::Row& r : sample)
-            (void)c.matches(r);
+        const jet::Criterion::RequiredTexts required = c.requiredTexts();
+        for (const jet::Row& r : sample) {
+            const bool matches = c.matches(r);
+            bool holds = required.texts.empty();
+            for (const auto& [column, literal] : required.texts) {
+                jet::FoldedColumn folded;
+                folded.append(r[std::size_t(column)].value);
+                holds = holds || folded.text(0).find(literal) != std::string_view::npos;
+            }
+            if ((matches && !holds) || (required.sufficient && holds && !matches))
+                std::abort();
+        }
     } catch (const StoreError& e) {
         if (e.description().isEmpty())
             std::abort();

@@ -1,12 +1,17 @@
 // libFuzzer target: the Like matcher. The input is split at the first NUL into a pattern and a
 // text; a malformed pattern must raise StoreError and nothing else, and matching never crashes.
-// The matcher is also checked against a slow reference on small inputs.
+// The matcher is also checked against a slow reference on small inputs. The text's lines are
+// also put in a folded column, as a table's search does: a row the pattern matches must hold the
+// pattern's required literal, and the column's searches for it must find exactly the rows that
+// hold it, onward and backward from every row.
 #include "store/StoreError.h"
+#include "store/jet/FoldedColumn.h"
 #include "store/jet/Like.h"
 #include "store/jet/Value.h"
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
@@ -96,6 +101,39 @@ int referenceMatch(const std::u32string& p, const std::u32string& t)
     return ok[0][0];
 }
 
+void checkColumn(const jet::LikePattern& pattern, const QString& text)
+{
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    if (lines.size() > 64)
+        return;
+    jet::FoldedColumn column;
+    std::vector<std::string> folded;
+    for (const QString& line : lines) {
+        column.append(jet::Value::fromText(line));
+        folded.push_back(jet::foldCase(line));
+    }
+    const int rows = int(folded.size());
+    const std::string_view required = pattern.requiredLiteral();
+    for (int r = 0; r < rows; ++r) {
+        if (column.text(r) != folded[std::size_t(r)])
+            std::abort();
+        if (pattern.matches(folded[std::size_t(r)]) && folded[std::size_t(r)].find(required) == std::string::npos)
+            std::abort();
+    }
+    if (required.empty())
+        return;
+    for (int from = 0; from < rows; ++from) {
+        int next = from;
+        while (next < rows && folded[std::size_t(next)].find(required) == std::string::npos)
+            ++next;
+        int previous = from;
+        while (previous >= 0 && folded[std::size_t(previous)].find(required) == std::string::npos)
+            --previous;
+        if (column.nextContaining(required, from) != next || column.previousContaining(required, from) != previous)
+            std::abort();
+    }
+}
+
 std::u32string folded32(const QString& s)
 {
     const QList<uint> ucs4 = QString::fromUtf8(jet::foldCase(s)).toUcs4();
@@ -114,6 +152,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     try {
         const jet::LikePattern compiled(pattern);
         got = compiled.matches(jet::foldCase(text)) ? 1 : 0;
+        checkColumn(compiled, text);
     } catch (const StoreError& e) {
         if (e.description().isEmpty())
             std::abort();

@@ -190,7 +190,9 @@ NoteBackups::Restored NoteBackups::restore(Database& database, const QString& ba
 std::vector<std::pair<qint64, QString>> storedNotes(Database& database)
 {
     std::vector<std::pair<qint64, QString>> notes;
-    const std::unique_ptr<Recordset> rows = database.openRecordset(VerseTable);
+    // Only the rows that hold a note are read: the start asks this of every row once a day.
+    const std::unique_ptr<Recordset> rows = database.openRecordset(QStringLiteral("SELECT * FROM ") + VerseTable +
+                                                                   QStringLiteral(" WHERE Note IS NOT NULL"));
     for (rows->moveFirst(); !rows->eof(); rows->moveNext()) {
         const jet::Value note = rows->field(VerseField::Note);
         const jet::Value id = rows->field(VerseField::ID);

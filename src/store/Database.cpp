@@ -8,6 +8,9 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <sqlite3.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace {
 
@@ -89,19 +92,107 @@ const TableData::ValueIndex* TableData::valueIndex(int column)
 {
     auto found = valueIndexes.find(column);
     if (found == valueIndexes.end()) {
-        std::optional<ValueIndex> index(std::in_place);
+        std::vector<std::pair<qint64, int>> pairs;
+        pairs.reserve(rows.size());
+        bool wholeNumbers = true;
         for (int i = 0; i < int(rows.size()); ++i) {
             const jet::Value& v = rows[i][column].value;
             if (v.kind == jet::Value::Kind::Integer) {
-                (*index)[v.integer].push_back(i);
+                pairs.emplace_back(v.integer, i);
             } else if (v.kind == jet::Value::Kind::Text) {
-                index.reset(); // text compares by its own rules: no index
+                wholeNumbers = false; // text compares by its own rules: no index
                 break;
+            }
+        }
+        std::optional<ValueIndex> index;
+        if (wholeNumbers) {
+            // Rows stand in ascending ID: that column needs no sorting.
+            if (!std::is_sorted(pairs.begin(), pairs.end()))
+                std::sort(pairs.begin(), pairs.end());
+            index.emplace();
+            index->values.reserve(pairs.size());
+            index->rows.reserve(pairs.size());
+            for (const auto& [value, row] : pairs) {
+                index->values.push_back(value);
+                index->rows.push_back(row);
             }
         }
         found = valueIndexes.emplace(column, std::move(index)).first;
     }
     return found->second ? &*found->second : nullptr;
+}
+
+std::pair<const int*, const int*> TableData::ValueIndex::rowsOf(qint64 value) const
+{
+    const auto [first, last] = std::equal_range(values.begin(), values.end(), value);
+    const int* base = rows.data();
+    return {base + (first - values.begin()), base + (last - values.begin())};
+}
+
+const jet::FoldedColumn& TableData::foldedColumn(int column)
+{
+    foldedColumns.resize(schema.columns.size());
+    std::unique_ptr<jet::FoldedColumn>& folded = foldedColumns[std::size_t(column)];
+    if (!folded) {
+        auto made = std::make_unique<jet::FoldedColumn>();
+        // Folded text is as long as the text in most scripts (ASCII alike), and a row ends in one byte.
+        std::size_t bytes = rows.size();
+        for (const jet::Row& row : rows)
+            if (std::size_t(column) < row.size())
+                bytes += std::size_t(row[std::size_t(column)].value.text.size());
+        made->reserve(rows.size(), bytes);
+        for (const jet::Row& row : rows)
+            made->append(std::size_t(column) < row.size() ? row[std::size_t(column)].value : jet::Value::null());
+        made->shrinkToFit();
+        folded = std::move(made);
+    }
+    return *folded;
+}
+
+void TableData::dropFolded(int column)
+{
+    if (std::size_t(column) < foldedColumns.size())
+        foldedColumns[std::size_t(column)].reset();
+}
+
+CandidateRows::CandidateRows(TableData& table, const jet::Criterion& criterion)
+    : m_rowCount(int(table.rows.size()))
+{
+    jet::Criterion::RequiredTexts required = criterion.requiredTexts();
+    for (auto& [column, literal] : required.texts)
+        m_texts.push_back({&table.foldedColumn(column), std::move(literal)});
+    m_sufficient = required.sufficient && !m_texts.empty();
+}
+
+int CandidateRows::next(int row)
+{
+    if (m_texts.empty())
+        return row;
+    int first = m_rowCount;
+    for (Text& t : m_texts) {
+        // The row found by the last search is still the first from any row between the two.
+        if (!(t.from >= 0 && t.from <= row && row <= t.found)) {
+            t.from = row;
+            t.found = t.column->nextContaining(t.literal, row);
+        }
+        first = std::min(first, t.found);
+    }
+    return first;
+}
+
+int CandidateRows::previous(int row)
+{
+    if (m_texts.empty())
+        return row;
+    int last = -1;
+    for (Text& t : m_texts) {
+        if (!(t.from >= 0 && t.found <= row && row <= t.from)) {
+            t.from = row;
+            t.found = t.column->previousContaining(t.literal, row);
+        }
+        last = std::max(last, t.found);
+    }
+    return last;
 }
 
 DatabaseData::~DatabaseData()
@@ -262,6 +353,7 @@ void DatabaseData::writeCell(TableData& table, int rowIndex, int column, const j
     const jet::Value stored = updateCell(table, rowIndex, column, value);
     table.rows[rowIndex][column] = jet::Cell::make(stored);
     table.valueIndexes.erase(column);
+    table.dropFolded(column);
 }
 
 jet::Value DatabaseData::updateCell(TableData& table, int rowIndex, int column, const jet::Value& value)
@@ -318,6 +410,9 @@ int DatabaseData::appendRow(TableData& table, const std::vector<jet::Value>& val
     // Rows are added at the end, where SQLite gives them a key above every other; recordsets
     // hold row indexes, so the rows already in memory never move.
     table.rowids.push_back(rowid);
+    for (std::size_t c = 0; c < table.foldedColumns.size(); ++c)
+        if (table.foldedColumns[c])
+            table.foldedColumns[c]->append(row[c].value);
     table.rows.push_back(std::move(row));
     table.valueIndexes.clear();
     return int(table.rows.size()) - 1;
@@ -359,6 +454,12 @@ std::unique_ptr<Database> Database::open(const QString& path)
         sqlite3_exec(data->handle, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
     }
     data->exec("PRAGMA synchronous=FULL");
+    // The rows are in memory now: SQLite's cache of the pages they came from would hold the text
+    // a second time. Writes read the few pages they need again.
+    sqlite3_db_release_memory(data->handle);
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
     data->watchFile();
     data->watch.notice = staleLogNotice;
     return std::unique_ptr<Database>(new Database(std::move(data)));
@@ -428,9 +529,12 @@ std::unique_ptr<Recordset> Database::openRecordset(const QString& source)
     std::vector<int> rows;
     const int count = int(table->rows.size());
     if (parsed.where) {
-        for (int i = 0; i < count; ++i)
-            if (parsed.where->matches(table->rows[i]))
+        CandidateRows candidates(*table, *parsed.where);
+        for (int i = candidates.next(0); i < count; i = candidates.next(i + 1)) {
+            const FoldedRow folded(*table, i);
+            if (candidates.sufficient() || parsed.where->matches(table->rows[i], &folded))
                 rows.push_back(i);
+        }
     } else {
         rows.resize(count);
         for (int i = 0; i < count; ++i)

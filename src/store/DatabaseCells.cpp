@@ -31,10 +31,10 @@ CellAddress address(DatabaseData& data, const QString& name, qint64 key, int col
         const TableData::ValueIndex* index = table->valueIndex(table->idColumn);
         if (!index)
             throw missing();
-        const auto found = index->find(key);
-        if (found == index->end() || found->second.empty())
+        const auto [first, last] = index->rowsOf(key);
+        if (first == last)
             throw missing();
-        return {table, found->second.front()};
+        return {table, *first};
     }
     // Without an ID column the rows stand in the order of their rowids.
     const auto at = std::lower_bound(table->rowids.begin(), table->rowids.end(), key);
@@ -79,6 +79,7 @@ jet::Value Database::readCell(const QString& table, qint64 key, int column)
     if (!(held.value == value)) {
         held = jet::Cell::make(value);
         cell.table->valueIndexes.erase(column);
+        cell.table->dropFolded(column);
     }
     return value;
 }
@@ -113,4 +114,5 @@ void Database::writeCells(const QString& table, int column, const std::vector<st
     for (size_t i = 0; i < values.size(); ++i)
         cells[i].table->rows[cells[i].rowIndex][column] = jet::Cell::make(stored[i]);
     cells.front().table->valueIndexes.erase(column);
+    cells.front().table->dropFolded(column);
 }

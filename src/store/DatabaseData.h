@@ -3,12 +3,15 @@
 // Internal to the store: the open SQLite handle and the tables in memory, shared by a Database
 // and every Recordset opened on it.
 
+#include "store/jet/FoldedColumn.h"
+#include "store/jet/Statement.h"
 #include "store/jet/Value.h"
 
 #include <QString>
 #include <memory>
 #include <optional>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 struct sqlite3;
@@ -33,15 +36,72 @@ struct TableData
     void bindRow(sqlite3_stmt* stmt, int rowIndex, int firstParameter) const;
     // For columns that hold only whole numbers: the rows (ascending) of each value, made on
     // first use and dropped when a cell of the column is written or a row is added.
-    using ValueIndex = std::unordered_map<qint64, std::vector<int>>;
+    // Held as (value, row) pairs in ascending order, in two arrays, so that the index of a column
+    // of 31,102 IDs is two allocations rather than one for each value.
+    struct ValueIndex
+    {
+        std::vector<qint64> values;
+        std::vector<int> rows;
+        // The rows (ascending) that hold `value`: [first, last).
+        std::pair<const int*, const int*> rowsOf(qint64 value) const;
+    };
     std::unordered_map<int, std::optional<ValueIndex>> valueIndexes;
     // The index of `column`, or null when the column holds anything but whole numbers and Null.
     const ValueIndex* valueIndex(int column);
+
+    // The folded texts of each column, made when a search first needs them; a write to a cell
+    // drops its column's, a new row is added to those made.
+    std::vector<std::unique_ptr<jet::FoldedColumn>> foldedColumns;
+    const jet::FoldedColumn& foldedColumn(int column);
+    void dropFolded(int column);
 
     sqlite3_stmt* insert = nullptr;     // prepared on first use
     std::vector<sqlite3_stmt*> updates; // one per column, prepared on first use
 
     ~TableData();
+};
+
+// The folded texts of one row of a table, for evaluating a criterion on it.
+class FoldedRow final : public jet::FoldedCells
+{
+public:
+    FoldedRow(TableData& table, int row)
+        : m_table(table)
+        , m_row(row)
+    {
+    }
+    std::string_view folded(int column) const override { return m_table.foldedColumn(column).text(m_row); }
+
+private:
+    TableData& m_table;
+    int m_row;
+};
+
+// Finds the rows of a table that may meet a criterion, by searching the folded columns for the
+// texts it requires (jet::Criterion::requiredTexts): a row holding none of them cannot match, so
+// only the rows found need the whole criterion. Without such texts every row is a candidate.
+class CandidateRows
+{
+public:
+    CandidateRows(TableData& table, const jet::Criterion& criterion);
+    // The first candidate row at or after `row`; the row count when none.
+    int next(int row);
+    // The last candidate row at or before `row`; -1 when none.
+    int previous(int row);
+    // Whether every candidate matches: the criterion needs no test of its own.
+    bool sufficient() const { return m_sufficient; }
+
+private:
+    struct Text
+    {
+        const jet::FoldedColumn* column;
+        std::string literal;
+        int from = -1; // the last search started here...
+        int found = 0; // ...and found this row
+    };
+    int m_rowCount;
+    std::vector<Text> m_texts;
+    bool m_sufficient = false;
 };
 
 // How a database file opened for the run is watched (DatabaseFile.cpp): the file that was opened,

@@ -67,18 +67,17 @@ void Recordset::findFrom(const QString& criteria, int start, int step)
         const TableData::ValueIndex* index = m_table->valueIndex(column);
         if (!index)
             continue;
-        const auto rows = index->find(value);
+        const auto [first, last] = index->rowsOf(value);
         std::vector<int> positions;
-        if (rows != index->end())
-            for (const int row : rows->second) {
-                const auto at = std::lower_bound(m_rows.begin(), m_rows.end(), row);
-                if (at != m_rows.end() && *at == row)
-                    positions.push_back(int(at - m_rows.begin()));
-            }
+        for (const int* row = first; row != last; ++row) {
+            const auto at = std::lower_bound(m_rows.begin(), m_rows.end(), *row);
+            if (at != m_rows.end() && *at == *row)
+                positions.push_back(int(at - m_rows.begin()));
+        }
         if (step < 0)
             std::reverse(positions.begin(), positions.end());
         for (const int p : positions) {
-            if ((step > 0 ? p >= start : p <= start) && c.matches(m_table->rows[m_rows[p]])) {
+            if ((step > 0 ? p >= start : p <= start) && matches(c, m_rows[p])) {
                 m_pos = p;
                 m_noMatch = false;
                 return;
@@ -87,14 +86,43 @@ void Recordset::findFrom(const QString& criteria, int start, int step)
         m_noMatch = true;
         return;
     }
-    for (int i = start; i >= 0 && i < count; i += step) {
-        if (c.matches(m_table->rows[m_rows[i]])) {
+    // Otherwise only the rows that hold a text the criterion requires are tested: the search for
+    // them runs over the folded column in one go, from the start row onward (or backward), and
+    // steps over the table's rows that are not in this recordset.
+    CandidateRows candidates(*m_table, c);
+    int i = start;
+    int candidate = 0;
+    while (i >= 0 && i < count) {
+        if (step > 0) {
+            candidate = candidates.next(m_rows[i]);
+            i = int(std::lower_bound(m_rows.begin() + i, m_rows.end(), candidate) - m_rows.begin());
+            if (i == count)
+                break;
+        } else {
+            candidate = candidates.previous(m_rows[i]);
+            if (candidate < 0)
+                break;
+            // The last position at or before i whose row is at most the candidate.
+            i = int(std::upper_bound(m_rows.begin(), m_rows.begin() + i + 1, candidate) - m_rows.begin()) - 1;
+            if (i < 0)
+                break;
+        }
+        if (m_rows[i] != candidate)
+            continue; // the candidate is not in this recordset: go on from the row found instead
+        if (candidates.sufficient() || matches(c, m_rows[i])) {
             m_pos = i;
             m_noMatch = false;
             return;
         }
+        i += step;
     }
     m_noMatch = true;
+}
+
+bool Recordset::matches(const jet::Criterion& c, int row) const
+{
+    const FoldedRow folded(*m_table, row);
+    return c.matches(m_table->rows[std::size_t(row)], &folded);
 }
 
 void Recordset::findFirst(const QString& criteria)

@@ -67,6 +67,7 @@ private:
     const jet::Row& currentRow() const;
     const jet::Criterion& criterion(const QString& text);
     void findFrom(const QString& criteria, int start, int step);
+    bool matches(const jet::Criterion& c, int row) const;
 
     std::shared_ptr<DatabaseData> m_db;
     TableData* m_table;

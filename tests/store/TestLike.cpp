@@ -19,6 +19,8 @@ private Q_SLOTS:
     void malformedUtf8IsReadBytewise_data();
     void malformedUtf8IsReadBytewise();
     void copiesAndMovesKeepThePattern();
+    void requiredLiteral_data();
+    void requiredLiteral();
 };
 
 void TestLike::matches_data()
@@ -233,6 +235,35 @@ void TestLike::copiesAndMovesKeepThePattern()
         QVERIFY(p->matches("beloved"));
         QVERIFY(!p->matches("bereaved"));
     }
+}
+
+void TestLike::requiredLiteral_data()
+{
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<QString>("literal");
+
+    QTest::newRow("between stars") << "*Love*"
+                                   << "love";
+    QTest::newRow("the longest run") << "a?bcd*e#"
+                                     << "bcd";
+    QTest::newRow("anchored at both ends") << "In the*earth."
+                                           << "in the";
+    QTest::newRow("an empty set joins the runs") << "*a[]bc*"
+                                                 << "abc";
+    QTest::newRow("accented, folded") << "*ÉCOLE*"
+                                      << "école";
+    QTest::newRow("only wildcards") << "*?[ab]#*"
+                                    << "";
+    QTest::newRow("empty") << ""
+                           << "";
+}
+
+// Every text the pattern matches holds its required literal, so a search may look for that first.
+void TestLike::requiredLiteral()
+{
+    QFETCH(QString, pattern);
+    QFETCH(QString, literal);
+    QCOMPARE(QString::fromStdString(std::string(LikePattern(pattern).requiredLiteral())), literal);
 }
 
 QTEST_APPLESS_MAIN(TestLike)

@@ -2,6 +2,7 @@
 #include "store/Database.h"
 #include "store/Recordset.h"
 #include "store/StoreError.h"
+#include "store/jet/Statement.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -267,6 +268,91 @@ private Q_SLOTS:
         for (const int n : ids)
             if (n != 4)
                 QCOMPARE(storedNote(path, n), QStringLiteral("<null>"));
+    }
+
+    // The finds and the SELECT look for a criterion's texts over the whole column first; the rows
+    // they give are those that the criterion, tested on each row of the recordset, gives.
+    void findsAgreeWithTheCriterionOnEachRow_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("criterion");
+        const QStringList sources{"tblMain", "SELECT * FROM tblMain WHERE Book=1 OR Book=66"};
+        const QStringList criteria{"Body like '*and*'",
+                                   "Body like '*JESUS*'",
+                                   "Body like '*g?d*'",
+                                   "Body like '*the [bg]e*'",
+                                   "Body like 'And*'",
+                                   "Body like '*amen.'",
+                                   "Body like '*light*' AND Book=1",
+                                   "Body like '*light*' AND Body like '*there*'",
+                                   "Body like '*begat*' OR Note like '*note*' OR Body like '*grace*'",
+                                   "Body like '*begat*' OR ID=2",
+                                   "NOT Body like '*the*'",
+                                   "ID like '*3*'",
+                                   "Note like '*'",
+                                   "Body like '*xyzzy*'"};
+        for (const QString& source : sources)
+            for (const QString& criterion : criteria)
+                QTest::addRow("%s: %s", qPrintable(source.left(20)), qPrintable(criterion)) << source << criterion;
+    }
+    void findsAgreeWithTheCriterionOnEachRow()
+    {
+        QFETCH(QString, source);
+        QFETCH(QString, criterion);
+        const jet::Schema schema{{"ID", "Book", "Chapter", "Verse", "Body", "Note"}};
+        const jet::Criterion parsed = jet::Criterion::parse(criterion, schema);
+        auto rs = m_db->openRecordset(source);
+        QList<int> expected;
+        for (rs->moveFirst(); !rs->eof(); rs->moveNext()) {
+            jet::Row row;
+            for (int c = 0; c < 6; ++c)
+                row.push_back(jet::Cell::make(rs->field(c)));
+            if (parsed.matches(row))
+                expected.append(int(id(*rs)));
+        }
+        QList<int> forward;
+        for (rs->findFirst(criterion); !rs->noMatch(); rs->findNext(criterion))
+            forward.append(int(id(*rs)));
+        QCOMPARE(forward, expected);
+        QList<int> backward;
+        for (rs->findLast(criterion); !rs->noMatch(); rs->findPrevious(criterion))
+            backward.prepend(int(id(*rs)));
+        QCOMPARE(backward, expected);
+        if (source == QLatin1String("tblMain")) {
+            QList<int> selected;
+            for (auto q = m_db->openRecordset("SELECT * FROM tblMain WHERE " + criterion); !q->eof(); q->moveNext())
+                selected.append(int(id(*q)));
+            QCOMPARE(selected, expected);
+        }
+    }
+
+    // Searches follow the writes: a note written, written over, and a row added.
+    void findsFollowWrites()
+    {
+        auto rs = m_db->openRecordset(QStringLiteral("tblMain"));
+        const QString zion = QStringLiteral("Note like '*zion*'");
+        rs->findFirst(zion);
+        QVERIFY(rs->noMatch());
+        rs->findFirst(QStringLiteral("ID=4"));
+        rs->edit();
+        rs->setField(5, jet::Value::fromText(QStringLiteral("Mount Zion")));
+        rs->update();
+        rs->moveFirst();
+        rs->findNext(zion);
+        QCOMPARE(id(*rs), 4);
+        m_db->writeCell(QStringLiteral("tblMain"), 4, 5, jet::Value::fromText(QStringLiteral("Sion")));
+        rs->moveFirst();
+        rs->findNext(zion);
+        QVERIFY(rs->noMatch());
+        rs->addNew();
+        rs->setField(0, jet::Value::fromInteger(8));
+        rs->setField(4, jet::Value::fromText(QStringLiteral("Out of ZION shall go forth the law.")));
+        rs->update();
+        rs->moveFirst();
+        rs->findNext(QStringLiteral("Body like '*zion*'"));
+        QCOMPARE(id(*rs), 8);
+        rs->findLast(QStringLiteral("Body like '*the*'"));
+        QCOMPARE(id(*rs), 8);
     }
 
     void findFromBeforeFirstAndAfterLast()

@@ -35,28 +35,30 @@ const Cell* cellOf(const Operand& operand, const Row& row)
     return cell.value.isNull() ? nullptr : &cell;
 }
 
-// The folded text of a non-null cell without allocating: numbers are written into `digits`.
-// `scratch` is only used for a text cell made without its folded form.
+// The folded text of the non-null cell that `operand` stands for, without allocating where it
+// can: numbers are written into `digits`, texts come from the constant or from `cells`; `scratch`
+// holds a text folded here when neither has it.
 struct TextBuffer
 {
     char digits[24];
     std::string scratch;
 
-    std::string_view of(const Cell& cell)
+    std::string_view of(const Operand& operand, const Cell& cell, const FoldedCells* cells)
     {
         if (cell.value.kind == Value::Kind::Integer) {
             const auto result = std::to_chars(digits, digits + sizeof digits, cell.value.integer);
             return {digits, std::size_t(result.ptr - digits)};
         }
-        if (cell.folded.empty() && !cell.value.text.isEmpty()) {
-            scratch = foldCase(cell.value.text);
-            return scratch;
-        }
-        return cell.folded;
+        if (operand.kind == Operand::Kind::Constant)
+            return operand.folded;
+        if (cells)
+            return cells->folded(operand.column);
+        scratch = foldCase(cell.value.text);
+        return scratch;
     }
 };
 
-bool numberOf(const Operand& operand, const Cell& cell, qint64& out)
+bool numberOf(const Operand& operand, const Cell& cell, const FoldedCells* cells, qint64& out)
 {
     if (operand.kind == Operand::Kind::Constant) {
         out = operand.number;
@@ -67,7 +69,7 @@ bool numberOf(const Operand& operand, const Cell& cell, qint64& out)
         return true;
     }
     TextBuffer buffer;
-    return readWholeNumber(buffer.of(cell), out);
+    return readWholeNumber(buffer.of(operand, cell, cells), out);
 }
 
 bool holds(std::strong_ordering order, Expr::Comparison comparison)
@@ -88,7 +90,7 @@ Truth truthOf(bool b)
     return b ? Truth::True : Truth::False;
 }
 
-Truth compare(const Expr& e, const Row& row)
+Truth compare(const Expr& e, const Row& row, const FoldedCells* cells)
 {
     const Cell* l = cellOf(e.left, row);
     const Cell* r = cellOf(e.right, row);
@@ -97,27 +99,27 @@ Truth compare(const Expr& e, const Row& row)
     qint64 a = 0;
     qint64 b = 0;
     // The constant side is usually on the right; test it first, as it costs nothing.
-    if (numberOf(e.right, *r, b) && numberOf(e.left, *l, a))
+    if (numberOf(e.right, *r, cells, b) && numberOf(e.left, *l, cells, a))
         return truthOf(holds(a <=> b, e.comparison));
     TextBuffer left;
     TextBuffer right;
-    const int order = left.of(*l).compare(right.of(*r));
+    const int order = left.of(e.left, *l, cells).compare(right.of(e.right, *r, cells));
     return truthOf(holds(order <=> 0, e.comparison));
 }
 
-Truth like(const Expr& e, const Row& row)
+Truth like(const Expr& e, const Row& row, const FoldedCells* cells)
 {
     const Cell* text = cellOf(e.left, row);
     if (!text)
         return Truth::Unknown;
     TextBuffer buffer;
     if (e.pattern)
-        return truthOf(e.pattern->matches(buffer.of(*text)) != e.negated);
+        return truthOf(e.pattern->matches(buffer.of(e.left, *text, cells)) != e.negated);
     const Cell* pattern = cellOf(e.right, row);
     if (!pattern)
         return Truth::Unknown;
     const LikePattern compiled(pattern->value.toString());
-    return truthOf(compiled.matches(buffer.of(*text)) != e.negated);
+    return truthOf(compiled.matches(buffer.of(e.left, *text, cells)) != e.negated);
 }
 
 } // namespace
@@ -139,18 +141,19 @@ Operand Operand::fromConstant(Value value)
         o.isNumber = true;
         o.number = o.constant.value.integer;
     } else if (o.constant.value.kind == Value::Kind::Text) {
-        o.isNumber = readWholeNumber(o.constant.folded, o.number);
+        o.folded = foldCase(o.constant.value.text);
+        o.isNumber = readWholeNumber(o.folded, o.number);
     }
     return o;
 }
 
-Truth Expr::evaluate(const Row& row) const
+Truth Expr::evaluate(const Row& row, const FoldedCells* cells) const
 {
     switch (kind) {
     case Kind::And: {
         Truth result = Truth::True;
         for (const auto& term : terms) {
-            const Truth t = term->evaluate(row);
+            const Truth t = term->evaluate(row, cells);
             if (t == Truth::False)
                 return Truth::False;
             if (t == Truth::Unknown)
@@ -161,7 +164,7 @@ Truth Expr::evaluate(const Row& row) const
     case Kind::Or: {
         Truth result = Truth::False;
         for (const auto& term : terms) {
-            const Truth t = term->evaluate(row);
+            const Truth t = term->evaluate(row, cells);
             if (t == Truth::True)
                 return Truth::True;
             if (t == Truth::Unknown)
@@ -170,12 +173,12 @@ Truth Expr::evaluate(const Row& row) const
         return result;
     }
     case Kind::Not: {
-        const Truth t = terms.front()->evaluate(row);
+        const Truth t = terms.front()->evaluate(row, cells);
         return t == Truth::Unknown ? t : truthOf(t == Truth::False);
     }
     case Kind::IsNull: return truthOf((cellOf(left, row) == nullptr) != negated);
-    case Kind::Compare: return compare(*this, row);
-    case Kind::Like: return like(*this, row);
+    case Kind::Compare: return compare(*this, row, cells);
+    case Kind::Like: return like(*this, row, cells);
     }
     return Truth::Unknown;
 }

@@ -26,7 +26,8 @@ struct Operand
     };
     Kind kind = Kind::Constant;
     int column = -1;       // Column: position in the row
-    Cell constant;         // Constant: the value and its folded text
+    Cell constant;         // Constant: the value
+    std::string folded;    // Constant: its folded text (empty for Null and numbers)
     bool isNumber = false; // Constant: whether it reads as a whole number
     qint64 number = 0;     // Constant: that number
 
@@ -63,7 +64,8 @@ struct Expr
     bool negated = false;                           // NOT LIKE, IS NOT NULL
     std::optional<LikePattern> pattern;             // Like with a constant pattern, compiled once
 
-    Truth evaluate(const Row& row) const;
+    // `cells` gives the folded texts of the row; without it they are folded here.
+    Truth evaluate(const Row& row, const FoldedCells* cells) const;
 };
 
 } // namespace jet

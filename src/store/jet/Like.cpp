@@ -1,63 +1,18 @@
 #include "store/jet/Like.h"
 
 #include "store/StoreError.h"
+#include "store/jet/FoldedColumn.h"
 #include "store/jet/Utf8.h"
 #include "store/jet/Value.h"
 
 #include <cstring>
 #include <string>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 #include <utility>
 #include <vector>
 
 namespace jet {
 
 namespace {
-
-// Finds `needle` (not empty) in [text, text + size); returns where it starts, or null. Verse
-// searches run this over the whole Bible, so with SSE2 it tests 16 positions at a time for the
-// needle's first and last byte and compares the rest only where both agree.
-const char* findLiteral(const char* text, std::size_t size, const char* needle, std::size_t n)
-{
-    if (size < n)
-        return nullptr;
-    if (n == 1)
-        return static_cast<const char*>(std::memchr(text, needle[0], size));
-#if defined(__SSE2__)
-    const std::size_t positions = size - n + 1; // where a match may start
-    if (positions >= 16) {
-        const __m128i first = _mm_set1_epi8(needle[0]);
-        const __m128i last = _mm_set1_epi8(needle[n - 1]);
-        auto candidates = [&](std::size_t i) {
-            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
-            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i + n - 1));
-            return unsigned(_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, first), _mm_cmpeq_epi8(b, last))));
-        };
-        auto verify = [&](std::size_t i, unsigned mask) -> const char* {
-            for (; mask != 0; mask &= mask - 1) {
-                const char* p = text + i + unsigned(__builtin_ctz(mask));
-                if (std::memcmp(p + 1, needle + 1, n - 2) == 0)
-                    return p;
-            }
-            return nullptr;
-        };
-        std::size_t i = 0;
-        for (; i + 16 <= positions; i += 16) {
-            if (const char* p = verify(i, candidates(i)))
-                return p;
-        }
-        if (i < positions) {
-            // One last block that ends at the last position, without the positions already seen.
-            const std::size_t j = positions - 16;
-            return verify(j, candidates(j) & (0xFFFFu << (i - j)));
-        }
-        return nullptr;
-    }
-#endif
-    return static_cast<const char*>(memmem(text, size, needle, n));
-}
 
 // One step of a pattern between stars: a literal run of bytes, or one character that a
 // wildcard or a [set] accepts.
@@ -222,6 +177,7 @@ struct LikePattern::Impl
     Shape shape = Shape::General;
     std::string literal; // the literal of the simple shapes
     std::vector<Segment> segments;
+    std::string required; // the longest literal run that every match contains
 
     void compile(QStringView pattern);
     void pickShape();
@@ -289,6 +245,11 @@ void LikePattern::Impl::pickShape()
     } else {
         shape = Shape::General;
     }
+    required.clear();
+    for (const Segment& s : segments)
+        for (const Element& e : s)
+            if (e.kind == Element::Kind::Literal && e.literal.size() > required.size())
+                required = e.literal;
 }
 
 // The prefix segment is anchored at the start and the last one at the end; the segments in
@@ -354,6 +315,16 @@ LikePattern& LikePattern::operator=(LikePattern&& other) noexcept
 {
     std::swap(m_impl, other.m_impl);
     return *this;
+}
+
+std::string_view LikePattern::requiredLiteral() const
+{
+    return m_impl ? std::string_view(m_impl->required) : std::string_view();
+}
+
+bool LikePattern::onlyRequiresLiteral() const
+{
+    return m_impl && m_impl->shape == Impl::Shape::Contains && !m_impl->literal.empty();
 }
 
 bool LikePattern::matches(std::string_view folded) const

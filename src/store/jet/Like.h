@@ -21,6 +21,12 @@ public:
 
     // `folded` is the foldCase form of the text.
     bool matches(std::string_view folded) const;
+    // The longest run of literal characters (folded) that every text the pattern matches
+    // contains; empty when the pattern has none. A search may look for it first, over many
+    // texts at once, and match only the texts that hold it.
+    std::string_view requiredLiteral() const;
+    // Whether holding the required literal is all a text needs to match ('*love*').
+    bool onlyRequiresLiteral() const;
 
 private:
     struct Impl;

@@ -13,9 +13,9 @@ Criterion Criterion::parse(const QString& text, const Schema& schema)
 }
 
 // A criterion that was never parsed has no condition and so matches every row.
-bool Criterion::matches(const Row& row) const
+bool Criterion::matches(const Row& row, const FoldedCells* cells) const
 {
-    return !m_root || m_root->evaluate(row) == Truth::True;
+    return !m_root || m_root->evaluate(row, cells) == Truth::True;
 }
 
 Statement parseStatement(const QString& text, const SchemaLookup& schemaOf)
@@ -66,4 +66,63 @@ std::vector<std::pair<int, qint64>> jet::Criterion::requiredEqualities() const
             if (const auto equality = columnEquality(*term))
                 result.push_back(*equality);
     return result;
+}
+
+namespace {
+
+// The texts of which a row that meets `e` contains at least one; empty when there are none to tell.
+jet::Criterion::RequiredTexts requiredTextsOf(const jet::Expr& e)
+{
+    using jet::Expr;
+    switch (e.kind) {
+    case Expr::Kind::Like: {
+        if (e.negated || !e.pattern || e.left.kind != jet::Operand::Kind::Column)
+            return {};
+        const std::string_view literal = e.pattern->requiredLiteral();
+        if (literal.empty())
+            return {};
+        return {{{e.left.column, std::string(literal)}}, e.pattern->onlyRequiresLiteral()};
+    }
+    case Expr::Kind::And: {
+        // Every term holds: any one of them narrows; the one with a single, longest text best.
+        std::vector<jet::Criterion::RequiredText> best;
+        auto better = [](const auto& a, const auto& b) {
+            if (b.empty())
+                return !a.empty();
+            if (a.empty() || a.size() != b.size())
+                return !a.empty() && a.size() < b.size();
+            return a.front().literal.size() > b.front().literal.size();
+        };
+        for (const auto& term : e.terms) {
+            auto texts = requiredTextsOf(*term).texts;
+            if (better(texts, best))
+                best = std::move(texts);
+        }
+        return {std::move(best), false};
+    }
+    case Expr::Kind::Or: {
+        // One term holds: every term must tell its texts.
+        jet::Criterion::RequiredTexts all{{}, true};
+        for (const auto& term : e.terms) {
+            auto texts = requiredTextsOf(*term);
+            if (texts.texts.empty())
+                return {};
+            all.sufficient = all.sufficient && texts.sufficient;
+            all.texts.insert(all.texts.end(), std::make_move_iterator(texts.texts.begin()),
+                             std::make_move_iterator(texts.texts.end()));
+        }
+        return all;
+    }
+    case Expr::Kind::Not:
+    case Expr::Kind::Compare:
+    case Expr::Kind::IsNull: break;
+    }
+    return {};
+}
+
+} // namespace
+
+jet::Criterion::RequiredTexts jet::Criterion::requiredTexts() const
+{
+    return m_root ? requiredTextsOf(*m_root) : RequiredTexts{};
 }

@@ -20,8 +20,9 @@ public:
     // that the schema does not have.
     static Criterion parse(const QString& text, const Schema& schema);
 
-    // Null never matches a Like pattern; comparisons with Null are false.
-    bool matches(const Row& row) const;
+    // Null never matches a Like pattern; comparisons with Null are false. `cells` gives the
+    // folded texts of the row; without it they are folded here.
+    bool matches(const Row& row, const FoldedCells* cells = nullptr) const;
 
     // The whole number N when the criterion is exactly `column = N` (either way round), so a
     // caller holding rows in ascending order of that column may look the row up directly.
@@ -30,6 +31,24 @@ public:
     // The terms `column = N` that every matching row must meet: the criterion itself when it is
     // one, or terms of an AND at its top. A caller may use them to narrow the rows it tests.
     std::vector<std::pair<int, qint64>> requiredEqualities() const;
+
+    // Texts of which every matching row holds at least one in the folded text of the column: the
+    // literal that a Like term requires, the longest one of the terms of an AND, one for each
+    // term of an OR. Empty when the criterion tells no such text. A caller may search for them
+    // over many rows at once and test only the rows that hold one.
+    struct RequiredText
+    {
+        int column;
+        std::string literal;
+    };
+    struct RequiredTexts
+    {
+        std::vector<RequiredText> texts;
+        // Whether a row that holds one of them matches, with no further test: '*love*' alone, or
+        // such terms joined by OR.
+        bool sufficient = false;
+    };
+    RequiredTexts requiredTexts() const;
 
 private:
     std::shared_ptr<const Expr> m_root;

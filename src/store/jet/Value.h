@@ -3,6 +3,7 @@
 #include <QString>
 #include <QtGlobal>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace jet {
@@ -34,22 +35,26 @@ struct Value
 // composed (NFC) and folded by Unicode's rules, so that case is ignored in every script.
 std::string foldCase(QStringView text);
 
-// One cell of a row in memory: the value and, for text, its folded form (empty for Null and numbers).
+// One cell of a row in memory. Its folded form is not kept with it: a table keeps the folded
+// texts of a column together (FoldedColumn), made when a search first needs them.
 struct Cell
 {
     Value value;
-    std::string folded;
 
-    static Cell make(Value v)
-    {
-        Cell c{std::move(v), {}};
-        if (c.value.kind == Value::Kind::Text)
-            c.folded = foldCase(c.value.text);
-        return c;
-    }
+    static Cell make(Value v) { return Cell{std::move(v)}; }
 };
 
 using Row = std::vector<Cell>;
+
+// Where a criterion reads the folded texts of a row's cells, rather than folding them again.
+class FoldedCells
+{
+public:
+    virtual std::string_view folded(int column) const = 0;
+
+protected:
+    ~FoldedCells() = default;
+};
 
 // Column names of a table, matched without regard to case.
 struct Schema

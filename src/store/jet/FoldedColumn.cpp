@@ -1,0 +1,259 @@
+#include "store/jet/FoldedColumn.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstring>
+#if defined(__x86_64__)
+#include <immintrin.h>
+#elif defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace jet {
+
+namespace {
+
+const char kRowEnd = '\xFF';
+
+#if defined(__x86_64__)
+#define LECTORIA_AVX2 1
+// With AVX2 the searches test 32 positions at a time; the processor is asked once.
+bool haveAvx2()
+{
+    static const bool have = __builtin_cpu_supports("avx2");
+    return have;
+}
+
+// The positions i..i+31 where the needle's first and last byte both stand, as a bit mask.
+__attribute__((target("avx2"))) inline unsigned candidates32(const char* text, std::size_t i, std::size_t n,
+                                                             __m256i first, __m256i last)
+{
+    const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text + i));
+    const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text + i + n - 1));
+    return unsigned(_mm256_movemask_epi8(_mm256_and_si256(_mm256_cmpeq_epi8(a, first), _mm256_cmpeq_epi8(b, last))));
+}
+
+__attribute__((target("avx2"))) const char* findAvx2(const char* text, std::size_t positions, const char* needle,
+                                                     std::size_t n)
+{
+    const __m256i first = _mm256_set1_epi8(needle[0]);
+    const __m256i last = _mm256_set1_epi8(needle[n - 1]);
+    auto verify = [&](std::size_t i, unsigned mask) -> const char* {
+        for (; mask != 0; mask &= mask - 1) {
+            const char* p = text + i + unsigned(__builtin_ctz(mask));
+            if (std::memcmp(p + 1, needle + 1, n - 2) == 0)
+                return p;
+        }
+        return nullptr;
+    };
+    std::size_t i = 0;
+    for (; i + 32 <= positions; i += 32) {
+        if (const char* p = verify(i, candidates32(text, i, n, first, last)))
+            return p;
+    }
+    if (i < positions) {
+        const std::size_t j = positions - 32;
+        return verify(j, candidates32(text, j, n, first, last) & (0xFFFFFFFFu << (i - j)));
+    }
+    return nullptr;
+}
+
+__attribute__((target("avx2"))) const char* findLastAvx2(const char* text, std::size_t positions, const char* needle,
+                                                         std::size_t n)
+{
+    const __m256i first = _mm256_set1_epi8(needle[0]);
+    const __m256i last = _mm256_set1_epi8(needle[n - 1]);
+    auto verify = [&](std::size_t i, unsigned mask) -> const char* {
+        while (mask != 0) {
+            const unsigned bit = 31u - unsigned(__builtin_clz(mask));
+            const char* p = text + i + bit;
+            if (std::memcmp(p + 1, needle + 1, n - 2) == 0)
+                return p;
+            mask &= ~(1u << bit);
+        }
+        return nullptr;
+    };
+    std::size_t i = positions; // the positions from i on have been seen
+    for (; i >= 32; i -= 32) {
+        if (const char* p = verify(i - 32, candidates32(text, i - 32, n, first, last)))
+            return p;
+    }
+    if (i > 0)
+        return verify(0, candidates32(text, 0, n, first, last) & ((1u << i) - 1u));
+    return nullptr;
+}
+#endif
+
+#if defined(__SSE2__)
+// The positions i..i+15 where the needle's first and last byte both stand, as a bit mask.
+inline unsigned candidates(const char* text, std::size_t i, std::size_t n, __m128i first, __m128i last)
+{
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i + n - 1));
+    return unsigned(_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, first), _mm_cmpeq_epi8(b, last))));
+}
+#endif
+
+} // namespace
+
+// Searches run over the whole Bible, so they test 16 (SSE2) or 32 (AVX2) positions at a time
+// for the needle's first and last byte and compare the rest only where both agree.
+const char* findLiteral(const char* text, std::size_t size, const char* needle, std::size_t n)
+{
+    if (size < n)
+        return nullptr;
+    if (n == 1)
+        return static_cast<const char*>(std::memchr(text, needle[0], size));
+    const std::size_t positions = size - n + 1; // where a match may start
+#if defined(LECTORIA_AVX2)
+    if (positions >= 32 && haveAvx2())
+        return findAvx2(text, positions, needle, n);
+#endif
+#if defined(__SSE2__)
+    if (positions >= 16) {
+        const __m128i first = _mm_set1_epi8(needle[0]);
+        const __m128i last = _mm_set1_epi8(needle[n - 1]);
+        auto verify = [&](std::size_t i, unsigned mask) -> const char* {
+            for (; mask != 0; mask &= mask - 1) {
+                const char* p = text + i + unsigned(__builtin_ctz(mask));
+                if (std::memcmp(p + 1, needle + 1, n - 2) == 0)
+                    return p;
+            }
+            return nullptr;
+        };
+        std::size_t i = 0;
+        for (; i + 16 <= positions; i += 16) {
+            if (const char* p = verify(i, candidates(text, i, n, first, last)))
+                return p;
+        }
+        if (i < positions) {
+            // One last block that ends at the last position, without the positions already seen.
+            const std::size_t j = positions - 16;
+            return verify(j, candidates(text, j, n, first, last) & (0xFFFFu << (i - j)));
+        }
+        return nullptr;
+    }
+#endif
+    return static_cast<const char*>(memmem(text, size, needle, n));
+}
+
+const char* findLastLiteral(const char* text, std::size_t size, const char* needle, std::size_t n)
+{
+    if (size < n)
+        return nullptr;
+    if (n == 1)
+        return static_cast<const char*>(memrchr(text, needle[0], size));
+    const std::size_t positions = size - n + 1;
+#if defined(LECTORIA_AVX2)
+    if (positions >= 32 && haveAvx2())
+        return findLastAvx2(text, positions, needle, n);
+#endif
+#if defined(__SSE2__)
+    if (positions >= 16) {
+        const __m128i first = _mm_set1_epi8(needle[0]);
+        const __m128i last = _mm_set1_epi8(needle[n - 1]);
+        auto verify = [&](std::size_t i, unsigned mask) -> const char* {
+            while (mask != 0) {
+                const unsigned bit = 31u - unsigned(__builtin_clz(mask));
+                const char* p = text + i + bit;
+                if (std::memcmp(p + 1, needle + 1, n - 2) == 0)
+                    return p;
+                mask &= ~(1u << bit);
+            }
+            return nullptr;
+        };
+        std::size_t i = positions; // the positions from i on have been seen
+        for (; i >= 16; i -= 16) {
+            if (const char* p = verify(i - 16, candidates(text, i - 16, n, first, last)))
+                return p;
+        }
+        if (i > 0)
+            return verify(0, candidates(text, 0, n, first, last) & ((1u << i) - 1u));
+        return nullptr;
+    }
+#endif
+    for (std::size_t i = positions; i-- > 0;) {
+        if (std::memcmp(text + i, needle, n) == 0)
+            return text + i;
+    }
+    return nullptr;
+}
+
+FoldedColumn::FoldedColumn()
+    : m_starts{0}
+{
+}
+
+void FoldedColumn::reserve(std::size_t rows, std::size_t bytes)
+{
+    m_starts.reserve(rows + 1);
+    m_bytes.reserve(bytes);
+}
+
+void FoldedColumn::shrinkToFit()
+{
+    m_bytes.shrink_to_fit();
+}
+
+void FoldedColumn::append(const Value& value)
+{
+    switch (value.kind) {
+    case Value::Kind::Null: break;
+    case Value::Kind::Integer: {
+        char digits[24];
+        const auto result = std::to_chars(digits, digits + sizeof digits, value.integer);
+        m_bytes.append(digits, result.ptr);
+        break;
+    }
+    case Value::Kind::Text: {
+        // ASCII text is folded straight into the buffer, as foldCase folds it; other text goes
+        // through foldCase.
+        const std::size_t start = m_bytes.size();
+        const std::size_t n = std::size_t(value.text.size());
+        m_bytes.resize(start + n);
+        char* out = m_bytes.data() + start;
+        const char16_t* in = reinterpret_cast<const char16_t*>(value.text.utf16());
+        char16_t seen = 0;
+        for (std::size_t i = 0; i < n; ++i) {
+            const char16_t u = in[i];
+            seen |= u;
+            out[i] = char(unsigned(u - u'A') < 26u ? u + (u'a' - u'A') : u);
+        }
+        if (seen >= 0x80) {
+            m_bytes.resize(start);
+            m_bytes += foldCase(value.text);
+        }
+        break;
+    }
+    }
+    m_bytes += kRowEnd;
+    m_starts.push_back(m_bytes.size());
+}
+
+int FoldedColumn::rowAt(std::size_t offset) const
+{
+    return int(std::upper_bound(m_starts.begin(), m_starts.end(), offset) - m_starts.begin()) - 1;
+}
+
+int FoldedColumn::nextContaining(std::string_view needle, int from) const
+{
+    if (from < 0)
+        from = 0;
+    if (from >= rowCount())
+        return rowCount();
+    const std::size_t start = m_starts[std::size_t(from)];
+    const char* hit = findLiteral(m_bytes.data() + start, m_bytes.size() - start, needle.data(), needle.size());
+    return hit ? rowAt(std::size_t(hit - m_bytes.data())) : rowCount();
+}
+
+int FoldedColumn::previousContaining(std::string_view needle, int from) const
+{
+    if (from >= rowCount())
+        from = rowCount() - 1;
+    if (from < 0)
+        return -1;
+    const char* hit = findLastLiteral(m_bytes.data(), m_starts[std::size_t(from) + 1], needle.data(), needle.size());
+    return hit ? rowAt(std::size_t(hit - m_bytes.data())) : -1;
+}
+
+} // namespace jet
