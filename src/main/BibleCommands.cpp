@@ -137,7 +137,7 @@ QString safeName(const QString& name)
     return safe.isEmpty() ? QStringLiteral("bible") : safe;
 }
 
-void importBible(frmMain& window)
+void importBible()
 {
     const QString tool = importer();
     if (tool.isEmpty()) {
@@ -237,5 +237,5 @@ void importBible(frmMain& window)
 void registerBibles(frmMain& window)
 {
     window.setCommand(MainCommand::OpenBible, [&window] { openBible(window); });
-    window.setCommand(MainCommand::ImportBible, [&window] { importBible(window); });
+    window.setCommand(MainCommand::ImportBible, [] { importBible(); });
 }

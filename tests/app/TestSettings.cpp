@@ -669,7 +669,7 @@ void TestSettings::garbageFile()
 void TestSettings::saveThenLoadGivesSameRecords()
 {
     Loaded r;
-    r.app = {-120, 20000, 11000, 300, QStringLiteral("/home/reader/bible/")};
+    r.app = {-120, 20000, 11000, 300, QStringLiteral("/home/reader/bible/"), QString()};
     r.versesPerPage = 15;
     DisplaySettings& d = r.display;
     d.MainFontName = QStringLiteral("Times New Roman, Bold");
