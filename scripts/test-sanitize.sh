@@ -6,8 +6,10 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${LECTORIA_ASAN_BUILD_DIR:-$root/build-asan}"
 
 "$root/scripts/install-deps.sh"
+# -O1 and line tables only (-g1): the sanitizers' reports name files and lines, and the build
+# takes much less time than with full debugging information.
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLECTORIA_SANITIZE=ON \
-  -DLECTORIA_BENCH=OFF >/dev/null
+  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" -DLECTORIA_BENCH=OFF >/dev/null
 cmake --build "$build" -j"$(nproc)"
 
 rm -rf "$build/test-home"
