@@ -335,6 +335,7 @@ void DatabaseData::loadTables()
         const int columns = int(table->schema.columns.size());
         table->columns.resize(std::size_t(columns));
         table->rowids.reserve(rowCount);
+        jet::prefault(table->rowids.data(), table->rowids.capacity() * sizeof(qint64));
         for (int c = 0; c < columns; ++c) {
             const bool numbers = table->types[std::size_t(c)].startsWith(QLatin1String("INT"));
             table->columns[std::size_t(c)].reserveRows(rowCount, numbers);

@@ -5,8 +5,33 @@
 #include <cstring>
 #include <limits>
 #include <new>
+#if defined(__linux__)
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
 
 namespace jet {
+
+void prefault(void* p, std::size_t bytes)
+{
+#if defined(__linux__)
+#if !defined(MADV_POPULATE_WRITE)
+#define MADV_POPULATE_WRITE 23 // Linux 5.14
+#endif
+    static const auto page = std::uintptr_t(sysconf(_SC_PAGESIZE));
+    static bool works = page > 0;
+    if (!works || bytes == 0)
+        return;
+    // The whole pages inside the range: the pages at its edges may hold other data.
+    const std::uintptr_t begin = (reinterpret_cast<std::uintptr_t>(p) + page - 1) / page * page;
+    const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(p) + bytes) / page * page;
+    if (end > begin && madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE) != 0)
+        works = false; // an older system: the pages come as they are written
+#else
+    (void)p;
+    (void)bytes;
+#endif
+}
 
 void CellColumn::Free::operator()(char* p) const
 {
@@ -85,11 +110,14 @@ void CellColumn::appendInteger(qint64 n)
 void CellColumn::reserveRows(std::size_t rows, bool numbers)
 {
     m_kinds.reserve(rows);
+    prefault(m_kinds.data(), m_kinds.capacity());
     if (numbers) {
         ensureIntegers();
         m_integers.reserve(rows);
+        prefault(m_integers.data(), m_integers.capacity() * sizeof(qint64));
     } else {
         m_ends.reserve(rows);
+        prefault(m_ends.data(), m_ends.capacity() * sizeof(std::uint32_t));
     }
 }
 
@@ -116,6 +144,12 @@ void CellColumn::appendText(const char* utf8, std::size_t size)
     }
     if (m_textSize + size > m_textCapacity)
         reserveText(std::max({m_textSize + size, m_textCapacity * 2, std::size_t(4096)}));
+    if (m_textSize + size > m_textPrefaulted) {
+        // The pages ahead, a megabyte at a time.
+        const std::size_t upTo = std::min(m_textCapacity, std::max(m_textSize + size, m_textPrefaulted + (1u << 20)));
+        prefault(m_text.get() + m_textPrefaulted, upTo - m_textPrefaulted);
+        m_textPrefaulted = upTo;
+    }
     if (size > 0)
         std::memcpy(m_text.get() + m_textSize, utf8, size);
     m_textSize += size;
@@ -166,6 +200,7 @@ void CellColumn::shrinkToFit()
             m_text.release();
             m_text.reset(shrunk);
             m_textCapacity = m_textSize;
+            m_textPrefaulted = std::min(m_textPrefaulted, m_textCapacity);
         }
     }
     m_kinds.shrink_to_fit();

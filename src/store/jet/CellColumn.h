@@ -13,6 +13,11 @@
 
 namespace jet {
 
+// Makes the pages of [p, p + bytes) present at once, for memory about to be filled: one call
+// rather than a fault for each page when it is first written, which costs several times more on
+// some machines (virtual ones). Does nothing where the system cannot.
+void prefault(void* p, std::size_t bytes);
+
 // The cells of one column of a table, row after row, held once and compactly: the kind of each
 // cell, the numbers in one array (made when the column first holds one), and the texts as UTF-8
 // in one buffer, row after row, with where each ends. A QString is made only when a text is
@@ -27,9 +32,12 @@ public:
     CellColumn& operator=(CellColumn&&) noexcept;
 
     int rowCount() const { return int(m_kinds.size()); }
-    Value::Kind kind(int row) const { return m_kinds[std::size_t(row)] == kNull ? Value::Kind::Null
-                                             : m_kinds[std::size_t(row)] == kInteger ? Value::Kind::Integer
-                                                                                     : Value::Kind::Text; }
+    Value::Kind kind(int row) const
+    {
+        return m_kinds[std::size_t(row)] == kNull      ? Value::Kind::Null
+               : m_kinds[std::size_t(row)] == kInteger ? Value::Kind::Integer
+                                                       : Value::Kind::Text;
+    }
     // The number of an Integer cell.
     qint64 integer(int row) const { return m_integers[std::size_t(row)]; }
     // The UTF-8 of a Text cell.
@@ -77,6 +85,7 @@ private:
     std::unique_ptr<char, Free> m_text;
     std::size_t m_textSize = 0;
     std::size_t m_textCapacity = 0;
+    std::size_t m_textPrefaulted = 0;  // the texts' pages made present ahead of the texts
     std::vector<std::uint32_t> m_ends; // where each row's text ends in m_text; else empty
     std::unordered_map<int, std::string> m_changed;
 };
