@@ -145,8 +145,8 @@ void CellColumn::appendText(const char* utf8, std::size_t size)
     if (m_textSize + size > m_textCapacity)
         reserveText(std::max({m_textSize + size, m_textCapacity * 2, std::size_t(4096)}));
     if (m_textSize + size > m_textPrefaulted) {
-        // The pages ahead, a megabyte at a time.
-        const std::size_t upTo = std::min(m_textCapacity, std::max(m_textSize + size, m_textPrefaulted + (1u << 20)));
+        // The pages ahead, a quarter of a megabyte at a time.
+        const std::size_t upTo = std::min(m_textCapacity, std::max(m_textSize + size, m_textPrefaulted + (1u << 18)));
         prefault(m_text.get() + m_textPrefaulted, upTo - m_textPrefaulted);
         m_textPrefaulted = upTo;
     }

@@ -1,5 +1,7 @@
 #include "store/jet/FoldedColumn.h"
 
+#include "store/jet/CellColumn.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cstring>
@@ -188,6 +190,8 @@ void FoldedColumn::reserve(std::size_t rows, std::size_t bytes)
 {
     m_starts.reserve(rows + 1);
     m_bytes.reserve(bytes);
+    prefault(m_starts.data(), m_starts.capacity() * sizeof(std::size_t));
+    prefault(m_bytes.data(), m_bytes.capacity());
 }
 
 void FoldedColumn::shrinkToFit()
