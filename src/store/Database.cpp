@@ -334,8 +334,11 @@ void DatabaseData::loadTables()
         }
         const int columns = int(table->schema.columns.size());
         table->columns.resize(std::size_t(columns));
-        table->rowids.reserve(rowCount);
-        jet::prefault(table->rowids.data(), table->rowids.capacity() * sizeof(qint64));
+        try {
+            table->rowids.reserve(rowCount);
+        } catch (const std::exception&) {
+            // a hint only
+        }
         for (int c = 0; c < columns; ++c) {
             const bool numbers = table->types[std::size_t(c)].startsWith(QLatin1String("INT"));
             table->columns[std::size_t(c)].reserveRows(rowCount, numbers);
@@ -343,7 +346,17 @@ void DatabaseData::loadTables()
                 table->columns[std::size_t(c)].reserveText(fileBytes);
         }
         int rc;
+        // The arrays' pages are made present a block of rows at a time, as the rows come: a row
+        // count guessed too high costs no memory.
+        constexpr std::size_t block = 8192;
         while ((rc = sqlite3_step(rows.stmt)) == SQLITE_ROW) {
+            if (const std::size_t row = table->rowids.size(); row % block == 0) {
+                const std::size_t upTo = std::min(row + block, table->rowids.capacity());
+                if (upTo > row)
+                    jet::prefault(table->rowids.data() + row, (upTo - row) * sizeof(qint64));
+                for (jet::CellColumn& column : table->columns)
+                    column.prefaultRows(row + block);
+            }
             for (int c = 0; c < columns; ++c)
                 appendColumnValue(table->columns[std::size_t(c)], rows.stmt, c + 1);
             table->rowids.push_back(sqlite3_column_int64(rows.stmt, 0));

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <limits>
 #include <new>
+#include <stdexcept>
+#include <type_traits>
 #if defined(__linux__)
 #include <sys/mman.h>
 #include <unistd.h>
@@ -107,31 +109,50 @@ void CellColumn::appendInteger(qint64 n)
     m_integers.back() = n;
 }
 
-void CellColumn::reserveRows(std::size_t rows, bool numbers)
+void CellColumn::reserveRows(std::size_t rows, bool numbers) noexcept
 {
-    m_kinds.reserve(rows);
-    prefault(m_kinds.data(), m_kinds.capacity());
-    if (numbers) {
-        ensureIntegers();
-        m_integers.reserve(rows);
-        prefault(m_integers.data(), m_integers.capacity() * sizeof(qint64));
-    } else {
-        m_ends.reserve(rows);
-        prefault(m_ends.data(), m_ends.capacity() * sizeof(std::uint32_t));
+    try {
+        m_kinds.reserve(rows);
+        if (numbers) {
+            ensureIntegers();
+            m_integers.reserve(rows);
+        } else {
+            m_ends.reserve(rows);
+        }
+    } catch (const std::exception&) {
+        // a hint only
     }
 }
 
-void CellColumn::reserveText(std::size_t bytes)
+void CellColumn::prefaultRows(std::size_t rows)
 {
-    bytes = std::min<std::size_t>(bytes, std::numeric_limits<std::uint32_t>::max());
-    if (bytes <= m_textCapacity)
-        return;
-    char* grown = static_cast<char*>(std::realloc(m_text.get(), bytes));
+    const auto ahead = [rows](auto& array) {
+        using Item = typename std::remove_reference_t<decltype(array)>::value_type;
+        const std::size_t upTo = std::min(rows, array.capacity());
+        if (upTo > array.size())
+            prefault(array.data() + array.size(), (upTo - array.size()) * sizeof(Item));
+    };
+    ahead(m_kinds);
+    ahead(m_integers);
+    ahead(m_ends);
+}
+
+bool CellColumn::growText(std::size_t capacity)
+{
+    char* grown = static_cast<char*>(std::realloc(m_text.get(), capacity));
     if (!grown)
-        throw std::bad_alloc();
+        return false;
     m_text.release();
     m_text.reset(grown);
-    m_textCapacity = bytes;
+    m_textCapacity = capacity;
+    return true;
+}
+
+void CellColumn::reserveText(std::size_t bytes) noexcept
+{
+    bytes = std::min<std::size_t>(bytes, std::numeric_limits<std::uint32_t>::max());
+    if (bytes > m_textCapacity)
+        growText(bytes); // a hint only
 }
 
 void CellColumn::appendText(const char* utf8, std::size_t size)
@@ -142,8 +163,10 @@ void CellColumn::appendText(const char* utf8, std::size_t size)
         m_changed[rowCount() - 1].assign(utf8, size);
         return;
     }
-    if (m_textSize + size > m_textCapacity)
-        reserveText(std::max({m_textSize + size, m_textCapacity * 2, std::size_t(4096)}));
+    if (m_textSize + size > m_textCapacity &&
+        !growText(std::min<std::size_t>(std::max({m_textSize + size, m_textCapacity * 2, std::size_t(4096)}),
+                                        std::numeric_limits<std::uint32_t>::max())))
+        throw std::bad_alloc();
     if (m_textSize + size > m_textPrefaulted) {
         // The pages ahead, a quarter of a megabyte at a time.
         const std::size_t upTo = std::min(m_textCapacity, std::max(m_textSize + size, m_textPrefaulted + (1u << 18)));

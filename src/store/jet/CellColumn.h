@@ -50,10 +50,13 @@ public:
     // All the texts' bytes as loaded, a bound for buffers made from them.
     std::size_t textBytes() const { return m_textSize; }
 
-    // Makes room for `rows` rows in all, numbers held in each.
-    void reserveRows(std::size_t rows, bool numbers);
-    // Makes room for `bytes` of text to be added: address space only, until text fills it.
-    void reserveText(std::size_t bytes);
+    // Hints for a load: room for `rows` rows in all, numbers held in each when `numbers`, and for
+    // `bytes` of text; address space only, until rows fill it. Nothing happens when the room
+    // cannot be had: the arrays then grow as rows come.
+    void reserveRows(std::size_t rows, bool numbers) noexcept;
+    void reserveText(std::size_t bytes) noexcept;
+    // Makes the arrays' pages for the rows up to `rows` present ahead of a load (prefault).
+    void prefaultRows(std::size_t rows);
     // Adds a row at the end.
     void appendNull();
     void appendInteger(qint64 n);
@@ -72,6 +75,7 @@ private:
         kChanged // in m_changed
     };
     void pushKind(unsigned char kind);
+    bool growText(std::size_t capacity);
     void ensureIntegers();
 
     std::vector<unsigned char> m_kinds;
