@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QTimer>
 #include <algorithm>
 
 namespace {
@@ -179,9 +180,12 @@ frmMain* runStartup(ReaderSession& session, const QString& databaseFile)
     }
     // The page, query and history of the last close.
     restoreLastReading(*window, readLastReading(settingsStore()));
-    // The daily backup of the notes, once the first page stands; it tells of its own failure.
-    if (Database* database = session.VerseDatabase())
-        backUpNotesIfDue(*database, NoteBackups::standardFolder(), QDateTime::currentDateTimeUtc());
+    // The daily backup of the notes (a copy of the whole file, checked) once the first page has
+    // been shown, so that it never holds the first page back; it tells of its own failure.
+    QTimer::singleShot(0, window, [&session] {
+        if (Database* database = session.VerseDatabase())
+            backUpNotesIfDue(*database, NoteBackups::standardFolder(), QDateTime::currentDateTimeUtc());
+    });
     return window;
 }
 

@@ -28,14 +28,17 @@ struct Statement
     ~Statement() { sqlite3_finalize(stmt); }
 };
 
-jet::Value columnValue(sqlite3_stmt* stmt, int col)
+// Adds the value of column `col` of the row that `stmt` stands on to `cells`, the text straight
+// from SQLite's UTF-8.
+void appendColumnValue(jet::CellColumn& cells, sqlite3_stmt* stmt, int col)
 {
     switch (sqlite3_column_type(stmt, col)) {
-    case SQLITE_INTEGER: return jet::Value::fromInteger(sqlite3_column_int64(stmt, col));
-    case SQLITE_NULL: return jet::Value::null();
+    case SQLITE_INTEGER: cells.appendInteger(sqlite3_column_int64(stmt, col)); break;
+    case SQLITE_NULL: cells.appendNull(); break;
     default: {
         const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, col));
-        return jet::Value::fromText(QString::fromUtf8(text, sqlite3_column_bytes(stmt, col)));
+        cells.appendText(text, std::size_t(sqlite3_column_bytes(stmt, col)));
+        break;
     }
     }
 }
@@ -93,13 +96,14 @@ const TableData::ValueIndex* TableData::valueIndex(int column)
     auto found = valueIndexes.find(column);
     if (found == valueIndexes.end()) {
         std::vector<std::pair<qint64, int>> pairs;
-        pairs.reserve(rows.size());
+        pairs.reserve(std::size_t(rowCount()));
         bool wholeNumbers = true;
-        for (int i = 0; i < int(rows.size()); ++i) {
-            const jet::Value& v = rows[i][column].value;
-            if (v.kind == jet::Value::Kind::Integer) {
-                pairs.emplace_back(v.integer, i);
-            } else if (v.kind == jet::Value::Kind::Text) {
+        const jet::CellColumn& cells = columns[std::size_t(column)];
+        for (int i = 0; i < rowCount(); ++i) {
+            const jet::Value::Kind kind = cells.kind(i);
+            if (kind == jet::Value::Kind::Integer) {
+                pairs.emplace_back(cells.integer(i), i);
+            } else if (kind == jet::Value::Kind::Text) {
                 wholeNumbers = false; // text compares by its own rules: no index
                 break;
             }
@@ -135,14 +139,18 @@ const jet::FoldedColumn& TableData::foldedColumn(int column)
     std::unique_ptr<jet::FoldedColumn>& folded = foldedColumns[std::size_t(column)];
     if (!folded) {
         auto made = std::make_unique<jet::FoldedColumn>();
-        // Folded text is as long as the text in most scripts (ASCII alike), and a row ends in one byte.
-        std::size_t bytes = rows.size();
-        for (const jet::Row& row : rows)
-            if (std::size_t(column) < row.size())
-                bytes += std::size_t(row[std::size_t(column)].value.text.size());
-        made->reserve(rows.size(), bytes);
-        for (const jet::Row& row : rows)
-            made->append(std::size_t(column) < row.size() ? row[std::size_t(column)].value : jet::Value::null());
+        const jet::CellColumn& cells = columns[std::size_t(column)];
+        // Folded text is as long as the UTF-8 in most scripts (ASCII alike), and a row ends in one
+        // byte.
+        const auto rows = std::size_t(rowCount());
+        made->reserve(rows, cells.textBytes() + rows);
+        for (int i = 0; i < rowCount(); ++i) {
+            switch (cells.kind(i)) {
+            case jet::Value::Kind::Null: made->appendNull(); break;
+            case jet::Value::Kind::Integer: made->appendInteger(cells.integer(i)); break;
+            case jet::Value::Kind::Text: made->appendText(cells.utf8(i)); break;
+            }
+        }
         made->shrinkToFit();
         folded = std::move(made);
     }
@@ -156,7 +164,7 @@ void TableData::dropFolded(int column)
 }
 
 CandidateRows::CandidateRows(TableData& table, const jet::Criterion& criterion)
-    : m_rowCount(int(table.rows.size()))
+    : m_rowCount(table.rowCount())
 {
     jet::Criterion::RequiredTexts required = criterion.requiredTexts();
     for (auto& [column, literal] : required.texts)
@@ -254,6 +262,7 @@ void DatabaseData::loadTables()
         if (rc != SQLITE_DONE)
             fail(QStringLiteral("Cannot read the database"));
     }
+    const auto fileBytes = std::size_t(std::clamp<qint64>(QFileInfo(path).size(), 0, qint64(1) << 28));
     for (const auto& [name, withoutRowid] : listed) {
         auto table = std::make_unique<TableData>();
         table->name = name;
@@ -310,18 +319,52 @@ void DatabaseData::loadTables()
             (withoutRowid ? "SELECT 0, * FROM " : "SELECT rowid, * FROM ") + quoted(name) + " ORDER BY " + order;
         if (sqlite3_prepare_v2(handle, sql.constData(), -1, &rows.stmt, nullptr) != SQLITE_OK)
             fail(QStringLiteral("Cannot read the table %1").arg(name));
+        // Room for the rows at once, as many as the range of rowids tells (without a walk over the
+        // whole table) and the file can hold, and for the texts of a column as many bytes as the
+        // file, which costs address space only: the arrays are seldom copied as they grow.
+        std::size_t rowCount = 0;
+        if (!withoutRowid) {
+            Statement range;
+            const QByteArray rangeSql = "SELECT max(rowid) - min(rowid) + 1 FROM " + quoted(name);
+            if (sqlite3_prepare_v2(handle, rangeSql.constData(), -1, &range.stmt, nullptr) != SQLITE_OK ||
+                sqlite3_step(range.stmt) != SQLITE_ROW)
+                fail(QStringLiteral("Cannot read the table %1").arg(name));
+            // A row takes some bytes of the file: at least a byte of header and two of its place.
+            rowCount = std::size_t(std::clamp<qint64>(sqlite3_column_int64(range.stmt, 0), 0, qint64(fileBytes / 4)));
+        }
         const int columns = int(table->schema.columns.size());
+        table->columns.resize(std::size_t(columns));
+        try {
+            table->rowids.reserve(rowCount);
+        } catch (const std::exception&) {
+            // a hint only
+        }
+        for (int c = 0; c < columns; ++c) {
+            const bool numbers = table->types[std::size_t(c)].startsWith(QLatin1String("INT"));
+            table->columns[std::size_t(c)].reserveRows(rowCount, numbers);
+            if (!numbers)
+                table->columns[std::size_t(c)].reserveText(fileBytes);
+        }
         int rc;
+        // The arrays' pages are made present a block of rows at a time, as the rows come: a row
+        // count guessed too high costs no memory.
+        constexpr std::size_t block = 8192;
         while ((rc = sqlite3_step(rows.stmt)) == SQLITE_ROW) {
-            jet::Row row;
-            row.reserve(columns);
+            if (const std::size_t row = table->rowids.size(); row % block == 0) {
+                const std::size_t upTo = std::min(row + block, table->rowids.capacity());
+                if (upTo > row)
+                    jet::prefault(table->rowids.data() + row, (upTo - row) * sizeof(qint64));
+                for (jet::CellColumn& column : table->columns)
+                    column.prefaultRows(row + block);
+            }
             for (int c = 0; c < columns; ++c)
-                row.push_back(jet::Cell::make(columnValue(rows.stmt, c + 1)));
+                appendColumnValue(table->columns[std::size_t(c)], rows.stmt, c + 1);
             table->rowids.push_back(sqlite3_column_int64(rows.stmt, 0));
-            table->rows.push_back(std::move(row));
         }
         if (rc != SQLITE_DONE)
             fail(QStringLiteral("Cannot read the table %1").arg(name));
+        for (jet::CellColumn& column : table->columns)
+            column.shrinkToFit();
         tables.push_back(std::move(table));
     }
 }
@@ -344,14 +387,14 @@ void TableData::bindRow(sqlite3_stmt* stmt, int rowIndex, int firstParameter) co
         return;
     }
     for (size_t k = 0; k < rowKeyColumns.size(); ++k)
-        bindValue(stmt, firstParameter + int(k), rows[rowIndex][rowKeyColumns[k]].value);
+        bindValue(stmt, firstParameter + int(k), columns[std::size_t(rowKeyColumns[k])].value(rowIndex));
 }
 
 void DatabaseData::writeCell(TableData& table, int rowIndex, int column, const jet::Value& value)
 {
     beforeWrite();
     const jet::Value stored = updateCell(table, rowIndex, column, value);
-    table.rows[rowIndex][column] = jet::Cell::make(stored);
+    table.columns[std::size_t(column)].set(rowIndex, stored);
     table.valueIndexes.erase(column);
     table.dropFolded(column);
 }
@@ -403,19 +446,16 @@ int DatabaseData::appendRow(TableData& table, const std::vector<jet::Value>& val
     const qint64 rowid = sqlite3_last_insert_rowid(handle);
     if (table.keyColumn >= 0)
         stored[table.keyColumn] = jet::Value::fromInteger(rowid);
-    jet::Row row;
-    row.reserve(columns);
-    for (auto& v : stored)
-        row.push_back(jet::Cell::make(std::move(v)));
     // Rows are added at the end, where SQLite gives them a key above every other; recordsets
     // hold row indexes, so the rows already in memory never move.
+    for (int c = 0; c < columns; ++c)
+        table.columns[std::size_t(c)].append(stored[std::size_t(c)]);
     table.rowids.push_back(rowid);
     for (std::size_t c = 0; c < table.foldedColumns.size(); ++c)
         if (table.foldedColumns[c])
-            table.foldedColumns[c]->append(row[c].value);
-    table.rows.push_back(std::move(row));
+            table.foldedColumns[c]->append(stored[c]);
     table.valueIndexes.clear();
-    return int(table.rows.size()) - 1;
+    return table.rowCount() - 1;
 }
 
 Database::Database(std::shared_ptr<DatabaseData> data)
@@ -427,6 +467,8 @@ Database::~Database() = default;
 
 namespace {
 
+// A database, its rows in memory and its recordsets are used from one thread, so the handle
+// takes no lock of its own on each call (NOMUTEX in the callers' flags).
 std::shared_ptr<DatabaseData> openHandle(const QString& path, int flags)
 {
     auto data = std::make_shared<DatabaseData>();
@@ -446,9 +488,14 @@ std::unique_ptr<Database> Database::open(const QString& path)
     if (!info.isFile())
         throw StoreError(QStringLiteral("The file %1 does not exist.").arg(path));
     const QString staleLogNotice = setAsideStaleLog(path);
-    auto data = openHandle(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX);
+    auto data = openHandle(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX);
     // Reading the schema is where SQLite first notices a file that is not a database.
+    // The rows are read through a mapping of the file rather than into SQLite's cache of pages,
+    // which would hold the whole file once more for no gain; the mapping goes after the load.
+    const QByteArray mapping = "PRAGMA mmap_size=" + QByteArray::number(qint64(1) << 30);
+    sqlite3_exec(data->handle, mapping.constData(), nullptr, nullptr, nullptr);
     data->loadTables();
+    sqlite3_exec(data->handle, "PRAGMA mmap_size=0", nullptr, nullptr, nullptr);
     if (!sqlite3_db_readonly(data->handle, "main")) {
         // A read-only or locked file keeps its journal mode; its writes fail later with a message.
         sqlite3_exec(data->handle, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
@@ -469,7 +516,7 @@ std::unique_ptr<Database> Database::create(const QString& path, const QString& /
 {
     if (QFileInfo::exists(path))
         throw StoreError(QStringLiteral("The database %1 already exists.").arg(path));
-    auto data = openHandle(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX);
+    auto data = openHandle(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX);
     // Writing the header makes the file now, so a folder that refuses files fails here.
     data->exec("PRAGMA user_version=1");
     data->exec("PRAGMA synchronous=FULL");
@@ -510,6 +557,7 @@ void Database::execute(const QString& statement)
         table->schema.columns.push_back(parsed.columns[c]);
         table->types.push_back(type);
     }
+    table->columns.resize(parsed.columns.size());
     sql += ")";
     m_data->exec(sql.constData());
     m_data->tables.push_back(std::move(table));
@@ -527,12 +575,12 @@ std::unique_ptr<Recordset> Database::openRecordset(const QString& source)
     if (!table)
         throw StoreError(QStringLiteral("The table '%1' does not exist.").arg(parsed.table));
     std::vector<int> rows;
-    const int count = int(table->rows.size());
+    const int count = table->rowCount();
     if (parsed.where) {
         CandidateRows candidates(*table, *parsed.where);
         for (int i = candidates.next(0); i < count; i = candidates.next(i + 1)) {
-            const FoldedRow folded(*table, i);
-            if (candidates.sufficient() || parsed.where->matches(table->rows[i], &folded))
+            const TableRow row(*table, i);
+            if (candidates.sufficient() || parsed.where->matches(row, &row))
                 rows.push_back(i);
         }
     } else {

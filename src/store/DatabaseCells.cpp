@@ -75,9 +75,9 @@ jet::Value Database::readCell(const QString& table, qint64 key, int column)
         throw StoreError(QStringLiteral("The row %1 is no longer in the database %2.").arg(key).arg(m_data->path));
     if (rc != SQLITE_ROW)
         m_data->fail(doing);
-    jet::Cell& held = cell.table->rows[cell.rowIndex][column];
-    if (!(held.value == value)) {
-        held = jet::Cell::make(value);
+    jet::CellColumn& held = cell.table->columns[std::size_t(column)];
+    if (!held.holds(cell.rowIndex, value)) {
+        held.set(cell.rowIndex, value);
         cell.table->valueIndexes.erase(column);
         cell.table->dropFolded(column);
     }
@@ -112,7 +112,7 @@ void Database::writeCells(const QString& table, int column, const std::vector<st
         throw;
     }
     for (size_t i = 0; i < values.size(); ++i)
-        cells[i].table->rows[cells[i].rowIndex][column] = jet::Cell::make(stored[i]);
+        cells[i].table->columns[std::size_t(column)].set(cells[i].rowIndex, stored[i]);
     cells.front().table->valueIndexes.erase(column);
     cells.front().table->dropFolded(column);
 }

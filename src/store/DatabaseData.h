@@ -3,6 +3,7 @@
 // Internal to the store: the open SQLite handle and the tables in memory, shared by a Database
 // and every Recordset opened on it.
 
+#include "store/jet/CellColumn.h"
 #include "store/jet/FoldedColumn.h"
 #include "store/jet/Statement.h"
 #include "store/jet/Value.h"
@@ -22,11 +23,13 @@ struct TableData
     QString name;
     jet::Schema schema;
     std::vector<QString> types;
-    // Ascending ID (the column named ID) as read from the file, else in the order of the primary
+    // The rows, held column by column (one CellColumn for each column of the schema): in
+    // ascending ID (the column named ID) as read from the file, else in the order of the primary
     // key of a table without rowid, else in the order the rows were added. Rows added later go
     // at the end.
-    std::vector<jet::Row> rows;
-    std::vector<qint64> rowids;     // parallel to rows; 0 in a table without rowid
+    std::vector<jet::CellColumn> columns;
+    std::vector<qint64> rowids; // one for each row; 0 in a table without rowid
+    int rowCount() const { return int(rowids.size()); }
     int keyColumn = -1;             // the column that is the rowid itself (a lone INTEGER PRIMARY KEY), if any
     int idColumn = -1;              // the column named ID, if any
     std::vector<int> rowKeyColumns; // a table without rowid: the primary key's columns, which name a row
@@ -61,15 +64,19 @@ struct TableData
     ~TableData();
 };
 
-// The folded texts of one row of a table, for evaluating a criterion on it.
-class FoldedRow final : public jet::FoldedCells
+// One row of a table, for evaluating a criterion on it: its cells and their folded texts.
+class TableRow final : public jet::RowCells, public jet::FoldedCells
 {
 public:
-    FoldedRow(TableData& table, int row)
+    TableRow(TableData& table, int row)
         : m_table(table)
         , m_row(row)
     {
     }
+    int cellCount() const override { return int(m_table.columns.size()); }
+    jet::Value::Kind kind(int column) const override { return m_table.columns[std::size_t(column)].kind(m_row); }
+    qint64 integer(int column) const override { return m_table.columns[std::size_t(column)].integer(m_row); }
+    QString text(int column) const override { return m_table.columns[std::size_t(column)].text(m_row); }
     std::string_view folded(int column) const override { return m_table.foldedColumn(column).text(m_row); }
 
 private:
@@ -137,7 +144,7 @@ struct DatabaseData
     void writeCell(TableData& table, int rowIndex, int column, const jet::Value& value);
     // The statement part of writeCell: the row in the file only; returns the value as stored.
     jet::Value updateCell(TableData& table, int rowIndex, int column, const jet::Value& value);
-    // Inserts a row and appends it in memory; returns its index in table.rows.
+    // Inserts a row and appends it in memory; returns its index among the table's rows.
     int appendRow(TableData& table, const std::vector<jet::Value>& values);
     // Reads every table of the file into memory, replacing what was there.
     void loadTables();

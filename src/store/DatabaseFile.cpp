@@ -107,8 +107,8 @@ QString journalMode(sqlite3* handle)
 void reopen(DatabaseData& data)
 {
     sqlite3* fresh = nullptr;
-    if (sqlite3_open_v2(native(data.path).constData(), &fresh, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX,
-                        nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(native(data.path).constData(), &fresh, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) !=
+        SQLITE_OK) {
         const QString message = fresh ? QString::fromUtf8(sqlite3_errmsg(fresh)) : QStringLiteral("out of memory");
         sqlite3_close(fresh);
         throw StoreError(QStringLiteral("Cannot open the database again: %1 (%2)").arg(message, data.path));

@@ -121,8 +121,8 @@ void Recordset::findFrom(const QString& criteria, int start, int step)
 
 bool Recordset::matches(const jet::Criterion& c, int row) const
 {
-    const FoldedRow folded(*m_table, row);
-    return c.matches(m_table->rows[std::size_t(row)], &folded);
+    const TableRow cells(*m_table, row);
+    return c.matches(cells, &cells);
 }
 
 void Recordset::findFirst(const QString& criteria)
@@ -145,11 +145,11 @@ void Recordset::findPrevious(const QString& criteria)
     findFrom(criteria, std::min(m_pos, int(m_rows.size())) - 1, -1);
 }
 
-const jet::Row& Recordset::currentRow() const
+int Recordset::currentRow() const
 {
     if (bof() || eof())
         throw StoreError(QStringLiteral("No current record."));
-    return m_table->rows[m_rows[m_pos]];
+    return m_rows[std::size_t(m_pos)];
 }
 
 std::optional<jet::Value> Recordset::current(int position) const
@@ -171,10 +171,10 @@ int Recordset::fieldIndex(QStringView name) const
 
 jet::Value Recordset::field(int position) const
 {
-    const jet::Row& row = currentRow();
-    if (position < 0 || position >= int(row.size()))
+    const int row = currentRow();
+    if (position < 0 || position >= fieldCount())
         throw StoreError(QStringLiteral("Item not found in this collection (field %1).").arg(position));
-    return row[position].value;
+    return m_table->columns[std::size_t(position)].value(row);
 }
 
 void Recordset::edit()

@@ -64,7 +64,7 @@ private:
         Edit,
         Add
     };
-    const jet::Row& currentRow() const;
+    int currentRow() const; // the table's row the cursor stands on; throws when none
     const jet::Criterion& criterion(const QString& text);
     void findFrom(const QString& criteria, int start, int step);
     bool matches(const jet::Criterion& c, int row) const;

@@ -85,6 +85,44 @@ private Q_SLOTS:
         QCOMPARE(Database::open(m_path)->readCell(QStringLiteral("tblMain"), 4, 5).text, QStringLiteral("by key "));
     }
 
+    // A cell written twice holds the last value: in memory, for a search over its column, in the
+    // file, and when the file is opened again.
+    void writtenCellHoldsItsValue_data()
+    {
+        QTest::addColumn<bool>("isNull");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("pattern"); // a Like pattern that finds it; empty for none
+        QTest::newRow("text beyond ASCII") << false << QStringLiteral("Σοφία and ÉCOLE ") << QStringLiteral("*école*");
+        QTest::newRow("empty text, not Null") << false << QString() << QStringLiteral("");
+        QTest::newRow("Null") << true << QString() << QString();
+    }
+    void writtenCellHoldsItsValue()
+    {
+        QFETCH(bool, isNull);
+        QFETCH(QString, text);
+        QFETCH(QString, pattern);
+        const jet::Value value = isNull ? jet::Value::null() : jet::Value::fromText(text);
+        auto rs = m_db->openRecordset(QStringLiteral("tblMain"));
+        m_db->writeCell(QStringLiteral("tblMain"), 3, 5, jet::Value::fromText(QStringLiteral("a first draft ")));
+        m_db->writeCell(QStringLiteral("tblMain"), 3, 5, value);
+
+        rs->findFirst(QStringLiteral("ID=3"));
+        QVERIFY(rs->field(5) == value);
+        rs->findFirst(QStringLiteral("Note like '*draft*' OR Note like '*a note*'"));
+        QVERIFY(rs->noMatch());
+        rs->findFirst(QStringLiteral("ID=3 AND Note IS NULL"));
+        QCOMPARE(rs->noMatch(), !isNull);
+        if (!pattern.isEmpty()) {
+            rs->findFirst(QStringLiteral("Note like '%1'").arg(pattern));
+            QVERIFY(!rs->noMatch());
+            QCOMPARE(rs->field(0).integer, 3);
+        }
+        QVERIFY(m_db->readCell(QStringLiteral("tblMain"), 3, 5) == value);
+        m_db.reset();
+        auto again = Database::open(m_path)->openRecordset(QStringLiteral("SELECT * FROM tblMain WHERE ID=3"));
+        QVERIFY(again->field(5) == value);
+    }
+
     void addressThatNamesNoCellThrows_data()
     {
         QTest::addColumn<QString>("table");

@@ -24,52 +24,72 @@ bool readWholeNumber(std::string_view s, qint64& out)
     return error == std::errc() && end == s.data() + s.size();
 }
 
-// The cell an operand stands for in `row`; null for Null (also past the end of a short row).
-const Cell* cellOf(const Operand& operand, const Row& row)
+// The cell an operand stands for in a row: its kind and number, read from the constant or the
+// row; Null also past the end of a short row.
+struct CellRef
 {
-    if (operand.kind == Operand::Kind::Constant)
-        return operand.constant.value.isNull() ? nullptr : &operand.constant;
-    if (operand.column < 0 || std::size_t(operand.column) >= row.size())
-        return nullptr;
-    const Cell& cell = row[std::size_t(operand.column)];
-    return cell.value.isNull() ? nullptr : &cell;
+    const Operand* operand;
+    const RowCells* row;
+    Value::Kind kind = Value::Kind::Null;
+    qint64 integer = 0;
+
+    explicit operator bool() const { return kind != Value::Kind::Null; }
+    // The text of a Text cell.
+    QString text() const
+    {
+        return operand->kind == Operand::Kind::Constant ? operand->constant.value.text : row->text(operand->column);
+    }
+};
+
+CellRef cellOf(const Operand& operand, const RowCells& row)
+{
+    CellRef cell{&operand, &row};
+    if (operand.kind == Operand::Kind::Constant) {
+        cell.kind = operand.constant.value.kind;
+        cell.integer = operand.constant.value.integer;
+    } else if (operand.column >= 0 && operand.column < row.cellCount()) {
+        cell.kind = row.kind(operand.column);
+        if (cell.kind == Value::Kind::Integer)
+            cell.integer = row.integer(operand.column);
+    }
+    return cell;
 }
 
-// The folded text of the non-null cell that `operand` stands for, without allocating where it
-// can: numbers are written into `digits`, texts come from the constant or from `cells`; `scratch`
-// holds a text folded here when neither has it.
+// The folded text of a non-null cell, without allocating where it can: numbers are written into
+// `digits`, texts come from the constant or from `cells`; `scratch` holds a text folded here when
+// neither has it.
 struct TextBuffer
 {
     char digits[24];
     std::string scratch;
 
-    std::string_view of(const Operand& operand, const Cell& cell, const FoldedCells* cells)
+    std::string_view of(const CellRef& cell, const FoldedCells* cells)
     {
-        if (cell.value.kind == Value::Kind::Integer) {
-            const auto result = std::to_chars(digits, digits + sizeof digits, cell.value.integer);
+        if (cell.kind == Value::Kind::Integer) {
+            const auto result = std::to_chars(digits, digits + sizeof digits, cell.integer);
             return {digits, std::size_t(result.ptr - digits)};
         }
-        if (operand.kind == Operand::Kind::Constant)
-            return operand.folded;
+        if (cell.operand->kind == Operand::Kind::Constant)
+            return cell.operand->folded;
         if (cells)
-            return cells->folded(operand.column);
-        scratch = foldCase(cell.value.text);
+            return cells->folded(cell.operand->column);
+        scratch = foldCase(cell.text());
         return scratch;
     }
 };
 
-bool numberOf(const Operand& operand, const Cell& cell, const FoldedCells* cells, qint64& out)
+bool numberOf(const CellRef& cell, const FoldedCells* cells, qint64& out)
 {
-    if (operand.kind == Operand::Kind::Constant) {
-        out = operand.number;
-        return operand.isNumber;
+    if (cell.operand->kind == Operand::Kind::Constant) {
+        out = cell.operand->number;
+        return cell.operand->isNumber;
     }
-    if (cell.value.kind == Value::Kind::Integer) {
-        out = cell.value.integer;
+    if (cell.kind == Value::Kind::Integer) {
+        out = cell.integer;
         return true;
     }
     TextBuffer buffer;
-    return readWholeNumber(buffer.of(operand, cell, cells), out);
+    return readWholeNumber(buffer.of(cell, cells), out);
 }
 
 bool holds(std::strong_ordering order, Expr::Comparison comparison)
@@ -90,36 +110,37 @@ Truth truthOf(bool b)
     return b ? Truth::True : Truth::False;
 }
 
-Truth compare(const Expr& e, const Row& row, const FoldedCells* cells)
+Truth compare(const Expr& e, const RowCells& row, const FoldedCells* cells)
 {
-    const Cell* l = cellOf(e.left, row);
-    const Cell* r = cellOf(e.right, row);
+    const CellRef l = cellOf(e.left, row);
+    const CellRef r = cellOf(e.right, row);
     if (!l || !r)
         return Truth::Unknown;
     qint64 a = 0;
     qint64 b = 0;
     // The constant side is usually on the right; test it first, as it costs nothing.
-    if (numberOf(e.right, *r, cells, b) && numberOf(e.left, *l, cells, a))
+    if (numberOf(r, cells, b) && numberOf(l, cells, a))
         return truthOf(holds(a <=> b, e.comparison));
     TextBuffer left;
     TextBuffer right;
-    const int order = left.of(e.left, *l, cells).compare(right.of(e.right, *r, cells));
+    const int order = left.of(l, cells).compare(right.of(r, cells));
     return truthOf(holds(order <=> 0, e.comparison));
 }
 
-Truth like(const Expr& e, const Row& row, const FoldedCells* cells)
+Truth like(const Expr& e, const RowCells& row, const FoldedCells* cells)
 {
-    const Cell* text = cellOf(e.left, row);
+    const CellRef text = cellOf(e.left, row);
     if (!text)
         return Truth::Unknown;
     TextBuffer buffer;
     if (e.pattern)
-        return truthOf(e.pattern->matches(buffer.of(e.left, *text, cells)) != e.negated);
-    const Cell* pattern = cellOf(e.right, row);
+        return truthOf(e.pattern->matches(buffer.of(text, cells)) != e.negated);
+    const CellRef pattern = cellOf(e.right, row);
     if (!pattern)
         return Truth::Unknown;
-    const LikePattern compiled(pattern->value.toString());
-    return truthOf(compiled.matches(buffer.of(e.left, *text, cells)) != e.negated);
+    const LikePattern compiled(pattern.kind == Value::Kind::Integer ? QString::number(pattern.integer)
+                                                                    : pattern.text());
+    return truthOf(compiled.matches(buffer.of(text, cells)) != e.negated);
 }
 
 } // namespace
@@ -147,7 +168,7 @@ Operand Operand::fromConstant(Value value)
     return o;
 }
 
-Truth Expr::evaluate(const Row& row, const FoldedCells* cells) const
+Truth Expr::evaluate(const RowCells& row, const FoldedCells* cells) const
 {
     switch (kind) {
     case Kind::And: {
@@ -176,7 +197,7 @@ Truth Expr::evaluate(const Row& row, const FoldedCells* cells) const
         const Truth t = terms.front()->evaluate(row, cells);
         return t == Truth::Unknown ? t : truthOf(t == Truth::False);
     }
-    case Kind::IsNull: return truthOf((cellOf(left, row) == nullptr) != negated);
+    case Kind::IsNull: return truthOf(!cellOf(left, row) != negated);
     case Kind::Compare: return compare(*this, row, cells);
     case Kind::Like: return like(*this, row, cells);
     }

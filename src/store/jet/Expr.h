@@ -65,7 +65,7 @@ struct Expr
     std::optional<LikePattern> pattern;             // Like with a constant pattern, compiled once
 
     // `cells` gives the folded texts of the row; without it they are folded here.
-    Truth evaluate(const Row& row, const FoldedCells* cells) const;
+    Truth evaluate(const RowCells& row, const FoldedCells* cells) const;
 };
 
 } // namespace jet

@@ -1,5 +1,7 @@
 #include "store/jet/FoldedColumn.h"
 
+#include "store/jet/CellColumn.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cstring>
@@ -188,6 +190,8 @@ void FoldedColumn::reserve(std::size_t rows, std::size_t bytes)
 {
     m_starts.reserve(rows + 1);
     m_bytes.reserve(bytes);
+    prefault(m_starts.data(), m_starts.capacity() * sizeof(std::size_t));
+    prefault(m_bytes.data(), m_bytes.capacity());
 }
 
 void FoldedColumn::shrinkToFit()
@@ -198,13 +202,8 @@ void FoldedColumn::shrinkToFit()
 void FoldedColumn::append(const Value& value)
 {
     switch (value.kind) {
-    case Value::Kind::Null: break;
-    case Value::Kind::Integer: {
-        char digits[24];
-        const auto result = std::to_chars(digits, digits + sizeof digits, value.integer);
-        m_bytes.append(digits, result.ptr);
-        break;
-    }
+    case Value::Kind::Null: appendNull(); break;
+    case Value::Kind::Integer: appendInteger(value.integer); break;
     case Value::Kind::Text: {
         // ASCII text is folded straight into the buffer, as foldCase folds it; other text goes
         // through foldCase.
@@ -223,11 +222,50 @@ void FoldedColumn::append(const Value& value)
             m_bytes.resize(start);
             m_bytes += foldCase(value.text);
         }
+        endRow();
         break;
     }
     }
+}
+
+void FoldedColumn::endRow()
+{
     m_bytes += kRowEnd;
     m_starts.push_back(m_bytes.size());
+}
+
+void FoldedColumn::appendNull()
+{
+    endRow();
+}
+
+void FoldedColumn::appendInteger(qint64 n)
+{
+    char digits[24];
+    const auto result = std::to_chars(digits, digits + sizeof digits, n);
+    m_bytes.append(digits, result.ptr);
+    endRow();
+}
+
+void FoldedColumn::appendText(std::string_view utf8)
+{
+    // ASCII text is folded straight from the UTF-8 into the buffer, as foldCase folds it; other
+    // text goes through foldCase.
+    const std::size_t start = m_bytes.size();
+    const std::size_t n = utf8.size();
+    m_bytes.resize(start + n);
+    char* out = m_bytes.data() + start;
+    unsigned char seen = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const auto u = static_cast<unsigned char>(utf8[i]);
+        seen |= u;
+        out[i] = char(unsigned(u - 'A') < 26u ? u + ('a' - 'A') : u);
+    }
+    if (seen >= 0x80) {
+        m_bytes.resize(start);
+        m_bytes += foldCase(QString::fromUtf8(utf8.data(), qsizetype(n)));
+    }
+    endRow();
 }
 
 int FoldedColumn::rowAt(std::size_t offset) const

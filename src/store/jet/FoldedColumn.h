@@ -25,6 +25,9 @@ public:
     void reserve(std::size_t rows, std::size_t bytes);
     // Adds a row at the end.
     void append(const Value& value);
+    void appendNull();
+    void appendInteger(qint64 n);
+    void appendText(std::string_view utf8);
     void shrinkToFit();
     int rowCount() const { return int(m_starts.size()) - 1; }
     std::string_view text(int row) const
@@ -38,6 +41,7 @@ public:
     int previousContaining(std::string_view needle, int from) const;
 
 private:
+    void endRow();
     int rowAt(std::size_t offset) const;
 
     std::string m_bytes;

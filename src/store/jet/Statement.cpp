@@ -13,9 +13,14 @@ Criterion Criterion::parse(const QString& text, const Schema& schema)
 }
 
 // A criterion that was never parsed has no condition and so matches every row.
-bool Criterion::matches(const Row& row, const FoldedCells* cells) const
+bool Criterion::matches(const RowCells& row, const FoldedCells* cells) const
 {
     return !m_root || m_root->evaluate(row, cells) == Truth::True;
+}
+
+bool Criterion::matches(const Row& row, const FoldedCells* cells) const
+{
+    return matches(RowOfCells(row), cells);
 }
 
 Statement parseStatement(const QString& text, const SchemaLookup& schemaOf)

@@ -23,6 +23,7 @@ public:
     // Null never matches a Like pattern; comparisons with Null are false. `cells` gives the
     // folded texts of the row; without it they are folded here.
     bool matches(const Row& row, const FoldedCells* cells = nullptr) const;
+    bool matches(const RowCells& row, const FoldedCells* cells = nullptr) const;
 
     // The whole number N when the criterion is exactly `column = N` (either way round), so a
     // caller holding rows in ascending order of that column may look the row up directly.

@@ -46,6 +46,37 @@ struct Cell
 
 using Row = std::vector<Cell>;
 
+// Where a criterion reads the cells of a row: their kind, and a number or a text only when it
+// needs one, so that a row held column by column need not be made into Values to be tested.
+class RowCells
+{
+public:
+    virtual int cellCount() const = 0;
+    virtual Value::Kind kind(int column) const = 0;
+    virtual qint64 integer(int column) const = 0; // an Integer cell's number
+    virtual QString text(int column) const = 0;   // a Text cell's text
+
+protected:
+    ~RowCells() = default;
+};
+
+// The cells of a Row, for a criterion.
+class RowOfCells final : public RowCells
+{
+public:
+    explicit RowOfCells(const Row& row)
+        : m_row(row)
+    {
+    }
+    int cellCount() const override { return int(m_row.size()); }
+    Value::Kind kind(int column) const override { return m_row[std::size_t(column)].value.kind; }
+    qint64 integer(int column) const override { return m_row[std::size_t(column)].value.integer; }
+    QString text(int column) const override { return m_row[std::size_t(column)].value.text; }
+
+private:
+    const Row& m_row;
+};
+
 // Where a criterion reads the folded texts of a row's cells, rather than folding them again.
 class FoldedCells
 {

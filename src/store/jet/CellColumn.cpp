@@ -1,0 +1,234 @@
+#include "store/jet/CellColumn.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <new>
+#include <stdexcept>
+#include <type_traits>
+#if defined(__linux__)
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
+
+namespace jet {
+
+void prefault(void* p, std::size_t bytes)
+{
+#if defined(__linux__)
+#if !defined(MADV_POPULATE_WRITE)
+#define MADV_POPULATE_WRITE 23 // Linux 5.14
+#endif
+    static const auto page = std::uintptr_t(sysconf(_SC_PAGESIZE));
+    static bool works = page > 0;
+    if (!works || bytes == 0)
+        return;
+    // The whole pages inside the range: the pages at its edges may hold other data.
+    const std::uintptr_t begin = (reinterpret_cast<std::uintptr_t>(p) + page - 1) / page * page;
+    const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(p) + bytes) / page * page;
+    if (end > begin && madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE) != 0)
+        works = false; // an older system: the pages come as they are written
+#else
+    (void)p;
+    (void)bytes;
+#endif
+}
+
+void CellColumn::Free::operator()(char* p) const
+{
+    std::free(p);
+}
+
+CellColumn::CellColumn() = default;
+CellColumn::~CellColumn() = default;
+CellColumn::CellColumn(CellColumn&&) noexcept = default;
+CellColumn& CellColumn::operator=(CellColumn&&) noexcept = default;
+
+std::string_view CellColumn::utf8(int row) const
+{
+    const auto r = std::size_t(row);
+    if (m_kinds[r] == kChanged)
+        return m_changed.at(row);
+    const std::size_t start = r == 0 ? 0 : m_ends[r - 1];
+    return {m_text.get() + start, m_ends[r] - start};
+}
+
+QString CellColumn::text(int row) const
+{
+    const std::string_view bytes = utf8(row);
+    return QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
+}
+
+Value CellColumn::value(int row) const
+{
+    switch (kind(row)) {
+    case Value::Kind::Null: return Value::null();
+    case Value::Kind::Integer: return Value::fromInteger(integer(row));
+    case Value::Kind::Text: return Value::fromText(text(row));
+    }
+    return Value::null();
+}
+
+bool CellColumn::holds(int row, const Value& value) const
+{
+    if (kind(row) != value.kind)
+        return false;
+    switch (value.kind) {
+    case Value::Kind::Null: return true;
+    case Value::Kind::Integer: return integer(row) == value.integer;
+    case Value::Kind::Text: return text(row) == value.text;
+    }
+    return false;
+}
+
+void CellColumn::pushKind(unsigned char kind)
+{
+    m_kinds.push_back(kind);
+    if (!m_integers.empty())
+        m_integers.push_back(0);
+    if (!m_ends.empty())
+        m_ends.push_back(m_ends.back());
+}
+
+void CellColumn::ensureIntegers()
+{
+    if (m_integers.empty())
+        m_integers.assign(m_kinds.size(), 0); // the rows before held no number
+}
+
+void CellColumn::appendNull()
+{
+    pushKind(kNull);
+}
+
+void CellColumn::appendInteger(qint64 n)
+{
+    pushKind(kInteger);
+    ensureIntegers();
+    m_integers.back() = n;
+}
+
+void CellColumn::reserveRows(std::size_t rows, bool numbers) noexcept
+{
+    try {
+        m_kinds.reserve(rows);
+        if (numbers) {
+            ensureIntegers();
+            m_integers.reserve(rows);
+        } else {
+            m_ends.reserve(rows);
+        }
+    } catch (const std::exception&) {
+        // a hint only
+    }
+}
+
+void CellColumn::prefaultRows(std::size_t rows)
+{
+    const auto ahead = [rows](auto& array) {
+        using Item = typename std::remove_reference_t<decltype(array)>::value_type;
+        const std::size_t upTo = std::min(rows, array.capacity());
+        if (upTo > array.size())
+            prefault(array.data() + array.size(), (upTo - array.size()) * sizeof(Item));
+    };
+    ahead(m_kinds);
+    ahead(m_integers);
+    ahead(m_ends);
+}
+
+bool CellColumn::growText(std::size_t capacity)
+{
+    char* grown = static_cast<char*>(std::realloc(m_text.get(), capacity));
+    if (!grown)
+        return false;
+    m_text.release();
+    m_text.reset(grown);
+    m_textCapacity = capacity;
+    return true;
+}
+
+void CellColumn::reserveText(std::size_t bytes) noexcept
+{
+    bytes = std::min<std::size_t>(bytes, std::numeric_limits<std::uint32_t>::max());
+    if (bytes > m_textCapacity)
+        growText(bytes); // a hint only
+}
+
+void CellColumn::appendText(const char* utf8, std::size_t size)
+{
+    if (m_textSize + size > std::numeric_limits<std::uint32_t>::max()) {
+        // Past what the offsets reach: the text is held on its own.
+        pushKind(kChanged);
+        m_changed[rowCount() - 1].assign(utf8, size);
+        return;
+    }
+    if (m_textSize + size > m_textCapacity &&
+        !growText(std::min<std::size_t>(std::max({m_textSize + size, m_textCapacity * 2, std::size_t(4096)}),
+                                        std::numeric_limits<std::uint32_t>::max())))
+        throw std::bad_alloc();
+    if (m_textSize + size > m_textPrefaulted) {
+        // The pages ahead, a quarter of a megabyte at a time.
+        const std::size_t upTo = std::min(m_textCapacity, std::max(m_textSize + size, m_textPrefaulted + (1u << 18)));
+        prefault(m_text.get() + m_textPrefaulted, upTo - m_textPrefaulted);
+        m_textPrefaulted = upTo;
+    }
+    if (size > 0)
+        std::memcpy(m_text.get() + m_textSize, utf8, size);
+    m_textSize += size;
+    pushKind(kText);
+    if (m_ends.empty())
+        m_ends.assign(m_kinds.size(), 0); // the rows before held no text
+    m_ends.back() = std::uint32_t(m_textSize);
+}
+
+void CellColumn::append(const Value& value)
+{
+    switch (value.kind) {
+    case Value::Kind::Null: appendNull(); break;
+    case Value::Kind::Integer: appendInteger(value.integer); break;
+    case Value::Kind::Text: {
+        const QByteArray bytes = value.text.toUtf8();
+        appendText(bytes.constData(), std::size_t(bytes.size()));
+        break;
+    }
+    }
+}
+
+void CellColumn::set(int row, const Value& value)
+{
+    const auto r = std::size_t(row);
+    switch (value.kind) {
+    case Value::Kind::Null:
+        m_kinds[r] = kNull;
+        m_changed.erase(row);
+        break;
+    case Value::Kind::Integer:
+        ensureIntegers();
+        m_integers[r] = value.integer;
+        m_kinds[r] = kInteger;
+        m_changed.erase(row);
+        break;
+    case Value::Kind::Text:
+        m_changed[row] = value.text.toStdString();
+        m_kinds[r] = kChanged;
+        break;
+    }
+}
+
+void CellColumn::shrinkToFit()
+{
+    if (m_textCapacity > m_textSize && m_textSize > 0) {
+        if (char* shrunk = static_cast<char*>(std::realloc(m_text.get(), m_textSize))) {
+            m_text.release();
+            m_text.reset(shrunk);
+            m_textCapacity = m_textSize;
+            m_textPrefaulted = std::min(m_textPrefaulted, m_textCapacity);
+        }
+    }
+    m_kinds.shrink_to_fit();
+    m_integers.shrink_to_fit();
+    m_ends.shrink_to_fit();
+}
+
+} // namespace jet
