@@ -132,6 +132,15 @@ void checkColumn(const jet::LikePattern& pattern, const QString& text)
         if (column.nextContaining(required, from) != next || column.previousContaining(required, from) != previous)
             std::abort();
     }
+    // Every row that holds the literal, marked in two parts split at each row in turn.
+    for (int middle = 0; middle <= rows; ++middle) {
+        std::vector<unsigned char> marks(std::size_t(rows), 0);
+        column.markContaining(required, 0, middle, marks.data());
+        column.markContaining(required, middle, rows, marks.data());
+        for (int r = 0; r < rows; ++r)
+            if ((marks[std::size_t(r)] != 0) != (folded[std::size_t(r)].find(required) != std::string::npos))
+                std::abort();
+    }
 }
 
 std::u32string folded32(const QString& s)

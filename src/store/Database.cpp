@@ -7,7 +7,10 @@
 
 #include <QFileInfo>
 #include <algorithm>
+#include <numeric>
 #include <sqlite3.h>
+#include <system_error>
+#include <thread>
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
@@ -201,6 +204,45 @@ int CandidateRows::previous(int row)
         last = std::max(last, t.found);
     }
     return last;
+}
+
+std::vector<int> CandidateRows::all() const
+{
+    std::vector<int> rows;
+    if (m_texts.empty()) {
+        rows.resize(std::size_t(m_rowCount));
+        std::iota(rows.begin(), rows.end(), 0);
+        return rows;
+    }
+    std::vector<unsigned char> marks(std::size_t(m_rowCount), 0);
+    auto mark = [this, &marks](int from, int to) {
+        for (const Text& t : m_texts)
+            t.column->markContaining(t.literal, from, to, marks.data());
+    };
+    // Below this size a second thread costs more than it saves.
+    constexpr std::size_t kSplitBytes = 512 * 1024;
+    const jet::FoldedColumn& column = *m_texts.front().column;
+    const std::size_t bytes = column.bytesBefore(column.rowCount());
+    bool split = false;
+    if (bytes >= kSplitBytes && column.rowCount() == m_rowCount) {
+        // The halves are split by the size of their texts; the two threads mark different rows.
+        const int middle = column.rowAt(bytes / 2);
+        try {
+            std::thread second(mark, middle, m_rowCount);
+            mark(0, middle);
+            second.join();
+            split = true;
+        } catch (const std::system_error&) {
+            // no thread to be had: one does it all
+        }
+    }
+    if (!split)
+        mark(0, m_rowCount);
+    rows.reserve(std::size_t(std::count(marks.begin(), marks.end(), 1)));
+    for (int r = 0; r < m_rowCount; ++r)
+        if (marks[std::size_t(r)])
+            rows.push_back(r);
+    return rows;
 }
 
 DatabaseData::~DatabaseData()
@@ -578,9 +620,11 @@ std::unique_ptr<Recordset> Database::openRecordset(const QString& source)
     const int count = table->rowCount();
     if (parsed.where) {
         CandidateRows candidates(*table, *parsed.where);
+        if (candidates.sufficient())
+            return std::make_unique<Recordset>(m_data, table, candidates.all());
         for (int i = candidates.next(0); i < count; i = candidates.next(i + 1)) {
             const TableRow row(*table, i);
-            if (candidates.sufficient() || parsed.where->matches(row, &row))
+            if (parsed.where->matches(row, &row))
                 rows.push_back(i);
         }
     } else {

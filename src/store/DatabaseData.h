@@ -97,6 +97,9 @@ public:
     int previous(int row);
     // Whether every candidate matches: the criterion needs no test of its own.
     bool sufficient() const { return m_sufficient; }
+    // Every candidate row, ascending. A large column is searched by two threads, each over
+    // half of its rows.
+    std::vector<int> all() const;
 
 private:
     struct Text

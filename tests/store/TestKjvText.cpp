@@ -102,6 +102,8 @@ private Q_SLOTS:
     void textBesideTheTitlesIsUnchanged();
     void finds_data();
     void finds();
+    void wordsJoinedByOr_data();
+    void wordsJoinedByOr();
 
 private:
     qint64 scalar(const char* sql, int bookParameter = 0);
@@ -400,6 +402,44 @@ void TestKjvText::finds()
     const std::unique_ptr<Recordset> found =
         db->openRecordset(QStringLiteral("SELECT * FROM tblMain WHERE Body like '*%1*'").arg(word));
     QCOMPARE(found->recordCount(), verses);
+}
+
+// A criterion of words joined by OR is decided by the search for the words alone, in two halves
+// of the rows at once; the same words with a term that must be tested on each row go the
+// row-by-row way. Both find the same verses.
+void TestKjvText::wordsJoinedByOr_data()
+{
+    QTest::addColumn<QStringList>("words");
+
+    QTest::newRow("seven words") << QStringList{"lord", "god", "love", "faith", "light", "grace", "peace"};
+    QTest::newRow("one letter") << QStringList{"q"};
+    QTest::newRow("in almost every verse") << QStringList{"e", "a"};
+    QTest::newRow("a verse's last word") << QStringList{"amen."};
+    QTest::newRow("nowhere") << QStringList{"xyzzy", "qqq"};
+}
+
+void TestKjvText::wordsJoinedByOr()
+{
+    QFETCH(QStringList, words);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const std::unique_ptr<Database> db = Database::open(copyKjvDatabase(folder.path()));
+    QStringList terms;
+    for (const QString& word : words)
+        terms << QStringLiteral("Body like '*%1*'").arg(word);
+    const QString criterion = terms.join(QLatin1String(" OR "));
+    auto ids = [&db](const QString& where) {
+        const std::unique_ptr<Recordset> rows =
+            db->openRecordset(QStringLiteral("SELECT * FROM tblMain WHERE ") + where);
+        std::vector<qint64> found;
+        for (rows->moveFirst(); !rows->eof(); rows->moveNext())
+            found.push_back(rows->field(0).integer);
+        return found;
+    };
+    const std::vector<qint64> bySearch = ids(criterion);
+    const std::vector<qint64> byRow = ids(QStringLiteral("(") + criterion + QStringLiteral(") AND ID>0"));
+    QCOMPARE(bySearch, byRow);
+    QCOMPARE(bySearch.empty(), words.first() == QLatin1String("xyzzy"));
 }
 
 QTEST_GUILESS_MAIN(TestKjvText)

@@ -284,6 +284,35 @@ int FoldedColumn::nextContaining(std::string_view needle, int from) const
     return hit ? rowAt(std::size_t(hit - m_bytes.data())) : rowCount();
 }
 
+void FoldedColumn::markContaining(std::string_view needle, int from, int to, unsigned char* marks) const
+{
+    from = std::max(from, 0);
+    to = std::min(to, rowCount());
+    if (from >= to)
+        return;
+    const char* bytes = m_bytes.data();
+    std::size_t at = m_starts[std::size_t(from)];
+    const std::size_t end = m_starts[std::size_t(to)];
+    std::size_t row = std::size_t(from);
+    while (at < end) {
+        const char* hit = findLiteral(bytes + at, end - at, needle.data(), needle.size());
+        if (!hit)
+            return;
+        const std::size_t offset = std::size_t(hit - bytes);
+        // The hits come in order and often close together: look a few rows ahead before
+        // searching the rest of the offsets.
+        std::size_t steps = 0;
+        while (m_starts[row + 1] <= offset && ++steps < 8)
+            ++row;
+        if (m_starts[row + 1] <= offset)
+            row = std::size_t(std::upper_bound(m_starts.begin() + std::ptrdiff_t(row), m_starts.end(), offset) -
+                              m_starts.begin()) -
+                  1;
+        marks[row] = 1;
+        at = m_starts[row + 1]; // the rest of this row need not be searched
+    }
+}
+
 int FoldedColumn::previousContaining(std::string_view needle, int from) const
 {
     if (from >= rowCount())

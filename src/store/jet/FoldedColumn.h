@@ -39,10 +39,16 @@ public:
     int nextContaining(std::string_view needle, int from) const;
     // The last row at or before `from` whose text contains `needle` (not empty); -1 when none.
     int previousContaining(std::string_view needle, int from) const;
+    // Sets marks[row] to 1 for every row in [from, to) whose text contains `needle` (not empty),
+    // in one pass over those rows; leaves the other marks as they are.
+    void markContaining(std::string_view needle, int from, int to, unsigned char* marks) const;
+    // The size of the texts of the rows before `row`: where the texts of rows [0, row) end.
+    std::size_t bytesBefore(int row) const { return m_starts[std::size_t(row)]; }
+    // The row whose text (or its row end) holds the byte at `offset`.
+    int rowAt(std::size_t offset) const;
 
 private:
     void endRow();
-    int rowAt(std::size_t offset) const;
 
     std::string m_bytes;
     std::vector<std::size_t> m_starts; // where each row starts, and one past the last row's end
