@@ -165,6 +165,8 @@ void runPrintReport(frmMain& main, int destination, const QString& fileName)
         const QString stagingPath = appState().Settings.DataPath + stagingDatabaseName();
         deleteStagingDatabase(stagingPath);
         ShowProgress(QStringLiteral("Formatting Output"), 20);
+        // The lines written are handed to the report too, so that it need not read them back.
+        QStringList staged;
         {
             auto staging = createprintdatabase(stagingPath);
             auto table = staging->openRecordset(QStringLiteral("holytext"));
@@ -172,7 +174,7 @@ void runPrintReport(frmMain& main, int destination, const QString& fileName)
             storageStage = extent == ExtentAllFound;
             if (Recordset* verses = passageRows ? passageRows.get() : s.CurrentRecordset())
                 fillStagingTable(*staging, *table, *verses, s.Books, extent, appState().VersesPerPage + 1,
-                                 settingAsInt(appState().Display.NumPagesToPrint, 0));
+                                 settingAsInt(appState().Display.NumPagesToPrint, 0), &staged);
         }
         returnToRow(s.CurrentRecordset(), startId);
         Platform::instance().processEvents();
@@ -189,6 +191,7 @@ void runPrintReport(frmMain& main, int destination, const QString& fileName)
         engine.WindowWidth = int(std::lround(0.9 * p.screenWidthTwips() / p.twipsPerPixelX()));
         engine.Destination = destination;
         engine.PrintFileName = fileName;
+        engine.setStagedLines(stagingPath, QStringLiteral("holytext"), std::move(staged));
         engine.setAction(1);
         frmWorking::closeWindow();
         return;

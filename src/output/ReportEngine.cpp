@@ -9,6 +9,7 @@
 #include <QPrinter>
 #include <QWidget>
 #include <stdexcept>
+#include <utility>
 
 ReportEngine::ReportEngine(QWidget* owner)
     : QObject(owner)
@@ -35,12 +36,20 @@ QStringList ReportEngine::readLines(const QString& databasePath, const ReportDef
     return lines;
 }
 
+void ReportEngine::setStagedLines(const QString& databasePath, const QString& table, QStringList lines)
+{
+    m_staged = StagedLines{databasePath, table, std::move(lines)};
+}
+
 void ReportEngine::setAction(int action)
 {
     if (action != 1)
         return;
+    std::optional<StagedLines> staged = std::exchange(m_staged, std::nullopt);
     const ReportDefinition report = ReportDefinition::read(ReportFileName);
-    QStringList lines = readLines(DataFiles, report);
+    const bool fresh =
+        staged && staged->databasePath == DataFiles && staged->table.compare(report.table, Qt::CaseInsensitive) == 0;
+    QStringList lines = fresh ? std::move(staged->lines) : readLines(DataFiles, report);
     switch (Destination) {
     case ToPrinter: {
         QPrinter printer(QPrinter::HighResolution);

@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 // The report engine of the main window, the child object named `rptReport`: it runs a report
 // file over the staging table of a database and sends the result to a preview window, to the
@@ -41,6 +42,10 @@ public:
     // std::runtime_error when the printer or the output file cannot be written.
     void setAction(int action);
 
+    // The lines just written to `table` of the database at `databasePath`, in the table's order:
+    // the next run over that table takes them instead of reading them back. Any run forgets them.
+    void setStagedLines(const QString& databasePath, const QString& table, QStringList lines);
+
     // The preview window of the last run to the window, while it is open.
     ReportPreview* previewWindow() const { return m_preview; }
 
@@ -48,6 +53,14 @@ public:
     static QStringList readLines(const QString& databasePath, const ReportDefinition& report);
 
 private:
+    struct StagedLines
+    {
+        QString databasePath;
+        QString table;
+        QStringList lines;
+    };
+
     QWidget* m_owner;
+    std::optional<StagedLines> m_staged;
     QPointer<ReportPreview> m_preview;
 };

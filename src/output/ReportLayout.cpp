@@ -26,27 +26,33 @@ bool isBlank(QChar c)
 class WordWidths
 {
 public:
+    // Letters below this are measured one by one; a word with any other character is shaped whole.
+    static constexpr char16_t Letters = 0x0250;
+
     explicit WordWidths(const QFontMetricsF& metrics)
         : m_metrics(metrics)
-        , m_letters(0x0250, -1)
+        , m_letters(Letters, -1)
     {
+    }
+    // The width of letter `u` (below `Letters`).
+    qreal letter(char16_t u)
+    {
+        qreal& width = m_letters[u];
+        if (width < 0)
+            width = m_metrics.horizontalAdvance(QChar(u));
+        return width;
     }
     qreal of(QStringView word)
     {
         qreal sum = 0;
         for (const QChar c : word) {
             const char16_t u = c.unicode();
-            if (u >= m_letters.size())
+            if (u >= Letters)
                 return shaped(word);
-            qreal& width = m_letters[u];
-            if (width < 0)
-                width = m_metrics.horizontalAdvance(c);
-            sum += width;
+            sum += letter(u);
         }
         return sum;
     }
-
-private:
     qreal shaped(QStringView word)
     {
         const auto found = m_words.constFind(word);
@@ -57,6 +63,7 @@ private:
         return width;
     }
 
+private:
     const QFontMetricsF& m_metrics;
     std::vector<qreal> m_letters;
     QHash<QStringView, qreal> m_words;
@@ -71,7 +78,13 @@ bool isControl(QChar c)
 QString printable(const QString& line)
 {
     // A line without one is shared, not copied.
-    if (std::none_of(line.begin(), line.end(), isControl))
+    const auto* const begin = reinterpret_cast<const char16_t*>(line.utf16());
+    const char16_t* const end = begin + line.size();
+    const char16_t* control = begin;
+    while (control != end && *control >= 32 && *control != QChar::LineSeparator &&
+           *control != QChar::ParagraphSeparator)
+        ++control;
+    if (control == end)
         return line;
     QString result = line;
     for (QChar& c : result)
@@ -97,6 +110,7 @@ QFont fontFor(const QFont& font, const QPaintDevice* device, int dpi)
 template<typename Place>
 void breakText(const QString& text, WordWidths& widths, qreal blank, qreal width, qreal indent, Place place)
 {
+    const auto* const s = reinterpret_cast<const char16_t*>(text.utf16());
     const int n = int(text.size());
     int pos = 0;
     bool first = true;
@@ -109,15 +123,24 @@ void breakText(const QString& text, WordWidths& widths, qreal blank, qreal width
         bool any = false;
         while (i < n) {
             const int blanksFrom = i;
-            while (i < n && isBlank(text[i]))
+            while (i < n && s[i] == u' ')
                 ++i;
             const qreal blanks = (i - blanksFrom) * blank;
             if (i >= n)
                 break;
+            // The word's width is summed as it is read, unless it holds a character that is
+            // not measured letter by letter.
             const int wordFrom = i;
-            while (i < n && !isBlank(text[i]))
-                ++i;
-            const qreal word = widths.of(QStringView(text).mid(wordFrom, i - wordFrom));
+            qreal word = 0;
+            bool letters = true;
+            for (char16_t u; i < n && (u = s[i]) != u' '; ++i) {
+                if (u < WordWidths::Letters)
+                    word += widths.letter(u);
+                else
+                    letters = false;
+            }
+            if (!letters)
+                word = widths.shaped(QStringView(text).mid(wordFrom, i - wordFrom));
             if (x + blanks + word <= room) {
                 x += blanks + word;
                 end = i;

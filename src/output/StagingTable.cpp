@@ -79,24 +79,26 @@ std::unique_ptr<Database> createprintdatabase(const QString& path)
 
 namespace {
 
-void addLine(Recordset& staging, const QString& line)
+void addLine(Recordset& staging, const QString& line, QStringList* lines)
 {
     staging.addNew();
     staging.setField(0, jet::Value::fromText(line));
     staging.update();
+    if (lines)
+        lines->push_back(line);
 }
 
 } // namespace
 
 int fillStagingTable(Database& database, Recordset& staging, Recordset& verses, const BookTable& books, int extent,
-                     int pageRows, int firstCount)
+                     int pageRows, int firstCount, QStringList* lines)
 {
     int added = 0;
     database.beginTransaction();
     switch (extent) {
     case ExtentCurrentPage:
         while (added < pageRows && !verses.bof() && !verses.eof()) {
-            addLine(staging, outputLineOf(verses, books));
+            addLine(staging, outputLineOf(verses, books), lines);
             ++added;
             verses.moveNext();
         }
@@ -108,8 +110,10 @@ int fillStagingTable(Database& database, Recordset& staging, Recordset& verses, 
     case ExtentPassage:
         if (!verses.eof())
             verses.moveFirst();
+        if (lines && extent != ExtentFirstFound)
+            lines->reserve(lines->size() + verses.recordCount());
         while (!verses.eof() && (extent != ExtentFirstFound || added < firstCount)) {
-            addLine(staging, outputLineOf(verses, books));
+            addLine(staging, outputLineOf(verses, books), lines);
             ++added;
             verses.moveNext();
         }

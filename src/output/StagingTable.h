@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 class BookTable;
@@ -56,7 +57,8 @@ std::unique_ptr<Database> createprintdatabase(const QString& path);
 // at most; extents 1 and 2 from the first row (unless the cursor is past the last row, when
 // nothing is added), every row or `firstCount` rows at most; the passage extents (3 to 5) as 1,
 // `verses` then holding the passage's rows. Any other extent adds nothing.
-// Leaves the cursor of `verses` where the fill stopped. Returns the number of lines added.
+// Leaves the cursor of `verses` where the fill stopped. Returns the number of lines added; with
+// `added` the lines themselves are appended to it too.
 // Throws StoreError; the staging database is then to be thrown away.
 int fillStagingTable(Database& database, Recordset& staging, Recordset& verses, const BookTable& books, int extent,
-                     int pageRows, int firstCount);
+                     int pageRows, int firstCount, QStringList* lines = nullptr);

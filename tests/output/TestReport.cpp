@@ -91,6 +91,7 @@ private Q_SLOTS:
     void printsToPdf();
 
     void engineReadsTheTable();
+    void engineTakesStagedLines();
     void previewWindow();
     void navigation();
     void pageCountBeforeShown();
@@ -396,6 +397,29 @@ void TestReport::engineReadsTheTable()
     QVERIFY_THROWS_EXCEPTION(ReportFileError, engine.setAction(1));
     engine.setAction(0);
     QVERIFY(!engine.previewWindow());
+}
+
+void TestReport::engineTakesStagedLines()
+{
+    // The lines handed over for the table just written are printed as they are, without
+    // reading the database back; they are taken once, and only for that database and table.
+    QWidget owner;
+    ReportEngine& engine = ReportEngine::of(owner);
+    engine.ReportFileName = sourceData(QStringLiteral("12normal.rpt"));
+    engine.DataFiles = m_dir->filePath(QStringLiteral("unread.MDB"));
+    engine.Destination = ReportEngine::ToFile;
+    engine.PrintFileName = m_dir->filePath(QStringLiteral("staged.txt"));
+    engine.setStagedLines(engine.DataFiles, QStringLiteral("HolyText"), {QStringLiteral("one"), QStringLiteral("two")});
+    engine.setAction(1);
+    QFile text(engine.PrintFileName);
+    QVERIFY(text.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromUtf8(text.readAll()), QStringLiteral("one\ntwo\n"));
+
+    QVERIFY_THROWS_EXCEPTION(StoreError, engine.setAction(1));
+    engine.setStagedLines(m_dir->filePath(QStringLiteral("other.MDB")), QStringLiteral("holytext"), {});
+    QVERIFY_THROWS_EXCEPTION(StoreError, engine.setAction(1));
+    engine.setStagedLines(engine.DataFiles, QStringLiteral("othertable"), {});
+    QVERIFY_THROWS_EXCEPTION(StoreError, engine.setAction(1));
 }
 
 void TestReport::previewWindow()
