@@ -6,6 +6,7 @@
 #include "main/CommandLine.h"
 #include "main/Startup.h"
 #include "platform/Accessibility.h"
+#include "platform/ApplicationStyle.h"
 #include "reader/frmMain.h"
 
 #include <QApplication>
@@ -31,6 +32,7 @@ int main(int argc, char* argv[])
     if (!command.run)
         return command.exitCode;
     QApplication app(argc, argv);
+    installApplicationStyle();
     installAccessibility();
     ReaderSession session;
     std::unique_ptr<frmMain> window(runStartup(session, command.databaseFile));

@@ -3,6 +3,7 @@
 #include "main/Probe.h"
 #include "main/Startup.h"
 #include "platform/Accessibility.h"
+#include "platform/ApplicationStyle.h"
 #include "reader/frmMain.h"
 
 #include <QApplication>
@@ -18,6 +19,7 @@ int main(int argc, char* argv[])
     QApplication::setOrganizationName(QStringLiteral("Quorvel"));
     QApplication::setQuitOnLastWindowClosed(false);
     QGuiApplication::setDesktopFileName(QStringLiteral("org.lectoria.Lectoria"));
+    installApplicationStyle();
     installAccessibility();
     Probe::startFromEnvironment();
     ReaderSession session; // outlives the window that shows it
