@@ -9,6 +9,8 @@
 #include <QTest>
 #include <sqlite3.h>
 
+#include <limits>
+
 // One cell of a row addressed by the row's key: read as the file holds it now (another program
 // may have changed it), and written without any cursor, so recordsets stay where they stand.
 class TestDatabaseCells : public QObject
@@ -121,6 +123,52 @@ private Q_SLOTS:
         m_db.reset();
         auto again = Database::open(m_path)->openRecordset(QStringLiteral("SELECT * FROM tblMain WHERE ID=3"));
         QVERIFY(again->field(5) == value);
+    }
+
+    // Numbers are held in 32 bits while they fit; one that does not, loaded or written, makes
+    // the column hold 64, and every number keeps its value, in memory and for a search.
+    void numbersKeepTheirValues_data()
+    {
+        QTest::addColumn<QList<qint64>>("loaded");
+        QTest::addColumn<qint64>("written"); // into the second row, after the load
+        const qint64 low = std::numeric_limits<std::int32_t>::min();
+        const qint64 high = std::numeric_limits<std::int32_t>::max();
+        QTest::newRow("small") << QList<qint64>{1, -7, 0} << qint64(31102);
+        QTest::newRow("32-bit bounds") << QList<qint64>{low, high, 0} << high;
+        QTest::newRow("wider than 32 bits in the file") << QList<qint64>{3, high + 1, low - 1} << qint64(-2);
+        QTest::newRow("wider written after the load") << QList<qint64>{3, 4, 5} << std::numeric_limits<qint64>::max();
+        QTest::newRow("narrow written over wide")
+            << QList<qint64>{std::numeric_limits<qint64>::min(), 2, 9} << qint64(1);
+    }
+    void numbersKeepTheirValues()
+    {
+        QFETCH(QList<qint64>, loaded);
+        QFETCH(qint64, written);
+        const QString path = m_dir.filePath(QStringLiteral("numbers.mdb"));
+        QFile::remove(path);
+        QByteArray sql = "CREATE TABLE tblNumbers (ID INTEGER PRIMARY KEY, N INTEGER);";
+        for (int i = 0; i < loaded.size(); ++i)
+            sql += "INSERT INTO tblNumbers VALUES (" + QByteArray::number(i + 1) + ", " +
+                   QByteArray::number(loaded[i]) + ");";
+        sqlite3* created = nullptr;
+        QCOMPARE(sqlite3_open(QFile::encodeName(path).constData(), &created), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(created, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(created);
+        auto db = Database::open(path);
+        db->writeCell(QStringLiteral("tblNumbers"), 2, 1, jet::Value::fromInteger(written));
+        QList<qint64> expected = loaded;
+        expected[1] = written;
+        auto rs = db->openRecordset(QStringLiteral("tblNumbers"));
+        for (const qint64 n : expected) {
+            QVERIFY(!rs->eof());
+            QCOMPARE(rs->field(1).integer, n);
+            rs->moveNext();
+        }
+        rs->findFirst(QStringLiteral("N = %1").arg(expected[2]));
+        QVERIFY(!rs->noMatch());
+        QCOMPARE(rs->field(0).integer, 3);
+        auto again = Database::open(path)->openRecordset(QStringLiteral("SELECT * FROM tblNumbers WHERE ID = 2"));
+        QCOMPARE(again->field(1).integer, written);
     }
 
     void addressThatNamesNoCellThrows_data()

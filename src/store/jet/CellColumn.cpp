@@ -85,16 +85,38 @@ bool CellColumn::holds(int row, const Value& value) const
 void CellColumn::pushKind(unsigned char kind)
 {
     m_kinds.push_back(kind);
-    if (!m_integers.empty())
-        m_integers.push_back(0);
+    if (m_numbers) {
+        if (m_wide)
+            m_integers.push_back(0);
+        else
+            m_narrow.push_back(0);
+    }
     if (!m_ends.empty())
         m_ends.push_back(m_ends.back());
 }
 
 void CellColumn::ensureIntegers()
 {
-    if (m_integers.empty())
-        m_integers.assign(m_kinds.size(), 0); // the rows before held no number
+    if (!m_numbers) {
+        m_narrow.assign(m_kinds.size(), 0); // the rows before held no number
+        m_numbers = true;
+    }
+}
+
+void CellColumn::storeInteger(std::size_t row, qint64 n)
+{
+    ensureIntegers();
+    if (!m_wide && n >= std::numeric_limits<std::int32_t>::min() && n <= std::numeric_limits<std::int32_t>::max()) {
+        m_narrow[row] = std::int32_t(n);
+        return;
+    }
+    if (!m_wide) {
+        m_integers.reserve(std::max(m_narrow.capacity(), m_kinds.capacity()));
+        m_integers.assign(m_narrow.begin(), m_narrow.end());
+        std::vector<std::int32_t>().swap(m_narrow);
+        m_wide = true;
+    }
+    m_integers[row] = n;
 }
 
 void CellColumn::appendNull()
@@ -105,8 +127,7 @@ void CellColumn::appendNull()
 void CellColumn::appendInteger(qint64 n)
 {
     pushKind(kInteger);
-    ensureIntegers();
-    m_integers.back() = n;
+    storeInteger(m_kinds.size() - 1, n);
 }
 
 void CellColumn::reserveRows(std::size_t rows, bool numbers) noexcept
@@ -115,7 +136,10 @@ void CellColumn::reserveRows(std::size_t rows, bool numbers) noexcept
         m_kinds.reserve(rows);
         if (numbers) {
             ensureIntegers();
-            m_integers.reserve(rows);
+            if (m_wide)
+                m_integers.reserve(rows);
+            else
+                m_narrow.reserve(rows);
         } else {
             m_ends.reserve(rows);
         }
@@ -133,6 +157,7 @@ void CellColumn::prefaultRows(std::size_t rows)
             prefault(array.data() + array.size(), (upTo - array.size()) * sizeof(Item));
     };
     ahead(m_kinds);
+    ahead(m_narrow);
     ahead(m_integers);
     ahead(m_ends);
 }
@@ -204,8 +229,7 @@ void CellColumn::set(int row, const Value& value)
         m_changed.erase(row);
         break;
     case Value::Kind::Integer:
-        ensureIntegers();
-        m_integers[r] = value.integer;
+        storeInteger(r, value.integer);
         m_kinds[r] = kInteger;
         m_changed.erase(row);
         break;
@@ -227,6 +251,7 @@ void CellColumn::shrinkToFit()
         }
     }
     m_kinds.shrink_to_fit();
+    m_narrow.shrink_to_fit();
     m_integers.shrink_to_fit();
     m_ends.shrink_to_fit();
 }

@@ -39,7 +39,7 @@ public:
                                                        : Value::Kind::Text;
     }
     // The number of an Integer cell.
-    qint64 integer(int row) const { return m_integers[std::size_t(row)]; }
+    qint64 integer(int row) const { return m_wide ? m_integers[std::size_t(row)] : qint64(m_narrow[std::size_t(row)]); }
     // The UTF-8 of a Text cell.
     std::string_view utf8(int row) const;
     // The text of a Text cell.
@@ -77,9 +77,15 @@ private:
     void pushKind(unsigned char kind);
     bool growText(std::size_t capacity);
     void ensureIntegers();
+    void storeInteger(std::size_t row, qint64 n);
 
     std::vector<unsigned char> m_kinds;
-    std::vector<qint64> m_integers; // one for each row once a number is held; else empty
+    // The numbers, one for each row once a number is held (else empty): in 32 bits while every
+    // number fits (verse numbers, books, keys), in 64 from the first that does not.
+    bool m_numbers = false;
+    bool m_wide = false;
+    std::vector<std::int32_t> m_narrow;
+    std::vector<qint64> m_integers;
     // The texts: grown with realloc, which moves a large buffer by remapping it rather than
     // copying it.
     struct Free
