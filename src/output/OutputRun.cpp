@@ -169,7 +169,7 @@ void runPrintReport(frmMain& main, int destination, const QString& fileName)
         QStringList staged;
         {
             auto staging = createprintdatabase(stagingPath);
-            auto table = staging->openRecordset(QStringLiteral("holytext"));
+            auto table = staging->openRecordset(stagingTableName());
             ShowProgress(QStringLiteral("Adding your pages"), 30);
             storageStage = extent == ExtentAllFound;
             if (Recordset* verses = passageRows ? passageRows.get() : s.CurrentRecordset())
@@ -191,7 +191,7 @@ void runPrintReport(frmMain& main, int destination, const QString& fileName)
         engine.WindowWidth = int(std::lround(0.9 * p.screenWidthTwips() / p.twipsPerPixelX()));
         engine.Destination = destination;
         engine.PrintFileName = fileName;
-        engine.setStagedLines(stagingPath, QStringLiteral("holytext"), std::move(staged));
+        engine.setStagedLines(stagingPath, stagingTableName(), std::move(staged));
         engine.setAction(1);
         frmWorking::closeWindow();
         return;

@@ -15,11 +15,6 @@
 
 namespace {
 
-bool isBlank(QChar c)
-{
-    return c == QLatin1Char(' ');
-}
-
 // The widths of words. A word of Latin letters is measured as the sum of its letters' widths,
 // each measured once (the text is set without kerning, so that is the width it is printed in);
 // any other word is measured whole, once.
@@ -81,8 +76,7 @@ QString printable(const QString& line)
     const auto* const begin = reinterpret_cast<const char16_t*>(line.utf16());
     const char16_t* const end = begin + line.size();
     const char16_t* control = begin;
-    while (control != end && *control >= 32 && *control != QChar::LineSeparator &&
-           *control != QChar::ParagraphSeparator)
+    while (control != end && !isControl(QChar(*control)))
         ++control;
     if (control == end)
         return line;
@@ -175,7 +169,7 @@ void breakText(const QString& text, WordWidths& widths, qreal blank, qreal width
         place(pos, end - pos, first ? 0 : indent);
         placedAny = true;
         pos = i;
-        while (pos < n && isBlank(text[pos]))
+        while (pos < n && s[pos] == u' ')
             ++pos;
         first = false;
     }

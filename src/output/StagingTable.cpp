@@ -15,9 +15,14 @@ QString stagingDatabaseName()
     return QStringLiteral("holytext.MDB");
 }
 
+QString stagingTableName()
+{
+    return QStringLiteral("holytext");
+}
+
 QString stagingTableStatement()
 {
-    return QStringLiteral("CREATE TABLE holytext (holytext MEMO)");
+    return QStringLiteral("CREATE TABLE %1 (holytext MEMO)").arg(stagingTableName());
 }
 
 QString outputLineOf(const Recordset& verses, const BookTable& books)

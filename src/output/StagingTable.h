@@ -30,8 +30,10 @@ inline bool isPassageExtent(int extent)
     return extent == ExtentChapter || extent == ExtentBook || extent == ExtentPassage;
 }
 
-// The name of the staging database in the data folder and the statement that makes its table.
+// The name of the staging database in the data folder, of its table, and the statement that
+// makes the table.
 QString stagingDatabaseName();
+QString stagingTableName();
 QString stagingTableStatement();
 
 // The output line of the current row of a recordset of tblMain: the book's name, one blank, the
@@ -58,7 +60,7 @@ std::unique_ptr<Database> createprintdatabase(const QString& path);
 // nothing is added), every row or `firstCount` rows at most; the passage extents (3 to 5) as 1,
 // `verses` then holding the passage's rows. Any other extent adds nothing.
 // Leaves the cursor of `verses` where the fill stopped. Returns the number of lines added; with
-// `added` the lines themselves are appended to it too.
+// `lines` the lines themselves are appended to it too.
 // Throws StoreError; the staging database is then to be thrown away.
 int fillStagingTable(Database& database, Recordset& staging, Recordset& verses, const BookTable& books, int extent,
                      int pageRows, int firstCount, QStringList* lines = nullptr);

@@ -85,22 +85,18 @@ bool CellColumn::holds(int row, const Value& value) const
 void CellColumn::pushKind(unsigned char kind)
 {
     m_kinds.push_back(kind);
-    if (m_numbers) {
-        if (m_wide)
-            m_integers.push_back(0);
-        else
-            m_narrow.push_back(0);
-    }
+    if (m_wide)
+        m_integers.push_back(0);
+    else if (!m_narrow.empty())
+        m_narrow.push_back(0);
     if (!m_ends.empty())
         m_ends.push_back(m_ends.back());
 }
 
 void CellColumn::ensureIntegers()
 {
-    if (!m_numbers) {
+    if (!m_wide && m_narrow.empty())
         m_narrow.assign(m_kinds.size(), 0); // the rows before held no number
-        m_numbers = true;
-    }
 }
 
 void CellColumn::storeInteger(std::size_t row, qint64 n)

@@ -80,9 +80,8 @@ private:
     void storeInteger(std::size_t row, qint64 n);
 
     std::vector<unsigned char> m_kinds;
-    // The numbers, one for each row once a number is held (else empty): in 32 bits while every
-    // number fits (verse numbers, books, keys), in 64 from the first that does not.
-    bool m_numbers = false;
+    // The numbers, one for each row once a number is held (else both empty): in 32 bits while
+    // every number fits (verse numbers, books, keys), in 64 from the first that does not.
     bool m_wide = false;
     std::vector<std::int32_t> m_narrow;
     std::vector<qint64> m_integers;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
+#include <type_traits>
 #if defined(__x86_64__)
 #include <immintrin.h>
 #elif defined(__SSE2__)
@@ -95,6 +96,27 @@ inline unsigned candidates(const char* text, std::size_t i, std::size_t n, __m12
     return unsigned(_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, first), _mm_cmpeq_epi8(b, last))));
 }
 #endif
+
+// Appends the `n` characters (UTF-16 units or UTF-8 bytes) from `in` to `bytes` folded as
+// foldCase folds ASCII, and returns true, when they are all ASCII; otherwise appends nothing and
+// returns false, the text then to go through foldCase.
+template<typename Char>
+bool appendAsciiFolded(std::string& bytes, const Char* in, std::size_t n)
+{
+    const std::size_t start = bytes.size();
+    bytes.resize(start + n);
+    char* out = bytes.data() + start;
+    unsigned seen = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const auto u = unsigned(std::make_unsigned_t<Char>(in[i]));
+        seen |= u;
+        out[i] = char(u - 'A' < 26u ? u + ('a' - 'A') : u);
+    }
+    if (seen < 0x80)
+        return true;
+    bytes.resize(start);
+    return false;
+}
 
 } // namespace
 
@@ -204,27 +226,12 @@ void FoldedColumn::append(const Value& value)
     switch (value.kind) {
     case Value::Kind::Null: appendNull(); break;
     case Value::Kind::Integer: appendInteger(value.integer); break;
-    case Value::Kind::Text: {
-        // ASCII text is folded straight into the buffer, as foldCase folds it; other text goes
-        // through foldCase.
-        const std::size_t start = m_bytes.size();
-        const std::size_t n = std::size_t(value.text.size());
-        m_bytes.resize(start + n);
-        char* out = m_bytes.data() + start;
-        const char16_t* in = reinterpret_cast<const char16_t*>(value.text.utf16());
-        char16_t seen = 0;
-        for (std::size_t i = 0; i < n; ++i) {
-            const char16_t u = in[i];
-            seen |= u;
-            out[i] = char(unsigned(u - u'A') < 26u ? u + (u'a' - u'A') : u);
-        }
-        if (seen >= 0x80) {
-            m_bytes.resize(start);
+    case Value::Kind::Text:
+        if (!appendAsciiFolded(m_bytes, reinterpret_cast<const char16_t*>(value.text.utf16()),
+                               std::size_t(value.text.size())))
             m_bytes += foldCase(value.text);
-        }
         endRow();
         break;
-    }
     }
 }
 
@@ -249,22 +256,8 @@ void FoldedColumn::appendInteger(qint64 n)
 
 void FoldedColumn::appendText(std::string_view utf8)
 {
-    // ASCII text is folded straight from the UTF-8 into the buffer, as foldCase folds it; other
-    // text goes through foldCase.
-    const std::size_t start = m_bytes.size();
-    const std::size_t n = utf8.size();
-    m_bytes.resize(start + n);
-    char* out = m_bytes.data() + start;
-    unsigned char seen = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-        const auto u = static_cast<unsigned char>(utf8[i]);
-        seen |= u;
-        out[i] = char(unsigned(u - 'A') < 26u ? u + ('a' - 'A') : u);
-    }
-    if (seen >= 0x80) {
-        m_bytes.resize(start);
-        m_bytes += foldCase(QString::fromUtf8(utf8.data(), qsizetype(n)));
-    }
+    if (!appendAsciiFolded(m_bytes, utf8.data(), utf8.size()))
+        m_bytes += foldCase(QString::fromUtf8(utf8.data(), qsizetype(utf8.size())));
     endRow();
 }
 
