@@ -7,6 +7,7 @@
 #include "main/Startup.h"
 #include "platform/Accessibility.h"
 #include "platform/ApplicationStyle.h"
+#include "platform/ProcessMemory.h"
 #include "reader/frmMain.h"
 
 #include <QApplication>
@@ -18,6 +19,7 @@
 
 int main(int argc, char* argv[])
 {
+    useOneAllocatorPool();
     bool reportPss = false;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--pss") == 0) {

@@ -4,6 +4,7 @@
 #include "main/Startup.h"
 #include "platform/Accessibility.h"
 #include "platform/ApplicationStyle.h"
+#include "platform/ProcessMemory.h"
 #include "reader/frmMain.h"
 
 #include <QApplication>
@@ -11,6 +12,7 @@
 
 int main(int argc, char* argv[])
 {
+    useOneAllocatorPool();
     const CommandLine command = parseCommandLine(argc, argv);
     if (!command.run)
         return command.exitCode;

@@ -5,6 +5,7 @@
 #include "store/Recordset.h"
 #include "store/StoreError.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <algorithm>
 #include <numeric>
@@ -16,6 +17,11 @@
 #endif
 
 namespace {
+
+// How long a statement waits for another connection's lock before it fails.
+constexpr int BusyTimeoutMs = 250;
+// A table of this many rows and more is read by two threads at once.
+constexpr std::size_t SplitRows = 16384;
 
 // Makes an identifier safe for SQLite by quoting it (names come from the dialect's own parser).
 QByteArray quoted(const QString& name)
@@ -32,19 +38,114 @@ struct Statement
 };
 
 // Adds the value of column `col` of the row that `stmt` stands on to `cells`, the text straight
-// from SQLite's UTF-8.
+// from SQLite's UTF-8. The value is taken once and read through the value interface, which takes
+// no connection lock and keeps no error state: the connections are opened NOMUTEX and used from
+// one thread, and reading a value as its own type converts nothing.
 void appendColumnValue(jet::CellColumn& cells, sqlite3_stmt* stmt, int col)
 {
-    switch (sqlite3_column_type(stmt, col)) {
-    case SQLITE_INTEGER: cells.appendInteger(sqlite3_column_int64(stmt, col)); break;
+    sqlite3_value* value = sqlite3_column_value(stmt, col);
+    switch (sqlite3_value_type(value)) {
+    case SQLITE_INTEGER: cells.appendInteger(sqlite3_value_int64(value)); break;
     case SQLITE_NULL: cells.appendNull(); break;
     default: {
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, col));
-        cells.appendText(text, std::size_t(sqlite3_column_bytes(stmt, col)));
+        const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
+        cells.appendText(text, std::size_t(sqlite3_value_bytes(value)));
         break;
     }
     }
 }
+
+// Reads the rows that `stmt` gives (the rowid, then the table's columns) to the end of `columns`
+// and `rowids`, and returns SQLite's last result: SQLITE_DONE when all were read.
+int readRows(sqlite3_stmt* stmt, std::vector<jet::CellColumn>& columns, std::vector<qint64>& rowids)
+{
+    // The arrays' pages are made present a block of rows at a time, as the rows come: a row
+    // count guessed too high costs no memory.
+    constexpr std::size_t block = 8192;
+    const int count = int(columns.size());
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        if (const std::size_t row = rowids.size(); row % block == 0) {
+            const std::size_t upTo = std::min(row + block, rowids.capacity());
+            if (upTo > row)
+                jet::prefault(rowids.data() + row, (upTo - row) * sizeof(qint64));
+            for (jet::CellColumn& column : columns)
+                column.prefaultRows(row + block);
+        }
+        for (int c = 0; c < count; ++c)
+            appendColumnValue(columns[std::size_t(c)], stmt, c + 1);
+        rowids.push_back(sqlite3_column_int64(stmt, 0));
+    }
+    return rc;
+}
+
+// Room for `rows` rows in `columns` (numbers held where `numbers` says) and `rowids`, and for
+// `textBytes` of text in each column of texts: hints, address space until rows fill it.
+void reserveRows(std::vector<jet::CellColumn>& columns, std::vector<qint64>& rowids, const std::vector<bool>& numbers,
+                 std::size_t rows, std::size_t textBytes)
+{
+    try {
+        rowids.reserve(rows);
+    } catch (const std::exception&) {
+        // a hint only
+    }
+    for (std::size_t c = 0; c < columns.size(); ++c) {
+        columns[c].reserveRows(rows, numbers[c]);
+        if (!numbers[c])
+            columns[c].reserveText(textBytes);
+    }
+}
+
+// The rows of a table from a rowid on, read through a connection of its own: the second half of
+// a large table, read by a second thread while the first reads the first half.
+struct RowsFrom
+{
+    std::vector<jet::CellColumn> columns;
+    std::vector<qint64> rowids;
+    bool read = false; // all of them, else nothing is kept
+
+    void load(const QString& path, const QByteArray& table, qint64 from, const std::vector<bool>& numbers,
+              std::size_t rows, std::size_t textBytes) noexcept
+    {
+        sqlite3* handle = nullptr;
+        sqlite3_stmt* stmt = nullptr;
+        try {
+            if (sqlite3_open_v2(QFile::encodeName(path).constData(), &handle,
+                                SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) == SQLITE_OK) {
+                sqlite3_db_config(handle, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+                const QByteArray mapping = "PRAGMA mmap_size=" + QByteArray::number(qint64(1) << 30);
+                sqlite3_exec(handle, mapping.constData(), nullptr, nullptr, nullptr);
+                const QByteArray sql = "SELECT rowid, * FROM " + table + " WHERE rowid >= ?1 ORDER BY rowid";
+                if (sqlite3_prepare_v2(handle, sql.constData(), int(sql.size()), &stmt, nullptr) == SQLITE_OK &&
+                    sqlite3_column_count(stmt) == int(numbers.size()) + 1) {
+                    sqlite3_bind_int64(stmt, 1, from);
+                    columns.resize(numbers.size());
+                    reserveRows(columns, rowids, numbers, rows, textBytes);
+                    read = readRows(stmt, columns, rowids) == SQLITE_DONE;
+                }
+            }
+        } catch (...) {
+            read = false; // out of memory: the first thread reads these rows itself
+        }
+        sqlite3_finalize(stmt);
+        sqlite3_close(handle);
+        if (!read) {
+            columns.clear();
+            rowids.clear();
+        }
+    }
+};
+
+// Ends the transaction of a load, whatever way the load ends; nothing was written in it.
+struct LoadTransaction
+{
+    sqlite3* handle;
+    ~LoadTransaction()
+    {
+        if (!sqlite3_get_autocommit(handle))
+            sqlite3_exec(handle, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+};
 
 void bindValue(sqlite3_stmt* stmt, int index, const jet::Value& value)
 {
@@ -284,6 +385,18 @@ void DatabaseData::exec(const char* sql)
 void DatabaseData::loadTables()
 {
     tables.clear();
+    // The whole load reads one state of the file. The write lock, taken when it is free at once,
+    // also keeps that state while a second connection reads part of a large table; a file that
+    // cannot be written or is being written is read by this connection alone.
+    LoadTransaction transaction{handle};
+    bool locked = false;
+    if (!sqlite3_db_readonly(handle, "main")) {
+        sqlite3_busy_timeout(handle, 0);
+        locked = sqlite3_exec(handle, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+        sqlite3_busy_timeout(handle, BusyTimeoutMs);
+    }
+    if (!locked)
+        sqlite3_exec(handle, "BEGIN", nullptr, nullptr, nullptr);
     struct Listed
     {
         QString name;
@@ -352,63 +465,86 @@ void DatabaseData::loadTables()
             if (withoutRowid)
                 table->rowKeyColumns.push_back(column);
         }
-        // Rows stand in ascending ID, whatever the key and the order in which they were written;
-        // a table without an ID column in the order of its key, else in the order rows were added.
-        const QByteArray identity = withoutRowid ? keyOrder : QByteArray("rowid");
-        const QByteArray order = idColumn >= 0 ? quoted(table->schema.columns[idColumn]) + ", " + identity : identity;
-        Statement rows;
-        const QByteArray sql =
-            (withoutRowid ? "SELECT 0, * FROM " : "SELECT rowid, * FROM ") + quoted(name) + " ORDER BY " + order;
-        if (sqlite3_prepare_v2(handle, sql.constData(), -1, &rows.stmt, nullptr) != SQLITE_OK)
-            fail(QStringLiteral("Cannot read the table %1").arg(name));
         // Room for the rows at once, as many as the range of rowids tells (without a walk over the
         // whole table) and the file can hold, and for the texts of a column as many bytes as the
         // file, which costs address space only: the arrays are seldom copied as they grow.
         std::size_t rowCount = 0;
+        qint64 firstRowid = 0;
         if (!withoutRowid) {
             Statement range;
-            const QByteArray rangeSql = "SELECT max(rowid) - min(rowid) + 1 FROM " + quoted(name);
+            // Each bound on its own, so that SQLite looks it up rather than walks the table.
+            const QByteArray rangeSql =
+                "SELECT (SELECT min(rowid) FROM " + quoted(name) + "), (SELECT max(rowid) FROM " + quoted(name) + ")";
             if (sqlite3_prepare_v2(handle, rangeSql.constData(), -1, &range.stmt, nullptr) != SQLITE_OK ||
                 sqlite3_step(range.stmt) != SQLITE_ROW)
                 fail(QStringLiteral("Cannot read the table %1").arg(name));
+            firstRowid = sqlite3_column_int64(range.stmt, 0);
             // A row takes some bytes of the file: at least a byte of header and two of its place.
-            rowCount = std::size_t(std::clamp<qint64>(sqlite3_column_int64(range.stmt, 0), 0, qint64(fileBytes / 4)));
+            if (sqlite3_column_type(range.stmt, 0) == SQLITE_INTEGER) {
+                // Counted without a sign: the span of rowids far apart may pass what a signed number holds.
+                const quint64 span = quint64(sqlite3_column_int64(range.stmt, 1)) - quint64(firstRowid) + 1;
+                rowCount = std::size_t(std::min<quint64>(span == 0 ? ~quint64(0) : span, fileBytes / 4));
+            }
         }
         const int columns = int(table->schema.columns.size());
         table->columns.resize(std::size_t(columns));
-        try {
-            table->rowids.reserve(rowCount);
-        } catch (const std::exception&) {
-            // a hint only
-        }
-        for (int c = 0; c < columns; ++c) {
-            const bool numbers = table->types[std::size_t(c)].startsWith(QLatin1String("INT"));
-            table->columns[std::size_t(c)].reserveRows(rowCount, numbers);
-            if (!numbers)
-                table->columns[std::size_t(c)].reserveText(fileBytes);
-        }
-        int rc;
-        // The arrays' pages are made present a block of rows at a time, as the rows come: a row
-        // count guessed too high costs no memory.
-        constexpr std::size_t block = 8192;
-        while ((rc = sqlite3_step(rows.stmt)) == SQLITE_ROW) {
-            if (const std::size_t row = table->rowids.size(); row % block == 0) {
-                const std::size_t upTo = std::min(row + block, table->rowids.capacity());
-                if (upTo > row)
-                    jet::prefault(table->rowids.data() + row, (upTo - row) * sizeof(qint64));
-                for (jet::CellColumn& column : table->columns)
-                    column.prefaultRows(row + block);
+        std::vector<bool> numbers(static_cast<std::size_t>(columns));
+        for (int c = 0; c < columns; ++c)
+            numbers[std::size_t(c)] = table->types[std::size_t(c)].startsWith(QLatin1String("INT"));
+        reserveRows(table->columns, table->rowids, numbers, rowCount, fileBytes);
+        // A large table in the order of its rowids is read in two halves at once, the second by a
+        // thread of its own, when the write lock keeps the rows as they are until both are read.
+        const bool byRowid = !withoutRowid && (idColumn < 0 || idColumn == table->keyColumn);
+        if (locked && byRowid && rowCount >= SplitRows) {
+            const qint64 middle = firstRowid + qint64(rowCount / 2);
+            RowsFrom second;
+            std::jthread reader;
+            try {
+                reader = std::jthread([&, middle] {
+                    second.load(path, quoted(name), middle, numbers, rowCount - rowCount / 2, fileBytes);
+                });
+            } catch (const std::system_error&) {
+                // no thread to be had: this one reads all
             }
-            for (int c = 0; c < columns; ++c)
-                appendColumnValue(table->columns[std::size_t(c)], rows.stmt, c + 1);
-            table->rowids.push_back(sqlite3_column_int64(rows.stmt, 0));
+            const auto readFrom = [&](const char* where, qint64 rowid) {
+                Statement rows;
+                const QByteArray sql = "SELECT rowid, * FROM " + quoted(name) + where + " ORDER BY rowid";
+                if (sqlite3_prepare_v2(handle, sql.constData(), -1, &rows.stmt, nullptr) != SQLITE_OK)
+                    fail(QStringLiteral("Cannot read the table %1").arg(name));
+                sqlite3_bind_int64(rows.stmt, 1, rowid);
+                if (readRows(rows.stmt, table->columns, table->rowids) != SQLITE_DONE)
+                    fail(QStringLiteral("Cannot read the table %1").arg(name));
+            };
+            readFrom(" WHERE rowid < ?1", middle);
+            if (reader.joinable())
+                reader.join();
+            if (second.read) {
+                for (int c = 0; c < columns; ++c)
+                    table->columns[std::size_t(c)].appendRows(second.columns[std::size_t(c)]);
+                table->rowids.insert(table->rowids.end(), second.rowids.begin(), second.rowids.end());
+            } else {
+                readFrom(" WHERE rowid >= ?1", middle);
+            }
+        } else {
+            // Rows stand in ascending ID, whatever the key and the order in which they were
+            // written; a table without an ID column in the order of its key, else in the order
+            // rows were added.
+            const QByteArray identity = withoutRowid ? keyOrder : QByteArray("rowid");
+            const QByteArray order =
+                idColumn >= 0 ? quoted(table->schema.columns[idColumn]) + ", " + identity : identity;
+            Statement rows;
+            const QByteArray sql =
+                (withoutRowid ? "SELECT 0, * FROM " : "SELECT rowid, * FROM ") + quoted(name) + " ORDER BY " + order;
+            if (sqlite3_prepare_v2(handle, sql.constData(), -1, &rows.stmt, nullptr) != SQLITE_OK)
+                fail(QStringLiteral("Cannot read the table %1").arg(name));
+            if (readRows(rows.stmt, table->columns, table->rowids) != SQLITE_DONE)
+                fail(QStringLiteral("Cannot read the table %1").arg(name));
         }
-        if (rc != SQLITE_DONE)
-            fail(QStringLiteral("Cannot read the table %1").arg(name));
         for (jet::CellColumn& column : table->columns)
             column.shrinkToFit();
         tables.push_back(std::move(table));
     }
+    sqlite3_exec(handle, "COMMIT", nullptr, nullptr, nullptr);
 }
 
 QByteArray TableData::rowMatch(int firstParameter) const
@@ -518,7 +654,7 @@ std::shared_ptr<DatabaseData> openHandle(const QString& path, int flags)
     if (sqlite3_open_v2(QFile::encodeName(path).constData(), &data->handle, flags, nullptr) != SQLITE_OK)
         data->fail(QStringLiteral("Cannot open the database"));
     sqlite3_extended_result_codes(data->handle, 1);
-    sqlite3_busy_timeout(data->handle, 250);
+    sqlite3_busy_timeout(data->handle, BusyTimeoutMs);
     return data;
 }
 
@@ -601,6 +737,7 @@ void Database::execute(const QString& statement)
     }
     table->columns.resize(parsed.columns.size());
     sql += ")";
+    m_data->beforeWrite();
     m_data->exec(sql.constData());
     m_data->tables.push_back(std::move(table));
 }

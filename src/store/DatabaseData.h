@@ -125,6 +125,9 @@ struct FileWatch
     quint64 device = 0;
     quint64 inode = 0;
     bool walMode = false;
+    // The stamp that tells what the file was when this run's log entries were written: written
+    // before the first of them, since a log that holds none of this run's needs none of its own.
+    bool stampDue = false;
     mutable bool reopen = false;
     QString notice; // what the open did that the user should hear of
 };

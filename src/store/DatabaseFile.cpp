@@ -266,7 +266,7 @@ void DatabaseData::watchFile()
     if (watch.walMode) {
         // Replaces SQLite's own automatic checkpoint with the stamped one.
         sqlite3_wal_hook(handle, walHook, this);
-        dbfile::writeStamp(watch.file, false);
+        watch.stampDue = true;
     }
 }
 
@@ -283,6 +283,10 @@ void DatabaseData::beforeWrite()
                 .arg(path));
     if (watch.reopen && sqlite3_get_autocommit(handle))
         reopen(*this);
+    if (watch.stampDue && watch.walMode) {
+        dbfile::writeStamp(watch.file, false);
+        watch.stampDue = false;
+    }
 }
 
 void DatabaseData::noteFailure() const

@@ -171,6 +171,81 @@ private Q_SLOTS:
         QCOMPARE(again->field(1).integer, written);
     }
 
+    // A large table is read in two halves at once, each through a connection of its own; the
+    // rows are the same as when another program holds the write lock and one connection reads
+    // them all: numbers that outgrow 32 bits in one half only, texts in one half only, kinds
+    // mixed in a column, gaps between the keys.
+    void largeTableReadInHalvesAsInOne()
+    {
+        const QString path = m_dir.filePath(QStringLiteral("large.mdb"));
+        QFile::remove(path);
+        sqlite3* created = nullptr;
+        QCOMPARE(sqlite3_open(QFile::encodeName(path).constData(), &created), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(created,
+                              "PRAGMA journal_mode=WAL;"
+                              "CREATE TABLE tblLarge (ID INTEGER PRIMARY KEY, N INTEGER, Early TEXT, Late TEXT, Mixed);"
+                              "WITH RECURSIVE r(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM r WHERE i < 19999) "
+                              "INSERT INTO tblLarge SELECT "
+                              "  CASE WHEN i < 10000 THEN 3 * i + 1 ELSE 40000 + i END,"
+                              "  CASE WHEN i = 15000 THEN 5000000000 ELSE i - 7 END,"
+                              "  CASE WHEN i < 9000 THEN 'früh ' || i END,"
+                              "  CASE WHEN i > 12000 THEN 'spät ' || i WHEN i = 11000 THEN '' END,"
+                              "  CASE i % 3 WHEN 0 THEN i WHEN 1 THEN 'x' || i END "
+                              "FROM r;"
+                              "PRAGMA wal_checkpoint(TRUNCATE);", // the rows in the file, which tells their number
+                              nullptr, nullptr, nullptr),
+                 SQLITE_OK);
+        const auto rows = [&path] {
+            std::vector<std::vector<jet::Value>> all;
+            auto rs = Database::open(path)->openRecordset(QStringLiteral("tblLarge"));
+            for (; !rs->eof(); rs->moveNext()) {
+                std::vector<jet::Value> row;
+                for (int c = 0; c < 5; ++c)
+                    row.push_back(rs->field(c));
+                all.push_back(std::move(row));
+            }
+            return all;
+        };
+        const auto halves = rows();
+        QCOMPARE(sqlite3_exec(created, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+        const auto whole = rows();
+        QCOMPARE(sqlite3_exec(created, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(created);
+        QCOMPARE(halves.size(), std::size_t(20000));
+        QVERIFY(halves == whole);
+        QCOMPARE(halves[9999][0].integer, 29998);
+        QCOMPARE(halves[10000][0].integer, 50000);
+        QCOMPARE(halves[15000][1].integer, 5000000000);
+        QCOMPARE(halves[8999][2].text, QStringLiteral("früh 8999"));
+        QCOMPARE(halves[11000][3].text, QString());
+        QVERIFY(halves[11000][3].kind == jet::Value::Kind::Text);
+        QCOMPARE(halves[19999][3].text, QStringLiteral("spät 19999"));
+    }
+
+    // Keys at both ends of what a rowid can be: the table loads, in order.
+    void keysAtTheEndsOfTheirRange()
+    {
+        const QString path = m_dir.filePath(QStringLiteral("ends.mdb"));
+        QFile::remove(path);
+        sqlite3* created = nullptr;
+        QCOMPARE(sqlite3_open(QFile::encodeName(path).constData(), &created), SQLITE_OK);
+        QCOMPARE(
+            sqlite3_exec(created,
+                         "CREATE TABLE tblEnds (ID INTEGER PRIMARY KEY, T TEXT);"
+                         "INSERT INTO tblEnds VALUES (9223372036854775807, 'last'), (-9223372036854775808, 'first'),"
+                         " (0, 'middle');",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+        sqlite3_close(created);
+        auto rs = Database::open(path)->openRecordset(QStringLiteral("tblEnds"));
+        for (const char* text : {"first", "middle", "last"}) {
+            QVERIFY(!rs->eof());
+            QCOMPARE(rs->field(1).text, QString::fromLatin1(text));
+            rs->moveNext();
+        }
+        QVERIFY(rs->eof());
+    }
+
     void addressThatNamesNoCellThrows_data()
     {
         QTest::addColumn<QString>("table");

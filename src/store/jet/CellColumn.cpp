@@ -106,13 +106,17 @@ void CellColumn::storeInteger(std::size_t row, qint64 n)
         m_narrow[row] = std::int32_t(n);
         return;
     }
-    if (!m_wide) {
-        m_integers.reserve(std::max(m_narrow.capacity(), m_kinds.capacity()));
-        m_integers.assign(m_narrow.begin(), m_narrow.end());
-        std::vector<std::int32_t>().swap(m_narrow);
-        m_wide = true;
-    }
+    if (!m_wide)
+        widen();
     m_integers[row] = n;
+}
+
+void CellColumn::widen()
+{
+    m_integers.reserve(std::max(m_narrow.capacity(), m_kinds.capacity()));
+    m_integers.assign(m_narrow.begin(), m_narrow.end());
+    std::vector<std::int32_t>().swap(m_narrow);
+    m_wide = true;
 }
 
 void CellColumn::appendNull()
@@ -214,6 +218,68 @@ void CellColumn::append(const Value& value)
         break;
     }
     }
+}
+
+void CellColumn::appendRows(const CellColumn& other)
+{
+    const std::size_t base = m_kinds.size();
+    const std::size_t count = other.m_kinds.size();
+    if (m_textSize + other.m_textSize > std::numeric_limits<std::uint32_t>::max()) {
+        // Past what the offsets reach: row by row, the texts beyond held on their own.
+        for (int r = 0; r < other.rowCount(); ++r) {
+            switch (other.kind(r)) {
+            case Value::Kind::Null: appendNull(); break;
+            case Value::Kind::Integer: appendInteger(other.integer(r)); break;
+            case Value::Kind::Text: {
+                const std::string_view text = other.utf8(r);
+                appendText(text.data(), text.size());
+                break;
+            }
+            }
+        }
+        return;
+    }
+    if (other.m_wide || !other.m_narrow.empty()) {
+        ensureIntegers();
+        if (other.m_wide && !m_wide)
+            widen();
+    }
+    if (m_wide) {
+        if (other.m_wide)
+            m_integers.insert(m_integers.end(), other.m_integers.begin(), other.m_integers.end());
+        else if (!other.m_narrow.empty())
+            m_integers.insert(m_integers.end(), other.m_narrow.begin(), other.m_narrow.end());
+        else
+            m_integers.resize(base + count, 0);
+    } else if (!m_narrow.empty()) {
+        if (!other.m_narrow.empty())
+            m_narrow.insert(m_narrow.end(), other.m_narrow.begin(), other.m_narrow.end());
+        else
+            m_narrow.resize(base + count, 0);
+    }
+    if (!other.m_ends.empty()) {
+        const std::size_t size = m_textSize + other.m_textSize;
+        if (size > m_textCapacity && !growText(size))
+            throw std::bad_alloc();
+        if (size > m_textPrefaulted) {
+            prefault(m_text.get() + m_textPrefaulted, size - m_textPrefaulted);
+            m_textPrefaulted = size;
+        }
+        if (other.m_textSize > 0)
+            std::memcpy(m_text.get() + m_textSize, other.m_text.get(), other.m_textSize);
+        if (m_ends.empty())
+            m_ends.assign(base, 0); // the rows before held no text
+        m_ends.reserve(base + count);
+        for (const std::uint32_t end : other.m_ends)
+            m_ends.push_back(std::uint32_t(m_textSize + end));
+        m_textSize = size;
+    } else if (!m_ends.empty()) {
+        const std::uint32_t end = m_ends.back();
+        m_ends.resize(base + count, end);
+    }
+    for (const auto& [row, text] : other.m_changed)
+        m_changed.emplace(int(base) + row, text);
+    m_kinds.insert(m_kinds.end(), other.m_kinds.begin(), other.m_kinds.end());
 }
 
 void CellColumn::set(int row, const Value& value)

@@ -62,6 +62,8 @@ public:
     void appendInteger(qint64 n);
     void appendText(const char* utf8, std::size_t size);
     void append(const Value& value);
+    // Adds the rows of `other` at the end, as they are (a column read in parts).
+    void appendRows(const CellColumn& other);
     // Changes the cell of an existing row.
     void set(int row, const Value& value);
     // Gives back what the buffers hold beyond their contents; for the end of a load.
@@ -77,6 +79,7 @@ private:
     void pushKind(unsigned char kind);
     bool growText(std::size_t capacity);
     void ensureIntegers();
+    void widen();
     void storeInteger(std::size_t row, qint64 n);
 
     std::vector<unsigned char> m_kinds;
