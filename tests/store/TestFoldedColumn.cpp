@@ -102,18 +102,25 @@ void TestFoldedColumn::searchesAgreeWithEachRowOnItsOwn()
     }
 }
 
-// The first and the last occurrence in one text, at every place in texts short and long.
+// The first and the last occurrence in one text, at every place in texts short and long, with
+// fillers that hold the needle's bytes or none of them.
 void TestFoldedColumn::literalSearchesAgreeWithATextSearch()
 {
-    for (int size = 0; size < 70; ++size) {
-        for (const std::string needle : {"x", "xy", "xyz", "xyzxyzxyzxyzxyzxyz"}) {
-            for (int at = 0; at + int(needle.size()) <= size; ++at) {
-                std::string text(std::size_t(size), 'x');
-                text.replace(std::size_t(at), needle.size(), needle);
-                const char* first = jet::findLiteral(text.data(), text.size(), needle.data(), needle.size());
-                const char* last = jet::findLastLiteral(text.data(), text.size(), needle.data(), needle.size());
-                QCOMPARE(first ? qsizetype(first - text.data()) : -1, qsizetype(text.find(needle)));
-                QCOMPARE(last ? qsizetype(last - text.data()) : -1, qsizetype(text.rfind(needle)));
+    for (const std::string filler : {"x", "the "}) {
+        for (int size = 0; size < 140; ++size) {
+            for (const std::string needle :
+                 {"x", "xy", "xyz", "xyzxyzxyzxyzxyzxyz", "he", "q the", "in the beginning"}) {
+                for (int at = 0; at + int(needle.size()) <= size; ++at) {
+                    std::string text;
+                    while (int(text.size()) < size)
+                        text += filler;
+                    text.resize(std::size_t(size));
+                    text.replace(std::size_t(at), needle.size(), needle);
+                    const char* first = jet::findLiteral(text.data(), text.size(), needle.data(), needle.size());
+                    const char* last = jet::findLastLiteral(text.data(), text.size(), needle.data(), needle.size());
+                    QCOMPARE(first ? qsizetype(first - text.data()) : -1, qsizetype(text.find(needle)));
+                    QCOMPARE(last ? qsizetype(last - text.data()) : -1, qsizetype(text.rfind(needle)));
+                }
             }
         }
     }

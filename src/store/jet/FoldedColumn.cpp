@@ -18,6 +18,45 @@ namespace {
 
 const char kRowEnd = '\xFF';
 
+// How common a byte is in folded text, lower for rarer: the letters by their frequency in
+// English, the space and the row end most common. Only the speed of a search depends on it.
+int commonness(unsigned char c)
+{
+    static constexpr char byFrequency[] = "zqjxkvbpygfwmucldrhsnioate ";
+    if (c == ' ' || c == static_cast<unsigned char>(kRowEnd))
+        return 40;
+    const char* at = std::strchr(byFrequency, c);
+    return c != 0 && at ? int(at - byFrequency) + 10 : 5; // digits, punctuation and the rest
+}
+
+// The two places in the needle whose bytes are rarest, tested before the needle is compared.
+struct Probes
+{
+    std::size_t a = 0;
+    std::size_t b = 0;
+};
+
+Probes rarestPair(const char* needle, std::size_t n)
+{
+    Probes p{0, n - 1};
+    int rarest = commonness(static_cast<unsigned char>(needle[0]));
+    for (std::size_t i = 1; i < n; ++i)
+        if (const int c = commonness(static_cast<unsigned char>(needle[i])); c < rarest) {
+            rarest = c;
+            p.a = i;
+        }
+    int second = 1 << 30;
+    for (std::size_t i = 0; i < n; ++i)
+        if (const int c = commonness(static_cast<unsigned char>(needle[i]));
+            i != p.a && needle[i] != needle[p.a] && c < second) {
+            second = c;
+            p.b = i;
+        }
+    if (second == 1 << 30) // one byte all through
+        p.b = p.a == 0 ? n - 1 : 0;
+    return p;
+}
+
 #if defined(__x86_64__)
 #define LECTORIA_AVX2 1
 // With AVX2 the searches test 32 positions at a time; the processor is asked once.
@@ -27,36 +66,49 @@ bool haveAvx2()
     return have;
 }
 
-// The positions i..i+31 where the needle's first and last byte both stand, as a bit mask.
-__attribute__((target("avx2"))) inline unsigned candidates32(const char* text, std::size_t i, std::size_t n,
-                                                             __m256i first, __m256i last)
+// The positions i..i+31 where the needle's two probe bytes both stand, as a bit mask.
+__attribute__((target("avx2"))) inline unsigned candidates32(const char* text, std::size_t i, Probes probes, __m256i a,
+                                                             __m256i b)
 {
-    const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text + i));
-    const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text + i + n - 1));
-    return unsigned(_mm256_movemask_epi8(_mm256_and_si256(_mm256_cmpeq_epi8(a, first), _mm256_cmpeq_epi8(b, last))));
+    const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text + i + probes.a));
+    const __m256i y = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text + i + probes.b));
+    return unsigned(_mm256_movemask_epi8(_mm256_and_si256(_mm256_cmpeq_epi8(x, a), _mm256_cmpeq_epi8(y, b))));
 }
 
+// 64 positions at a time, tested on the needle's two rarest bytes, so that few places are
+// compared in full.
 __attribute__((target("avx2"))) const char* findAvx2(const char* text, std::size_t positions, const char* needle,
                                                      std::size_t n)
 {
-    const __m256i first = _mm256_set1_epi8(needle[0]);
-    const __m256i last = _mm256_set1_epi8(needle[n - 1]);
+    const Probes probes = rarestPair(needle, n);
+    const __m256i a = _mm256_set1_epi8(needle[probes.a]);
+    const __m256i b = _mm256_set1_epi8(needle[probes.b]);
     auto verify = [&](std::size_t i, unsigned mask) -> const char* {
         for (; mask != 0; mask &= mask - 1) {
             const char* p = text + i + unsigned(__builtin_ctz(mask));
-            if (std::memcmp(p + 1, needle + 1, n - 2) == 0)
+            if (std::memcmp(p, needle, n) == 0)
                 return p;
         }
         return nullptr;
     };
     std::size_t i = 0;
+    for (; i + 64 <= positions; i += 64) {
+        const unsigned low = candidates32(text, i, probes, a, b);
+        const unsigned high = candidates32(text, i + 32, probes, a, b);
+        if ((low | high) != 0) {
+            if (const char* p = verify(i, low))
+                return p;
+            if (const char* p = verify(i + 32, high))
+                return p;
+        }
+    }
     for (; i + 32 <= positions; i += 32) {
-        if (const char* p = verify(i, candidates32(text, i, n, first, last)))
+        if (const char* p = verify(i, candidates32(text, i, probes, a, b)))
             return p;
     }
     if (i < positions) {
         const std::size_t j = positions - 32;
-        return verify(j, candidates32(text, j, n, first, last) & (0xFFFFFFFFu << (i - j)));
+        return verify(j, candidates32(text, j, probes, a, b) & (0xFFFFFFFFu << (i - j)));
     }
     return nullptr;
 }
@@ -64,25 +116,36 @@ __attribute__((target("avx2"))) const char* findAvx2(const char* text, std::size
 __attribute__((target("avx2"))) const char* findLastAvx2(const char* text, std::size_t positions, const char* needle,
                                                          std::size_t n)
 {
-    const __m256i first = _mm256_set1_epi8(needle[0]);
-    const __m256i last = _mm256_set1_epi8(needle[n - 1]);
+    const Probes probes = rarestPair(needle, n);
+    const __m256i a = _mm256_set1_epi8(needle[probes.a]);
+    const __m256i b = _mm256_set1_epi8(needle[probes.b]);
     auto verify = [&](std::size_t i, unsigned mask) -> const char* {
         while (mask != 0) {
             const unsigned bit = 31u - unsigned(__builtin_clz(mask));
             const char* p = text + i + bit;
-            if (std::memcmp(p + 1, needle + 1, n - 2) == 0)
+            if (std::memcmp(p, needle, n) == 0)
                 return p;
             mask &= ~(1u << bit);
         }
         return nullptr;
     };
     std::size_t i = positions; // the positions from i on have been seen
+    for (; i >= 64; i -= 64) {
+        const unsigned high = candidates32(text, i - 32, probes, a, b);
+        const unsigned low = candidates32(text, i - 64, probes, a, b);
+        if ((low | high) != 0) {
+            if (const char* p = verify(i - 32, high))
+                return p;
+            if (const char* p = verify(i - 64, low))
+                return p;
+        }
+    }
     for (; i >= 32; i -= 32) {
-        if (const char* p = verify(i - 32, candidates32(text, i - 32, n, first, last)))
+        if (const char* p = verify(i - 32, candidates32(text, i - 32, probes, a, b)))
             return p;
     }
     if (i > 0)
-        return verify(0, candidates32(text, 0, n, first, last) & ((1u << i) - 1u));
+        return verify(0, candidates32(text, 0, probes, a, b) & ((1u << i) - 1u));
     return nullptr;
 }
 #endif
@@ -120,8 +183,8 @@ bool appendAsciiFolded(std::string& bytes, const Char* in, std::size_t n)
 
 } // namespace
 
-// Searches run over the whole Bible, so they test 16 (SSE2) or 32 (AVX2) positions at a time
-// for the needle's first and last byte and compare the rest only where both agree.
+// Searches run over the whole Bible, so they test 16 (SSE2) positions at a time for the needle's
+// first and last byte, or 64 (AVX2) for its two rarest, and compare it only where both agree.
 const char* findLiteral(const char* text, std::size_t size, const char* needle, std::size_t n)
 {
     if (size < n)
