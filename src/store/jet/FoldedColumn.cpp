@@ -19,14 +19,28 @@ namespace {
 const char kRowEnd = '\xFF';
 
 // How common a byte is in folded text, lower for rarer: the letters by their frequency in
-// English, the space and the row end most common. Only the speed of a search depends on it.
-int commonness(unsigned char c)
+// English, the space and the row end most common, digits, punctuation and the rest rare. Only
+// the speed of a search depends on it.
+struct Commonness
 {
-    static constexpr char byFrequency[] = "zqjxkvbpygfwmucldrhsnioate ";
-    if (c == ' ' || c == static_cast<unsigned char>(kRowEnd))
-        return 40;
-    const char* at = std::strchr(byFrequency, c);
-    return c != 0 && at ? int(at - byFrequency) + 10 : 5; // digits, punctuation and the rest
+    unsigned char of[256];
+    constexpr Commonness()
+        : of{}
+    {
+        for (unsigned char& c : of)
+            c = 5;
+        constexpr char byFrequency[] = "zqjxkvbpygfwmucldrhsnioate";
+        for (unsigned i = 0; i + 1 < sizeof byFrequency; ++i)
+            of[static_cast<unsigned char>(byFrequency[i])] = static_cast<unsigned char>(10 + i);
+        of[static_cast<unsigned char>(' ')] = 40;
+        of[static_cast<unsigned char>(kRowEnd)] = 40;
+    }
+};
+constexpr Commonness kCommonness;
+
+int commonness(char c)
+{
+    return kCommonness.of[static_cast<unsigned char>(c)];
 }
 
 // The two places in the needle whose bytes are rarest, tested before the needle is compared.
@@ -39,16 +53,15 @@ struct Probes
 Probes rarestPair(const char* needle, std::size_t n)
 {
     Probes p{0, n - 1};
-    int rarest = commonness(static_cast<unsigned char>(needle[0]));
+    int rarest = commonness(needle[0]);
     for (std::size_t i = 1; i < n; ++i)
-        if (const int c = commonness(static_cast<unsigned char>(needle[i])); c < rarest) {
+        if (const int c = commonness(needle[i]); c < rarest) {
             rarest = c;
             p.a = i;
         }
     int second = 1 << 30;
     for (std::size_t i = 0; i < n; ++i)
-        if (const int c = commonness(static_cast<unsigned char>(needle[i]));
-            i != p.a && needle[i] != needle[p.a] && c < second) {
+        if (const int c = commonness(needle[i]); i != p.a && needle[i] != needle[p.a] && c < second) {
             second = c;
             p.b = i;
         }
