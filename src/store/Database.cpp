@@ -497,23 +497,24 @@ void DatabaseData::loadTables()
         const bool byRowid = !withoutRowid && (idColumn < 0 || idColumn == table->keyColumn);
         if (locked && byRowid && rowCount >= SplitRows) {
             const qint64 middle = firstRowid + qint64(rowCount / 2);
+            const QByteArray source = quoted(name);
+            const QString& tableName = table->name;
             RowsFrom second;
             std::jthread reader;
             try {
-                reader = std::jthread([&, middle] {
-                    second.load(path, quoted(name), middle, numbers, rowCount - rowCount / 2, fileBytes);
-                });
+                reader = std::jthread(
+                    [&, middle] { second.load(path, source, middle, numbers, rowCount - rowCount / 2, fileBytes); });
             } catch (const std::system_error&) {
                 // no thread to be had: this one reads all
             }
             const auto readFrom = [&](const char* where, qint64 rowid) {
                 Statement rows;
-                const QByteArray sql = "SELECT rowid, * FROM " + quoted(name) + where + " ORDER BY rowid";
+                const QByteArray sql = "SELECT rowid, * FROM " + source + where + " ORDER BY rowid";
                 if (sqlite3_prepare_v2(handle, sql.constData(), -1, &rows.stmt, nullptr) != SQLITE_OK)
-                    fail(QStringLiteral("Cannot read the table %1").arg(name));
+                    fail(QStringLiteral("Cannot read the table %1").arg(tableName));
                 sqlite3_bind_int64(rows.stmt, 1, rowid);
                 if (readRows(rows.stmt, table->columns, table->rowids) != SQLITE_DONE)
-                    fail(QStringLiteral("Cannot read the table %1").arg(name));
+                    fail(QStringLiteral("Cannot read the table %1").arg(tableName));
             };
             readFrom(" WHERE rowid < ?1", middle);
             if (reader.joinable())
