@@ -91,9 +91,8 @@ __attribute__((target("avx2"))) inline unsigned candidates32(const char* text, s
 // 64 positions at a time, tested on the needle's two rarest bytes, so that few places are
 // compared in full.
 __attribute__((target("avx2"))) const char* findAvx2(const char* text, std::size_t positions, const char* needle,
-                                                     std::size_t n)
+                                                     std::size_t n, Probes probes)
 {
-    const Probes probes = rarestPair(needle, n);
     const __m256i a = _mm256_set1_epi8(needle[probes.a]);
     const __m256i b = _mm256_set1_epi8(needle[probes.b]);
     auto verify = [&](std::size_t i, unsigned mask) -> const char* {
@@ -198,7 +197,11 @@ bool appendAsciiFolded(std::string& bytes, const Char* in, std::size_t n)
 
 // Searches run over the whole Bible, so they test 16 (SSE2) positions at a time for the needle's
 // first and last byte, or 64 (AVX2) for its two rarest, and compare it only where both agree.
-const char* findLiteral(const char* text, std::size_t size, const char* needle, std::size_t n)
+namespace {
+
+// findLiteral with the needle's probe bytes chosen beforehand, for a search of many hits.
+const char* findLiteralWith(const char* text, std::size_t size, const char* needle, std::size_t n,
+                            [[maybe_unused]] Probes probes)
 {
     if (size < n)
         return nullptr;
@@ -207,7 +210,7 @@ const char* findLiteral(const char* text, std::size_t size, const char* needle, 
     const std::size_t positions = size - n + 1; // where a match may start
 #if defined(LECTORIA_AVX2)
     if (positions >= 32 && haveAvx2())
-        return findAvx2(text, positions, needle, n);
+        return findAvx2(text, positions, needle, n, probes);
 #endif
 #if defined(__SSE2__)
     if (positions >= 16) {
@@ -235,6 +238,19 @@ const char* findLiteral(const char* text, std::size_t size, const char* needle, 
     }
 #endif
     return static_cast<const char*>(memmem(text, size, needle, n));
+}
+
+// The probe bytes of a needle: none for one byte, which is found by memchr.
+Probes probesOf(const char* needle, std::size_t n)
+{
+    return n >= 2 ? rarestPair(needle, n) : Probes{};
+}
+
+} // namespace
+
+const char* findLiteral(const char* text, std::size_t size, const char* needle, std::size_t n)
+{
+    return findLiteralWith(text, size, needle, n, probesOf(needle, n));
 }
 
 const char* findLastLiteral(const char* text, std::size_t size, const char* needle, std::size_t n)
@@ -363,8 +379,9 @@ void FoldedColumn::markContaining(std::string_view needle, int from, int to, uns
     std::size_t at = m_starts[std::size_t(from)];
     const std::size_t end = m_starts[std::size_t(to)];
     std::size_t row = std::size_t(from);
+    const Probes probes = probesOf(needle.data(), needle.size());
     while (at < end) {
-        const char* hit = findLiteral(bytes + at, end - at, needle.data(), needle.size());
+        const char* hit = findLiteralWith(bytes + at, end - at, needle.data(), needle.size(), probes);
         if (!hit)
             return;
         const std::size_t offset = std::size_t(hit - bytes);
