@@ -5,9 +5,34 @@
 
 #include <QCloseEvent>
 #include <QLabel>
+#include <QPainter>
 #include <QProgressBar>
+#include <algorithm>
 
 namespace {
+
+// The bar drawn flat, in the palette's colours: the operations that show it set it several times
+// in a fraction of a millisecond each, and the style's bar, with its gradients and rounded
+// corners, took longer to paint than a search of the whole Bible.
+class FlatProgressBar : public QProgressBar
+{
+public:
+    using QProgressBar::QProgressBar;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        const QRect frame = rect().adjusted(0, 0, -1, -1);
+        painter.fillRect(rect(), palette().base());
+        const int range = std::max(1, maximum() - minimum());
+        const int done = std::clamp(value() - minimum(), 0, range) * (width() - 2) / range;
+        painter.fillRect(QRect(1, 1, done, height() - 2), palette().highlight());
+        painter.setPen(palette().color(QPalette::Dark));
+        painter.drawRect(frame);
+    }
+};
+
 // One progress window serves the whole run: it is hidden between operations, not made anew.
 SingleWindow<frmWorking> g_working(SingleWindow<frmWorking>::Closed::ShownAgain);
 } // namespace
@@ -27,7 +52,7 @@ frmWorking::frmWorking(QWidget* parent)
     font.setPointSizeF(13.5);
     lblWorking->setFont(font);
 
-    pbWorking = new QProgressBar(this);
+    pbWorking = new FlatProgressBar(this);
     pbWorking->setObjectName(QStringLiteral("pbWorking"));
     placeTwips(pbWorking, 120, 840, 3495, 255);
     pbWorking->setRange(0, 100);
