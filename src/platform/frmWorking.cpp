@@ -12,8 +12,8 @@
 namespace {
 
 // The bar drawn flat, in the palette's colours: the operations that show it set it several times
-// in a fraction of a millisecond each, and the style's bar, with its gradients and rounded
-// corners, took longer to paint than a search of the whole Bible.
+// within a few milliseconds, and each paint of the style's bar, with its gradients and rounded
+// corners, took about as long as a search of the whole Bible.
 class FlatProgressBar : public QProgressBar
 {
 public:
