@@ -1,0 +1,46 @@
+#!/usr/bin/env python3
+"""Runs the benchmark programs of two builds in turn, round after round, and prints the median
+of each benchmark for both: on a machine whose speed drifts from minute to minute, two figures
+are only comparable when they were taken side by side.
+
+    bench/side_by_side.py BEFORE_BENCH_DIR NOW_BENCH_DIR [ROUNDS]
+
+Each run gets a scratch home, so it reads and writes nothing of the user's.
+"""
+import json
+import os
+import statistics
+import subprocess
+import sys
+import tempfile
+
+PROGRAMS = ["bench_store", "bench_search", "bench_startup"]
+
+
+def main():
+    if len(sys.argv) < 3:
+        sys.exit(__doc__)
+    trees = {"before": sys.argv[1], "now": sys.argv[2]}
+    rounds = int(sys.argv[3]) if len(sys.argv) > 3 else 5
+    results = {}
+    with tempfile.TemporaryDirectory() as home:
+        env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=home + "/config", XDG_DATA_HOME=home + "/data",
+                   XDG_CACHE_HOME=home + "/cache", QT_QPA_PLATFORM="offscreen")
+        for _ in range(rounds):
+            for tree, folder in trees.items():
+                for program in PROGRAMS:
+                    out = subprocess.run(["./" + program, "--benchmark_format=json"], cwd=folder, env=env,
+                                         capture_output=True, text=True, check=True).stdout
+                    for b in json.loads(out)["benchmarks"]:
+                        name = b["name"].split("/")[0]
+                        ms = b["real_time"] / {"ms": 1.0, "us": 1000.0, "ns": 1e6}[b["time_unit"]]
+                        results.setdefault((name, tree), []).append(ms)
+                        if "PSS_MB" in b:
+                            results.setdefault((name + " PSS (MB)", tree), []).append(b["PSS_MB"])
+    for name in sorted({n for n, _ in results}):
+        before, now = results[(name, "before")], results[(name, "now")]
+        print(f"{name:40s} before {statistics.median(before):9.3f}   now {statistics.median(now):9.3f}")
+
+
+if __name__ == "__main__":
+    main()
