@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <numeric>
+#include <optional>
 #include <sqlite3.h>
 #include <system_error>
 #include <thread>
@@ -53,6 +54,14 @@ void appendColumnValue(jet::CellColumn& cells, sqlite3_stmt* stmt, int col)
         break;
     }
     }
+}
+
+// Has `handle` read the file through a mapping of it rather than into SQLite's cache of pages,
+// which would hold the whole file once more for no gain: for reading every row at the open.
+void mapWholeFile(sqlite3* handle)
+{
+    const QByteArray mapping = "PRAGMA mmap_size=" + QByteArray::number(qint64(1) << 30);
+    sqlite3_exec(handle, mapping.constData(), nullptr, nullptr, nullptr);
 }
 
 // Reads the rows that `stmt` gives (the rowid, then the table's columns) to the end of `columns`
@@ -113,8 +122,7 @@ struct RowsFrom
             if (sqlite3_open_v2(QFile::encodeName(path).constData(), &handle,
                                 SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) == SQLITE_OK) {
                 sqlite3_db_config(handle, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-                const QByteArray mapping = "PRAGMA mmap_size=" + QByteArray::number(qint64(1) << 30);
-                sqlite3_exec(handle, mapping.constData(), nullptr, nullptr, nullptr);
+                mapWholeFile(handle);
                 const QByteArray sql = "SELECT rowid, * FROM " + table + " WHERE rowid >= ?1 ORDER BY rowid";
                 if (sqlite3_prepare_v2(handle, sql.constData(), int(sql.size()), &stmt, nullptr) == SQLITE_OK &&
                     sqlite3_column_count(stmt) == int(numbers.size()) + 1) {
@@ -492,13 +500,24 @@ void DatabaseData::loadTables()
         for (int c = 0; c < columns; ++c)
             numbers[std::size_t(c)] = table->types[std::size_t(c)].startsWith(QLatin1String("INT"));
         reserveRows(table->columns, table->rowids, numbers, rowCount, fileBytes);
+        // Reads the rows that `sql` gives (the rowid, then the columns) into the table, with
+        // `from` bound to its parameter when it has one.
+        const QString& tableName = table->name;
+        const auto readInto = [&](const QByteArray& sql, std::optional<qint64> from) {
+            Statement rows;
+            if (sqlite3_prepare_v2(handle, sql.constData(), -1, &rows.stmt, nullptr) != SQLITE_OK)
+                fail(QStringLiteral("Cannot read the table %1").arg(tableName));
+            if (from)
+                sqlite3_bind_int64(rows.stmt, 1, *from);
+            if (readRows(rows.stmt, table->columns, table->rowids) != SQLITE_DONE)
+                fail(QStringLiteral("Cannot read the table %1").arg(tableName));
+        };
+        const QByteArray source = quoted(name);
         // A large table in the order of its rowids is read in two halves at once, the second by a
         // thread of its own, when the write lock keeps the rows as they are until both are read.
         const bool byRowid = !withoutRowid && (idColumn < 0 || idColumn == table->keyColumn);
         if (locked && byRowid && rowCount >= SplitRows) {
             const qint64 middle = firstRowid + qint64(rowCount / 2);
-            const QByteArray source = quoted(name);
-            const QString& tableName = table->name;
             RowsFrom second;
             std::jthread reader;
             try {
@@ -507,16 +526,7 @@ void DatabaseData::loadTables()
             } catch (const std::system_error&) {
                 // no thread to be had: this one reads all
             }
-            const auto readFrom = [&](const char* where, qint64 rowid) {
-                Statement rows;
-                const QByteArray sql = "SELECT rowid, * FROM " + source + where + " ORDER BY rowid";
-                if (sqlite3_prepare_v2(handle, sql.constData(), -1, &rows.stmt, nullptr) != SQLITE_OK)
-                    fail(QStringLiteral("Cannot read the table %1").arg(tableName));
-                sqlite3_bind_int64(rows.stmt, 1, rowid);
-                if (readRows(rows.stmt, table->columns, table->rowids) != SQLITE_DONE)
-                    fail(QStringLiteral("Cannot read the table %1").arg(tableName));
-            };
-            readFrom(" WHERE rowid < ?1", middle);
+            readInto("SELECT rowid, * FROM " + source + " WHERE rowid < ?1 ORDER BY rowid", middle);
             if (reader.joinable())
                 reader.join();
             if (second.read) {
@@ -524,7 +534,7 @@ void DatabaseData::loadTables()
                     table->columns[std::size_t(c)].appendRows(second.columns[std::size_t(c)]);
                 table->rowids.insert(table->rowids.end(), second.rowids.begin(), second.rowids.end());
             } else {
-                readFrom(" WHERE rowid >= ?1", middle);
+                readInto("SELECT rowid, * FROM " + source + " WHERE rowid >= ?1 ORDER BY rowid", middle);
             }
         } else {
             // Rows stand in ascending ID, whatever the key and the order in which they were
@@ -533,13 +543,8 @@ void DatabaseData::loadTables()
             const QByteArray identity = withoutRowid ? keyOrder : QByteArray("rowid");
             const QByteArray order =
                 idColumn >= 0 ? quoted(table->schema.columns[idColumn]) + ", " + identity : identity;
-            Statement rows;
-            const QByteArray sql =
-                (withoutRowid ? "SELECT 0, * FROM " : "SELECT rowid, * FROM ") + quoted(name) + " ORDER BY " + order;
-            if (sqlite3_prepare_v2(handle, sql.constData(), -1, &rows.stmt, nullptr) != SQLITE_OK)
-                fail(QStringLiteral("Cannot read the table %1").arg(name));
-            if (readRows(rows.stmt, table->columns, table->rowids) != SQLITE_DONE)
-                fail(QStringLiteral("Cannot read the table %1").arg(name));
+            readInto((withoutRowid ? "SELECT 0, * FROM " : "SELECT rowid, * FROM ") + source + " ORDER BY " + order,
+                     std::nullopt);
         }
         for (jet::CellColumn& column : table->columns)
             column.shrinkToFit();
@@ -668,11 +673,9 @@ std::unique_ptr<Database> Database::open(const QString& path)
         throw StoreError(QStringLiteral("The file %1 does not exist.").arg(path));
     const QString staleLogNotice = setAsideStaleLog(path);
     auto data = openHandle(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX);
-    // Reading the schema is where SQLite first notices a file that is not a database.
-    // The rows are read through a mapping of the file rather than into SQLite's cache of pages,
-    // which would hold the whole file once more for no gain; the mapping goes after the load.
-    const QByteArray mapping = "PRAGMA mmap_size=" + QByteArray::number(qint64(1) << 30);
-    sqlite3_exec(data->handle, mapping.constData(), nullptr, nullptr, nullptr);
+    // Reading the schema is where SQLite first notices a file that is not a database. The
+    // mapping goes after the load.
+    mapWholeFile(data->handle);
     data->loadTables();
     sqlite3_exec(data->handle, "PRAGMA mmap_size=0", nullptr, nullptr, nullptr);
     if (!sqlite3_db_readonly(data->handle, "main")) {

@@ -195,11 +195,11 @@ bool appendAsciiFolded(std::string& bytes, const Char* in, std::size_t n)
 
 } // namespace
 
-// Searches run over the whole Bible, so they test 16 (SSE2) positions at a time for the needle's
-// first and last byte, or 64 (AVX2) for its two rarest, and compare it only where both agree.
 namespace {
 
-// findLiteral with the needle's probe bytes chosen beforehand, for a search of many hits.
+// Searches run over the whole Bible, so they test 16 (SSE2) positions at a time for the needle's
+// first and last byte, or 64 (AVX2) for its two rarest (`probes`, chosen beforehand for a search
+// of many hits), and compare it only where both agree.
 const char* findLiteralWith(const char* text, std::size_t size, const char* needle, std::size_t n,
                             [[maybe_unused]] Probes probes)
 {
