@@ -53,6 +53,26 @@ void FirstFindAfterOpen(benchmark::State& state)
 }
 BENCHMARK(FirstFindAfterOpen)->Unit(benchmark::kMillisecond);
 
+// The first query after the open: it also makes the folded texts of the Body column and
+// gathers their words.
+void FirstSelectLoveAfterOpen(benchmark::State& state)
+{
+    const QString path = bench::kjvCopyFolder() + QStringLiteral("bible.mdb");
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto db = Database::open(path);
+        state.ResumeTiming();
+        auto rs = db->openRecordset(QStringLiteral("SELECT * FROM tblMain WHERE body like \"*love*\""));
+        benchmark::DoNotOptimize(rs->recordCount());
+        state.PauseTiming();
+        rs.reset();
+        db.reset();
+        state.ResumeTiming();
+    }
+    state.SetLabel("the first SELECT ... body like \"*love*\" after the open");
+}
+BENCHMARK(FirstSelectLoveAfterOpen)->Unit(benchmark::kMillisecond);
+
 void OpenSelectLove(benchmark::State& state)
 {
     auto db = Database::open(bench::kjvCopyFolder() + QStringLiteral("bible.mdb"));

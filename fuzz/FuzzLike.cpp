@@ -3,7 +3,7 @@
 // The matcher is also checked against a slow reference on small inputs. The text's lines are
 // also put in a folded column, as a table's search does: a row the pattern matches must hold the
 // pattern's required literal, and the column's searches for it must find exactly the rows that
-// hold it, onward and backward from every row.
+// hold it, onward and backward from every row, and so must the column's words.
 #include "store/StoreError.h"
 #include "store/jet/FoldedColumn.h"
 #include "store/jet/Like.h"
@@ -12,6 +12,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
@@ -137,6 +138,20 @@ void checkColumn(const jet::LikePattern& pattern, const QString& text)
         std::vector<unsigned char> marks(std::size_t(rows), 0);
         column.markContaining(required, 0, middle, marks.data());
         column.markContaining(required, middle, rows, marks.data());
+        for (int r = 0; r < rows; ++r)
+            if ((marks[std::size_t(r)] != 0) != (folded[std::size_t(r)].find(required) != std::string::npos))
+                std::abort();
+    }
+    // A large column finds a literal of word bytes through its words: here the words of this
+    // small one must mark the same rows.
+    if (!std::all_of(required.begin(), required.end(),
+                     [](char c) { return jet::WordIndex::isWordByte(static_cast<unsigned char>(c)); }))
+        return;
+    const jet::WordIndex words(column);
+    for (const int middle : {0, rows / 2, rows}) {
+        std::vector<unsigned char> marks(std::size_t(rows), 0);
+        words.markContaining(required, 0, middle, marks.data());
+        words.markContaining(required, middle, rows, marks.data());
         for (int r = 0; r < rows; ++r)
             if ((marks[std::size_t(r)] != 0) != (folded[std::size_t(r)].find(required) != std::string::npos))
                 std::abort();

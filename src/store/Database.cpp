@@ -328,12 +328,15 @@ std::vector<int> CandidateRows::all() const
         for (const Text& t : m_texts)
             t.column->markContaining(t.literal, from, to, marks.data());
     };
-    // Below this size a second thread costs more than it saves.
+    // Below this size a second thread costs more than it saves; texts found through their
+    // column's words take too little time to share.
     constexpr std::size_t kSplitBytes = 512 * 1024;
     const jet::FoldedColumn& column = *m_texts.front().column;
     const std::size_t bytes = column.bytesBefore(column.rowCount());
+    const bool scanned = std::any_of(m_texts.begin(), m_texts.end(),
+                                     [](const Text& t) { return !t.column->searchesByWords(t.literal); });
     bool split = false;
-    if (bytes >= kSplitBytes && column.rowCount() == m_rowCount) {
+    if (scanned && bytes >= kSplitBytes && column.rowCount() == m_rowCount) {
         // The halves are split by the size of their texts; the two threads mark different rows.
         const int middle = column.rowAt(bytes / 2);
         try {

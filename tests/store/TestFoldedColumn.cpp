@@ -1,6 +1,7 @@
 #include "store/jet/FoldedColumn.h"
 
 #include <QTest>
+#include <algorithm>
 #include <random>
 
 using jet::FoldedColumn;
@@ -17,6 +18,7 @@ private Q_SLOTS:
     void searchesFindTheRowsThatHoldTheText();
     void searchesAgreeWithEachRowOnItsOwn();
     void literalSearchesAgreeWithATextSearch();
+    void wordSearchesAgreeWithAScan();
 };
 
 namespace {
@@ -124,6 +126,61 @@ void TestFoldedColumn::literalSearchesAgreeWithATextSearch()
             }
         }
     }
+}
+
+// A column large enough to be searched through its words: words about the eight bytes that a
+// word's slot holds, words beyond ASCII, numbers, punctuation between them, Null and number rows;
+// the marks are those of a scan of each row, over the whole column and split at a row, and a row
+// added later is found.
+void TestFoldedColumn::wordSearchesAgreeWithAScan()
+{
+    std::mt19937 random(14);
+    const QStringList words = {
+        QStringLiteral("LORD"),      QStringLiteral("lords"),       QStringLiteral("lordship"),
+        QStringLiteral("Lordships"), QStringLiteral("everlasting"), QStringLiteral("everlastingly"),
+        QStringLiteral("Éden"),      QStringLiteral("école"),       QStringLiteral("god"),
+        QStringLiteral("godliness"), QStringLiteral("a"),           QStringLiteral("1611"),
+        QStringLiteral("shall")};
+    const QStringList gaps = {QStringLiteral(" "),  QStringLiteral(", "), QStringLiteral("'"),
+                              QStringLiteral(" ("), QStringLiteral(") "), QStringLiteral("-")};
+    FoldedColumn column;
+    while (column.bytesBefore(column.rowCount()) < 600 * 1024) {
+        const int row = column.rowCount();
+        if (row % 97 == 5) {
+            column.append(Value::null());
+        } else if (row % 89 == 7) {
+            column.append(Value::fromInteger(row * 1611));
+        } else {
+            QString text = random() % 2 ? gaps[int(random() % gaps.size())] : QString();
+            for (int w = int(random() % 40); w > 0; --w)
+                text += words[int(random() % words.size())] + gaps[int(random() % gaps.size())];
+            column.append(Value::fromText(text));
+        }
+    }
+    column.append(Value::fromText(QStringLiteral("zzz, the last lord")));
+    const int rows = column.rowCount();
+    auto check = [&column, rows](const std::string& needle) {
+        QVERIFY2(column.searchesByWords(needle), needle.c_str());
+        for (const int middle : {0, rows / 3, rows}) {
+            std::vector<unsigned char> marks(std::size_t(rows), 0);
+            column.markContaining(needle, 0, middle, marks.data());
+            column.markContaining(needle, middle, rows, marks.data());
+            for (int r = 0; r < rows; ++r)
+                QVERIFY2((marks[std::size_t(r)] != 0) == (column.text(r).find(needle) != std::string::npos),
+                         qPrintable(QStringLiteral("%1 in row %2").arg(QString::fromStdString(needle)).arg(r)));
+        }
+    };
+    for (const char* needle : {"lord", "lordship", "lordships", "ord", "d", "everlastingl", "everlastingly", "é",
+                               "école", "den", "16", "161", "god", "zzz", "qq"})
+        check(jet::foldCase(QString::fromUtf8(needle)));
+    QVERIFY(!column.searchesByWords("lord, "));
+    QVERIFY(!column.searchesByWords("'s"));
+
+    column.append(Value::fromText(QStringLiteral("Quail")));
+    std::vector<unsigned char> marks(std::size_t(column.rowCount()), 0);
+    column.markContaining("quail", 0, column.rowCount(), marks.data());
+    QCOMPARE(std::count(marks.begin(), marks.end(), 1), 1);
+    QCOMPARE(marks.back(), 1);
 }
 
 QTEST_APPLESS_MAIN(TestFoldedColumn)

@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
+#include <mutex>
+#include <system_error>
+#include <thread>
 #include <type_traits>
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -295,9 +298,319 @@ const char* findLastLiteral(const char* text, std::size_t size, const char* need
     return nullptr;
 }
 
+namespace {
+
+struct AsciiWordBytes
+{
+    bool of[256];
+    constexpr AsciiWordBytes()
+        : of{}
+    {
+        for (int c = 0; c < 256; ++c)
+            of[c] =
+                (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= 0x80 && c != 0xFF);
+    }
+};
+constexpr AsciiWordBytes kWordBytes;
+
+inline bool wordByte(char c)
+{
+    return kWordBytes.of[static_cast<unsigned char>(c)];
+}
+
+// Bit i set when the byte at p[i] is a word byte, for the first `n` (at most 64) bytes.
+std::uint64_t wordBytesMask(const char* p, std::size_t n)
+{
+#if defined(__SSE2__)
+    if (n == 64) {
+        // Letters are the bytes that ORed with 0x20 lie in a..z; bytes from 0x80 compare as
+        // negative, so only the test for 0xFF tells them from the rest.
+        const __m128i caseBit = _mm_set1_epi8(0x20);
+        const __m128i beforeA = _mm_set1_epi8('a' - 1), afterZ = _mm_set1_epi8('z' + 1);
+        const __m128i before0 = _mm_set1_epi8('0' - 1), after9 = _mm_set1_epi8('9' + 1);
+        const __m128i zero = _mm_setzero_si128(), rowEnd = _mm_set1_epi8(kRowEnd);
+        std::uint64_t mask = 0;
+        for (int k = 0; k < 4; ++k) {
+            const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
+            const __m128i lower = _mm_or_si128(c, caseBit);
+            const __m128i letter = _mm_and_si128(_mm_cmpgt_epi8(lower, beforeA), _mm_cmplt_epi8(lower, afterZ));
+            const __m128i digit = _mm_and_si128(_mm_cmpgt_epi8(c, before0), _mm_cmplt_epi8(c, after9));
+            const __m128i high = _mm_andnot_si128(_mm_cmpeq_epi8(c, rowEnd), _mm_cmplt_epi8(c, zero));
+            const __m128i word = _mm_or_si128(_mm_or_si128(letter, digit), high);
+            mask |= std::uint64_t(unsigned(_mm_movemask_epi8(word))) << (16 * k);
+        }
+        return mask;
+    }
+#endif
+    std::uint64_t mask = 0;
+    for (std::size_t i = 0; i < n; ++i)
+        mask |= std::uint64_t(wordByte(p[i])) << i;
+    return mask;
+}
+
+// Below this size a column is searched faster than its words are gathered.
+constexpr std::size_t kWordsFromBytes = 512 * 1024;
+
+} // namespace
+
+bool WordIndex::isWordByte(unsigned char c)
+{
+    return kWordBytes.of[c];
+}
+
+namespace {
+
+// The distinct words of a run of rows, numbered in the order they first occur. A word's slot
+// holds its first eight bytes and its length, which tell most words apart without reading the
+// word itself.
+class WordTable
+{
+public:
+    WordTable()
+        : m_slots(std::size_t(1) << 14)
+    {
+    }
+    std::size_t size() const { return m_words.size(); }
+    std::string_view word(std::uint32_t w) const { return m_words[w]; }
+    // The number of `word` (not empty), which is added when it is new. `readable` bytes may be
+    // read from its start (at least its size).
+    std::uint32_t numberOf(std::string_view word, std::size_t readable)
+    {
+        const std::uint64_t key = keyOf(word, readable);
+        const auto length = std::uint32_t(word.size());
+        std::size_t slot = slotOf(key, length, m_slots.size());
+        for (;; slot = (slot + 1) & (m_slots.size() - 1)) {
+            const Slot& s = m_slots[slot];
+            if (s.length == 0)
+                break;
+            if (s.key == key && s.length == length &&
+                (length <= 8 || std::memcmp(m_words[s.word].data() + 8, word.data() + 8, length - 8) == 0))
+                return s.word;
+        }
+        const auto w = std::uint32_t(m_words.size());
+        m_slots[slot] = {key, length, w};
+        m_words.push_back(word);
+        if (m_words.size() * 2 > m_slots.size())
+            grow();
+        return w;
+    }
+
+private:
+    struct Slot
+    {
+        std::uint64_t key = 0;
+        std::uint32_t length = 0; // 0 for a free slot
+        std::uint32_t word = 0;
+    };
+
+    static std::uint64_t keyOf(std::string_view word, std::size_t readable)
+    {
+        std::uint64_t key = 0;
+        if (readable >= 8) {
+            std::memcpy(&key, word.data(), 8);
+            if (word.size() < 8)
+                key &= ~std::uint64_t(0) >> (64 - 8 * word.size());
+        } else {
+            for (std::size_t i = 0; i < std::min<std::size_t>(word.size(), 8); ++i)
+                key |= std::uint64_t(static_cast<unsigned char>(word[i])) << (8 * i);
+        }
+        return key;
+    }
+
+    static std::size_t slotOf(std::uint64_t key, std::uint32_t length, std::size_t slots)
+    {
+        const std::uint64_t h = (key ^ (std::uint64_t(length) << 59)) * 0x9E3779B97F4A7C15ull;
+        return std::size_t(h >> 40) & (slots - 1);
+    }
+
+    void grow()
+    {
+        std::vector<Slot> grown(m_slots.size() * 2);
+        for (const Slot& s : m_slots) {
+            if (s.length == 0)
+                continue;
+            std::size_t slot = slotOf(s.key, s.length, grown.size());
+            while (grown[slot].length != 0)
+                slot = (slot + 1) & (grown.size() - 1);
+            grown[slot] = s;
+        }
+        m_slots = std::move(grown);
+    }
+
+    std::vector<Slot> m_slots; // open addressing, at most half full
+    std::vector<std::string_view> m_words;
+};
+
+// The words of rows [from, to): the numbers of the words each row holds, each once, row after
+// row.
+struct RowWords
+{
+    WordTable table;
+    std::vector<std::uint32_t> held;      // word numbers, row after row
+    std::vector<std::size_t> heldEnds;    // where each row's numbers end in `held`
+    std::vector<std::uint32_t> rowCounts; // how many rows hold each word
+
+    void gather(const FoldedColumn& column, int from, int to)
+    {
+        std::vector<int> lastRow; // the last row that held each word
+        const char* bytes = column.data();
+        const std::size_t bytesEnd = column.bytesBefore(column.rowCount());
+        const std::size_t end = column.bytesBefore(to); // a row end: no word runs past it
+        heldEnds.reserve(std::size_t(to - from));
+        held.reserve((end - column.bytesBefore(from)) / 6);
+        int row = from;
+        std::size_t rowEnd = column.bytesBefore(from + 1);
+        std::uint64_t carried = 0; // 1 when the byte before the block is a word byte
+        for (std::size_t block = column.bytesBefore(from); block < end; block += 64) {
+            const std::uint64_t mask = wordBytesMask(bytes + block, std::min<std::size_t>(64, end - block));
+            std::uint64_t starts = mask & ~((mask << 1) | carried);
+            carried = mask >> 63;
+            for (; starts != 0; starts &= starts - 1) {
+                const auto i = unsigned(__builtin_ctzll(starts));
+                const std::size_t start = block + i;
+                std::size_t length;
+                if (const std::uint64_t after = ~mask >> i; after != 0) {
+                    length = std::size_t(__builtin_ctzll(after));
+                } else {
+                    length = 64 - i; // on into the next block
+                    while (wordByte(bytes[start + length]))
+                        ++length;
+                }
+                while (start >= rowEnd) {
+                    heldEnds.push_back(held.size());
+                    ++row;
+                    rowEnd = column.bytesBefore(row + 1);
+                }
+                const std::uint32_t w = table.numberOf({bytes + start, length}, bytesEnd - start);
+                if (w == lastRow.size()) {
+                    lastRow.push_back(-1);
+                    rowCounts.push_back(0);
+                }
+                if (lastRow[w] != row) {
+                    lastRow[w] = row;
+                    ++rowCounts[w];
+                    held.push_back(w);
+                }
+            }
+        }
+        for (; row < to; ++row)
+            heldEnds.push_back(held.size());
+    }
+};
+
+} // namespace
+
+WordIndex::WordIndex(const FoldedColumn& column)
+{
+    // The two halves of the rows are gathered at once; the second's words are then numbered
+    // as in the first, and the rows of each word laid out in turn, the first half's before the
+    // second's.
+    const int rows = column.rowCount();
+    const int middle = column.rowAt(column.bytesBefore(rows) / 2);
+    RowWords first, second;
+    bool gathered = false;
+    if (column.bytesBefore(rows) >= kWordsFromBytes) {
+        try {
+            std::thread other([&] { second.gather(column, middle, rows); });
+            first.gather(column, 0, middle);
+            other.join();
+            gathered = true;
+        } catch (const std::system_error&) {
+            // no thread to be had: this one gathers both halves
+        }
+    }
+    if (!gathered) {
+        first = RowWords();
+        first.gather(column, 0, middle);
+        second.gather(column, middle, rows);
+    }
+    std::vector<std::uint32_t> renumbered(second.table.size());
+    for (std::uint32_t w = 0; w < second.table.size(); ++w) {
+        renumbered[w] = first.table.numberOf(second.table.word(w), second.table.word(w).size());
+        first.rowCounts.resize(first.table.size(), 0);
+        first.rowCounts[renumbered[w]] += second.rowCounts[w];
+    }
+
+    const std::size_t words = first.table.size();
+    std::size_t wordBytes = 0;
+    for (std::uint32_t w = 0; w < words; ++w)
+        wordBytes += first.table.word(w).size() + 1;
+    m_words.reserve(wordBytes);
+    m_wordStarts.reserve(words + 1);
+    m_rowStarts.reserve(words + 1);
+    std::uint32_t rowsSoFar = 0;
+    for (std::uint32_t w = 0; w < words; ++w) {
+        m_wordStarts.push_back(std::uint32_t(m_words.size()));
+        m_words += first.table.word(w);
+        m_words += kRowEnd;
+        m_rowStarts.push_back(rowsSoFar);
+        rowsSoFar += first.rowCounts[w];
+    }
+    m_wordStarts.push_back(std::uint32_t(m_words.size()));
+    m_rowStarts.push_back(rowsSoFar);
+    m_rows.resize(rowsSoFar);
+    std::vector<std::uint32_t> next(m_rowStarts.begin(), m_rowStarts.end() - 1);
+    std::size_t at = 0;
+    for (int row = 0; row < middle; ++row)
+        for (; at < first.heldEnds[std::size_t(row)]; ++at)
+            m_rows[next[first.held[at]]++] = row;
+    at = 0;
+    for (int row = middle; row < rows; ++row)
+        for (; at < second.heldEnds[std::size_t(row - middle)]; ++at)
+            m_rows[next[renumbered[second.held[at]]]++] = row;
+}
+
+void WordIndex::markContaining(std::string_view needle, int from, int to, unsigned char* marks) const
+{
+    const char* text = m_words.data();
+    const std::size_t size = m_words.size();
+    const Probes probes = probesOf(needle.data(), needle.size());
+    std::size_t at = 0;
+    std::size_t word = 0;
+    while (at < size) {
+        const char* hit = findLiteralWith(text + at, size - at, needle.data(), needle.size(), probes);
+        if (!hit)
+            return;
+        const std::size_t offset = std::size_t(hit - text);
+        word = std::size_t(std::upper_bound(m_wordStarts.begin() + std::ptrdiff_t(word), m_wordStarts.end(),
+                                            std::uint32_t(offset)) -
+                           m_wordStarts.begin()) -
+               1;
+        const int* first = m_rows.data() + m_rowStarts[word];
+        const int* last = m_rows.data() + m_rowStarts[word + 1];
+        for (const int* r = std::lower_bound(first, last, from); r != last && *r < to; ++r)
+            marks[*r] = 1;
+        at = m_wordStarts[word + 1]; // the rest of this word need not be searched
+    }
+}
+
+struct FoldedColumn::Words
+{
+    std::mutex lock;
+    std::unique_ptr<const WordIndex> index;
+};
+
 FoldedColumn::FoldedColumn()
     : m_starts{0}
+    , m_words(std::make_unique<Words>())
 {
+}
+
+FoldedColumn::FoldedColumn(FoldedColumn&&) noexcept = default;
+FoldedColumn& FoldedColumn::operator=(FoldedColumn&&) noexcept = default;
+FoldedColumn::~FoldedColumn() = default;
+
+bool FoldedColumn::searchesByWords(std::string_view needle) const
+{
+    return m_bytes.size() >= kWordsFromBytes && !needle.empty() && std::all_of(needle.begin(), needle.end(), wordByte);
+}
+
+const WordIndex& FoldedColumn::words() const
+{
+    const std::lock_guard<std::mutex> locked(m_words->lock);
+    if (!m_words->index)
+        m_words->index = std::make_unique<const WordIndex>(*this);
+    return *m_words->index;
 }
 
 void FoldedColumn::reserve(std::size_t rows, std::size_t bytes)
@@ -331,6 +644,7 @@ void FoldedColumn::endRow()
 {
     m_bytes += kRowEnd;
     m_starts.push_back(m_bytes.size());
+    m_words->index.reset(); // gathered again at the next search that needs them
 }
 
 void FoldedColumn::appendNull()
@@ -375,6 +689,10 @@ void FoldedColumn::markContaining(std::string_view needle, int from, int to, uns
     to = std::min(to, rowCount());
     if (from >= to)
         return;
+    if (searchesByWords(needle)) {
+        words().markContaining(needle, from, to, marks);
+        return;
+    }
     const char* bytes = m_bytes.data();
     std::size_t at = m_starts[std::size_t(from)];
     const std::size_t end = m_starts[std::size_t(to)];
