@@ -116,10 +116,15 @@ void PageView::UpDateBibleText()
     const QString text = buildPageText(rs, s.Books, appState().VersesPerPage + 1);
     // The box gives new text the character style at its cursor (a selected query word, say);
     // the page starts from no style of its own, so that it shows in the main style.
-    m_window.txtMain->setTextCursor(QTextCursor(m_window.txtMain->document()));
+    QTextCursor whole(m_window.txtMain->document());
+    m_window.txtMain->setTextCursor(whole);
     m_window.txtMain->setCurrentCharFormat(QTextCharFormat());
+    // One edit block: the page is laid out once, with its query words in their styles, when the
+    // block ends.
+    whole.beginEditBlock();
     m_window.txtMain->setPlainText(text);
     ColorText();
+    whole.endEditBlock();
     // With no current row the note box keeps its text.
     if (const std::optional<qint64> id = currentVerseId(rs); id && id == named)
         m_window.notes().showNote(*id, reference, *rs.current(VerseField::Note));
