@@ -37,9 +37,13 @@ def main():
                         results.setdefault((name, tree), []).append(ms)
                         if "PSS_MB" in b:
                             results.setdefault((name + " PSS (MB)", tree), []).append(b["PSS_MB"])
+    def median(name, tree):
+        # a benchmark that one of the builds does not have shows as a dash
+        runs = results.get((name, tree))
+        return f"{statistics.median(runs):9.3f}" if runs else f"{'-':>9s}"
+
     for name in sorted({n for n, _ in results}):
-        before, now = results[(name, "before")], results[(name, "now")]
-        print(f"{name:40s} before {statistics.median(before):9.3f}   now {statistics.median(now):9.3f}")
+        print(f"{name:40s} before {median(name, 'before')}   now {median(name, 'now')}")
 
 
 if __name__ == "__main__":

@@ -3,6 +3,7 @@
 #include "store/jet/CellColumn.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cstring>
 #include <mutex>
@@ -366,8 +367,9 @@ namespace {
 class WordTable
 {
 public:
-    WordTable()
-        : m_slots(std::size_t(1) << 14)
+    // Room for the words of about `bytes` of text before the table first grows.
+    explicit WordTable(std::size_t bytes = 0)
+        : m_slots(std::bit_ceil(std::clamp<std::size_t>(bytes / 64, 64, std::size_t(1) << 14)))
     {
     }
     std::size_t size() const { return m_words.size(); }
@@ -456,6 +458,7 @@ struct RowWords
         const char* bytes = column.data();
         const std::size_t bytesEnd = column.bytesBefore(column.rowCount());
         const std::size_t end = column.bytesBefore(to); // a row end: no word runs past it
+        table = WordTable(end - column.bytesBefore(from));
         heldEnds.reserve(std::size_t(to - from));
         held.reserve((end - column.bytesBefore(from)) / 6);
         int row = from;
