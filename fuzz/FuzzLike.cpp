@@ -133,29 +133,26 @@ void checkColumn(const jet::LikePattern& pattern, const QString& text)
         if (column.nextContaining(required, from) != next || column.previousContaining(required, from) != previous)
             std::abort();
     }
-    // Every row that holds the literal, marked in two parts split at each row in turn.
-    for (int middle = 0; middle <= rows; ++middle) {
+    // Every row that holds the literal is marked, and no other, when the marks are made in two
+    // parts split at `middle`.
+    auto checkMarks = [&](const auto& searched, int middle) {
         std::vector<unsigned char> marks(std::size_t(rows), 0);
-        column.markContaining(required, 0, middle, marks.data());
-        column.markContaining(required, middle, rows, marks.data());
+        searched.markContaining(required, 0, middle, marks.data());
+        searched.markContaining(required, middle, rows, marks.data());
         for (int r = 0; r < rows; ++r)
             if ((marks[std::size_t(r)] != 0) != (folded[std::size_t(r)].find(required) != std::string::npos))
                 std::abort();
-    }
+    };
+    for (int middle = 0; middle <= rows; ++middle)
+        checkMarks(column, middle);
     // A large column finds a literal of word bytes through its words: here the words of this
     // small one must mark the same rows.
     if (!std::all_of(required.begin(), required.end(),
                      [](char c) { return jet::WordIndex::isWordByte(static_cast<unsigned char>(c)); }))
         return;
     const jet::WordIndex words(column);
-    for (const int middle : {0, rows / 2, rows}) {
-        std::vector<unsigned char> marks(std::size_t(rows), 0);
-        words.markContaining(required, 0, middle, marks.data());
-        words.markContaining(required, middle, rows, marks.data());
-        for (int r = 0; r < rows; ++r)
-            if ((marks[std::size_t(r)] != 0) != (folded[std::size_t(r)].find(required) != std::string::npos))
-                std::abort();
-    }
+    for (int middle = 0; middle <= rows; ++middle)
+        checkMarks(words, middle);
 }
 
 std::u32string folded32(const QString& s)
