@@ -304,10 +304,10 @@ const char* findLastLiteral(const char* text, std::size_t size, const char* need
 
 namespace {
 
-struct AsciiWordBytes
+struct WordBytes
 {
     bool of[256];
-    constexpr AsciiWordBytes()
+    constexpr WordBytes()
         : of{}
     {
         for (int c = 0; c < 256; ++c)
@@ -315,7 +315,7 @@ struct AsciiWordBytes
                 (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= 0x80 && c != 0xFF);
     }
 };
-constexpr AsciiWordBytes kWordBytes;
+constexpr WordBytes kWordBytes; // letters, digits and the bytes of characters beyond ASCII
 
 inline bool wordByte(char c)
 {
