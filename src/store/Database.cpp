@@ -4,6 +4,7 @@
 #include "store/DatabaseFile.h"
 #include "store/Recordset.h"
 #include "store/StoreError.h"
+#include "store/jet/TwoThreads.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -11,8 +12,6 @@
 #include <numeric>
 #include <optional>
 #include <sqlite3.h>
-#include <system_error>
-#include <thread>
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
@@ -335,21 +334,13 @@ std::vector<int> CandidateRows::all() const
     const std::size_t bytes = column.bytesBefore(column.rowCount());
     const bool scanned = std::any_of(m_texts.begin(), m_texts.end(),
                                      [](const Text& t) { return !t.column->searchesByWords(t.literal); });
-    bool split = false;
     if (scanned && bytes >= kSplitBytes && column.rowCount() == m_rowCount) {
         // The halves are split by the size of their texts; the two threads mark different rows.
         const int middle = column.rowAt(bytes / 2);
-        try {
-            std::thread second(mark, middle, m_rowCount);
-            mark(0, middle);
-            second.join();
-            split = true;
-        } catch (const std::system_error&) {
-            // no thread to be had: one does it all
-        }
-    }
-    if (!split)
+        jet::inTwoThreads([&] { mark(middle, m_rowCount); }, [&] { mark(0, middle); });
+    } else {
         mark(0, m_rowCount);
+    }
     rows.reserve(std::size_t(std::count(marks.begin(), marks.end(), 1)));
     for (int r = 0; r < m_rowCount; ++r)
         if (marks[std::size_t(r)])
@@ -522,16 +513,9 @@ void DatabaseData::loadTables()
         if (locked && byRowid && rowCount >= SplitRows) {
             const qint64 middle = firstRowid + qint64(rowCount / 2);
             RowsFrom second;
-            std::jthread reader;
-            try {
-                reader = std::jthread(
-                    [&, middle] { second.load(path, source, middle, numbers, rowCount - rowCount / 2, fileBytes); });
-            } catch (const std::system_error&) {
-                // no thread to be had: this one reads all
-            }
-            readInto("SELECT rowid, * FROM " + source + " WHERE rowid < ?1 ORDER BY rowid", middle);
-            if (reader.joinable())
-                reader.join();
+            jet::inTwoThreads(
+                [&] { second.load(path, source, middle, numbers, rowCount - rowCount / 2, fileBytes); },
+                [&] { readInto("SELECT rowid, * FROM " + source + " WHERE rowid < ?1 ORDER BY rowid", middle); });
             if (second.read) {
                 for (int c = 0; c < columns; ++c)
                     table->columns[std::size_t(c)].appendRows(second.columns[std::size_t(c)]);

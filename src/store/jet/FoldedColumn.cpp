@@ -1,14 +1,13 @@
 #include "store/jet/FoldedColumn.h"
 
 #include "store/jet/CellColumn.h"
+#include "store/jet/TwoThreads.h"
 
 #include <algorithm>
 #include <bit>
 #include <charconv>
 #include <cstring>
 #include <mutex>
-#include <system_error>
-#include <thread>
 #include <type_traits>
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -514,21 +513,13 @@ WordIndex::WordIndex(const FoldedColumn& column)
     const int rows = column.rowCount();
     const int middle = column.rowAt(column.bytesBefore(rows) / 2);
     RowWords first, second;
-    bool gathered = false;
+    const auto gatherFirst = [&] { first.gather(column, 0, middle); };
+    const auto gatherSecond = [&] { second.gather(column, middle, rows); };
     if (column.bytesBefore(rows) >= kWordsFromBytes) {
-        try {
-            std::thread other([&] { second.gather(column, middle, rows); });
-            first.gather(column, 0, middle);
-            other.join();
-            gathered = true;
-        } catch (const std::system_error&) {
-            // no thread to be had: this one gathers both halves
-        }
-    }
-    if (!gathered) {
-        first = RowWords();
-        first.gather(column, 0, middle);
-        second.gather(column, middle, rows);
+        inTwoThreads(gatherSecond, gatherFirst);
+    } else {
+        gatherFirst();
+        gatherSecond();
     }
     std::vector<std::uint32_t> renumbered(second.table.size());
     for (std::uint32_t w = 0; w < second.table.size(); ++w) {
