@@ -12,9 +12,6 @@
 #include <numeric>
 #include <optional>
 #include <sqlite3.h>
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
 
 namespace {
 
@@ -673,9 +670,7 @@ std::unique_ptr<Database> Database::open(const QString& path)
     // The rows are in memory now: SQLite's cache of the pages they came from would hold the text
     // a second time. Writes read the few pages they need again.
     sqlite3_db_release_memory(data->handle);
-#if defined(__GLIBC__)
-    malloc_trim(0);
-#endif
+    jet::releaseFreedMemory();
     data->watchFile();
     data->watch.notice = staleLogNotice;
     return std::unique_ptr<Database>(new Database(std::move(data)));

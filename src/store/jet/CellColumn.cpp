@@ -7,6 +7,9 @@
 #include <new>
 #include <stdexcept>
 #include <type_traits>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #if defined(__linux__)
 #include <sys/mman.h>
 #include <unistd.h>
@@ -32,6 +35,13 @@ void prefault(void* p, std::size_t bytes)
 #else
     (void)p;
     (void)bytes;
+#endif
+}
+
+void releaseFreedMemory()
+{
+#if defined(__GLIBC__)
+    malloc_trim(0);
 #endif
 }
 

@@ -17,6 +17,9 @@ namespace jet {
 // rather than a fault for each page when it is first written, which costs several times more on
 // some machines (virtual ones). Does nothing where the system cannot.
 void prefault(void* p, std::size_t bytes);
+// Gives the system back the pages that the allocator holds free, after a large piece of work
+// has freed what it used along the way. Does nothing where the allocator cannot.
+void releaseFreedMemory();
 
 // The cells of one column of a table, row after row, held once and compactly: the kind of each
 // cell, the numbers in one array (made when the column first holds one), and the texts as UTF-8

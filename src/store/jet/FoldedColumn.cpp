@@ -9,9 +9,6 @@
 #include <cstring>
 #include <mutex>
 #include <type_traits>
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
 #if defined(__x86_64__)
 #include <immintrin.h>
 #elif defined(__SSE2__)
@@ -607,11 +604,9 @@ const WordIndex& FoldedColumn::words() const
     const std::lock_guard<std::mutex> locked(m_words->lock);
     if (!m_words->index) {
         m_words->index = std::make_unique<const WordIndex>(*this);
-#if defined(__GLIBC__)
         // The gathering's lists of the Bible's words, row after row, are freed by now; without
         // this they stay resident as free memory of the allocator's pool.
-        malloc_trim(0);
-#endif
+        releaseFreedMemory();
     }
     return *m_words->index;
 }
