@@ -4,9 +4,11 @@
 #include "platform/SingleWindow.h"
 
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QProgressBar>
+#include <QPushButton>
 #include <algorithm>
 
 namespace {
@@ -58,7 +60,25 @@ frmWorking::frmWorking(QWidget* parent)
     pbWorking->setRange(0, 100);
     pbWorking->setValue(0);
     pbWorking->setTextVisible(false);
+
+    cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    placeTwips(cmdCancel, 3615 - 1215, 1260, 1215, 375);
+    cmdCancel->hide();
+    connect(cmdCancel, &QPushButton::clicked, this, [this] {
+        m_cancelled = true;
+        cmdCancel->setEnabled(false);
+    });
     CentreWindow(this);
+}
+
+void frmWorking::setCancellable(bool cancellable)
+{
+    m_cancellable = cancellable;
+    m_cancelled = false;
+    cmdCancel->setEnabled(true);
+    cmdCancel->setVisible(cancellable);
+    setFixedSize(twipsToPixelsX(3765), twipsToPixelsY(cancellable ? 1785 : 1185));
 }
 
 frmWorking* frmWorking::showWindow()
@@ -66,12 +86,29 @@ frmWorking* frmWorking::showWindow()
     if (frmWorking* shown = g_working.current())
         return shown;
     frmWorking* working = g_working.get([] { return new frmWorking(); });
+    working->setCancellable(false);
     working->lblWorking->setText(QStringLiteral("One Moment Please..."));
     working->pbWorking->setValue(0);
     working->show();
     CentreWindow(working); // again, now that the window's frame is known
     working->raise();
     return working;
+}
+
+frmWorking* frmWorking::showCancellable()
+{
+    const bool shown = g_working.current() != nullptr;
+    frmWorking* working = showWindow();
+    working->setCancellable(true);
+    if (shown)
+        CentreWindow(working);
+    return working;
+}
+
+bool frmWorking::cancelled()
+{
+    const frmWorking* shown = g_working.current();
+    return shown && shown->m_cancelled;
 }
 
 frmWorking* frmWorking::current()
@@ -85,20 +122,32 @@ void frmWorking::closeWindow()
         shown->m_closing = true;
         g_working.close();
         shown->m_closing = false;
+        shown->setCancellable(false);
     }
 }
 
 void frmWorking::closeEvent(QCloseEvent* event)
 {
-    if (m_closing)
+    if (m_closing) {
         event->accept();
-    else
-        event->ignore();
+        return;
+    }
+    // Only the operation that showed the window closes it; the close box of one that can be
+    // stopped asks it to stop.
+    event->ignore();
+    if (m_cancellable)
+        cmdCancel->click();
 }
 
 void frmWorking::keyPressEvent(QKeyEvent* event)
 {
-    // Escape would close a dialog; this one is closed only by the operation that showed it.
+    // Escape would close a dialog; this one is closed only by the operation that showed it, and
+    // Escape asks one that can be stopped to stop.
+    if (m_cancellable && event->key() == Qt::Key_Escape && cmdCancel->isEnabled()) {
+        cmdCancel->click();
+        event->accept();
+        return;
+    }
     event->ignore();
 }
 
