@@ -510,6 +510,12 @@ void TestNoteBackups::eachDatabaseHasItsOwnBackups()
     auto other = Database::open(otherPath);
     auto copy = Database::open(copyPath);
 
+    // One start of each, on one day: each is backed up.
+    backUpNotesIfDue(*kjv, folder(), Start);
+    backUpNotesIfDue(*other, folder(), Start.addSecs(60));
+    backUpNotesIfDue(*copy, folder(), Start.addSecs(120));
+    QCOMPARE(backupsUnder(folder()).size(), 3);
+    QVERIFY(m_platform->messages.isEmpty());
     const QString kjvFolder = NoteBackups::folderOf(folder(), *kjv);
     QVERIFY2(QDir(folder()).relativeFilePath(kjvFolder).contains(QRegularExpression("^KJV-[0-9a-f]{8}$")),
              qPrintable(kjvFolder));
@@ -521,12 +527,6 @@ void TestNoteBackups::eachDatabaseHasItsOwnBackups()
     QCOMPARE(NoteBackups::folderOfFile(folder(), otherPath), NoteBackups::folderOf(folder(), *other));
     QVERIFY(NoteBackups::folderOf(folder(), *copy) != kjvFolder);
 
-    // One start of each, on one day: each is backed up.
-    backUpNotesIfDue(*kjv, folder(), Start);
-    backUpNotesIfDue(*other, folder(), Start.addSecs(60));
-    backUpNotesIfDue(*copy, folder(), Start.addSecs(120));
-    QCOMPARE(backupsUnder(folder()).size(), 3);
-    QVERIFY(m_platform->messages.isEmpty());
     // Eleven more days of the other's notes: the King James Version's backup stays.
     for (int day = 1; day <= 11; ++day) {
         writeNotes(*other, {{2, QStringLiteral("day %1 ").arg(day)}});

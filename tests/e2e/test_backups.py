@@ -50,6 +50,10 @@ class BackupsTest(DesktopTest):
         return sorted(os.path.basename(p) for p in
                       glob.glob(os.path.join(app.data, "backups", f"{label}-*", "*.mdb")))
 
+    def all_backups(self, app):
+        """Every backup under backups/, in any folder."""
+        return glob.glob(os.path.join(app.data, "backups", "**", "*.mdb"), recursive=True)
+
     def notes(self, path):
         con = sqlite3.connect(f"file:{path}?mode=ro", uri=True, timeout=10)
         try:
@@ -87,12 +91,13 @@ class BackupsTest(DesktopTest):
     def test_each_bible_keeps_its_own_backups(self):
         app = self.prepare()
         app.start()
-        wait_for(lambda: len(self.backups(app, "KJV")) == 1, 15, "the start's backup of the King James Version")
+        wait_for(lambda: len(self.all_backups(app)) == 1, 15, "the start's backup")
 
         self.open_bible(app, "TST")
         wait_for(lambda: app.title().startswith("Lectoria [Genesis 2:1]"), 10, "the other translation's page")
-        wait_for(lambda: len(self.backups(app, "TST")) == 1, 15, "the backup of the Bible opened")
+        wait_for(lambda: len(self.all_backups(app)) == 2, 15, "the backup of the Bible opened")
         self.assertEqual(len(self.backups(app, "KJV")), 1)
+        self.assertEqual(len(self.backups(app, "TST")), 1)
 
         app.menu("alt+f", "t")  # File, Restore Notes...
         rows = wait_for(lambda: self.restore_rows(app), 10, "Restore Notes with its backups")
@@ -108,7 +113,7 @@ class BackupsTest(DesktopTest):
     def test_restore_notes_follows_open_bible(self):
         app = self.prepare()
         app.start()
-        wait_for(lambda: len(self.backups(app, "KJV")) == 1, 15, "the start's backup of the King James Version")
+        wait_for(lambda: len(self.all_backups(app)) == 1, 15, "the start's backup")
         app.menu("alt+f", "t")  # File, Restore Notes...
         rows = wait_for(lambda: self.restore_rows(app), 10, "Restore Notes with its backups")
         self.assertTrue(len(rows) == 1 and rows[0].endswith("\u2014 2 notes"), rows)
