@@ -129,6 +129,27 @@ void BackupDueCheck(benchmark::State& state)
                           : "newest backup younger than a day: the folder listed");
 }
 BENCHMARK(BackupDueCheck)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The whole of the start's part when no backup is due: the folder of backups looked at for backups
+// made before each database had its folder, the database's folder found by its translation and
+// place, and the newest backup there younger than a day.
+void BackupCheckAtStart(benchmark::State& state)
+{
+    mainWindowWithNotes();
+    Database& database = *bench::session().VerseDatabase();
+    const QString root = bench::kjvCopyFolder() + QStringLiteral("start-backups/");
+    QDir(root).removeRecursively();
+    const QDateTime made = QDateTime::currentDateTimeUtc();
+    NoteBackups(NoteBackups::folderOf(root, database), database.path()).make(database, made);
+    const QDateTime now = made.addSecs(60);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(carryOverOldBackups(root, {database.path()}));
+        benchmark::DoNotOptimize(
+            NoteBackups(NoteBackups::folderOf(root, database), database.path()).due(database, now));
+    }
+    state.SetLabel("old backups looked for, the database's folder found, newest backup younger than a day");
+}
+BENCHMARK(BackupCheckAtStart)->Unit(benchmark::kMillisecond);
 // A copy of the KJV of its own (not the main window's) with a note on every one of its 31,102
 // verses, and the folder it lies in.
 struct EveryVerseNoted

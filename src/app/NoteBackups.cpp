@@ -18,6 +18,47 @@
 namespace {
 
 const QString TimeFormat = QStringLiteral("yyyy-MM-ddTHH-mm-ss");
+const QString TranslationTable = QStringLiteral("tblTranslation");
+const QString DefaultTranslation = QStringLiteral("King James Version");
+
+// A backup's name: the database's name, '-', the time and a sequence number when two share one.
+const QRegularExpression& backupName()
+{
+    static const QRegularExpression name(
+        QStringLiteral("^(.+)-(\\d{4}-\\d\\d-\\d\\dT\\d\\d-\\d\\d-\\d\\d)Z(?:-(\\d+))?\\.mdb$"));
+    return name;
+}
+
+// The name of a folder of backups: what names the translation ("KJV"), in letters, digits, '-'
+// and '_', then '-' and the first 8 hex digits of the SHA-256 of the database's canonical path.
+QString folderName(const QString& translation, const QString& databasePath)
+{
+    QString label = translation;
+    label.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9_-]+")), QStringLiteral("-"));
+    label.remove(QRegularExpression(QStringLiteral("^-+|-+$")));
+    if (label.isEmpty())
+        label = QStringLiteral("bible");
+    const QFileInfo file(databasePath);
+    const QString place = file.canonicalFilePath().isEmpty() ? file.absoluteFilePath() : file.canonicalFilePath();
+    const QByteArray hash = QCryptographicHash::hash(place.toUtf8(), QCryptographicHash::Sha256).toHex().left(8);
+    return label.left(40) + QLatin1Char('-') + QString::fromLatin1(hash) + QLatin1Char('/');
+}
+
+// What names a translation in its folder's name: its Abbreviation, else its Name, else "KJV" (a
+// database without tblTranslation is the King James Version that the program ships).
+QString folderLabel(const std::optional<QString>& abbreviation, const std::optional<QString>& name)
+{
+    if (abbreviation && !abbreviation->trimmed().isEmpty())
+        return abbreviation->trimmed();
+    if (name && !name->trimmed().isEmpty())
+        return name->trimmed();
+    return QStringLiteral("KJV");
+}
+
+QString withSlash(const QString& folder)
+{
+    return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+}
 
 std::vector<std::pair<qint64, QString>> backupNotes(const QString& path)
 {
@@ -56,7 +97,7 @@ QByteArray keptDigest(const QString& backupPath)
 } // namespace
 
 NoteBackups::NoteBackups(const QString& folder, const QString& databasePath)
-    : m_folder(folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/'))
+    : m_folder(withSlash(folder))
     , m_prefix(QFileInfo(databasePath).completeBaseName() + QLatin1Char('-'))
 {
 }
@@ -64,6 +105,35 @@ NoteBackups::NoteBackups(const QString& folder, const QString& databasePath)
 QString NoteBackups::standardFolder()
 {
     return defaultDataPath() + QStringLiteral("backups/");
+}
+
+// A verse is its ID only inside one database: the same ID is another verse in another file. So
+// the backups of each database are kept apart, in a folder of its own named by its translation and
+// the place of its file, with their own "is a backup due" and their own limit; and a restore names
+// the verses of a backup by reference (book, chapter, verse), never by ID.
+QString NoteBackups::folderOf(const QString& root, Database& database)
+{
+    std::optional<QString> abbreviation;
+    std::optional<QString> name;
+    try {
+        const std::unique_ptr<Recordset> rs = database.openRecordset(TranslationTable);
+        if (rs->onRow()) {
+            if (const int field = rs->fieldIndex(u"Abbreviation"); field >= 0)
+                abbreviation = rs->field(field).toString();
+            if (const int field = rs->fieldIndex(u"Name"); field >= 0)
+                name = rs->field(field).toString();
+        }
+    } catch (const StoreError&) {
+        // No such table: the verse database that the program ships.
+    }
+    return withSlash(root) + folderName(folderLabel(abbreviation, name), database.path());
+}
+
+QString NoteBackups::folderOfFile(const QString& root, const QString& path)
+{
+    const std::optional<QString> abbreviation = readFirstText(path, TranslationTable, QStringLiteral("Abbreviation"));
+    const std::optional<QString> name = readFirstText(path, TranslationTable, QStringLiteral("Name"));
+    return withSlash(root) + folderName(folderLabel(abbreviation, name), path);
 }
 
 std::vector<NoteBackup> NoteBackups::entries() const
@@ -85,7 +155,7 @@ std::vector<NoteBackup> NoteBackups::entries() const
         if (!made.isValid())
             continue;
         made.setTimeSpec(Qt::UTC);
-        found.push_back({NoteBackup{m_folder + name, made, -1, {}}, match.captured(2).toInt()});
+        found.push_back({NoteBackup{m_folder + name, made, -1, {}, {}}, match.captured(2).toInt()});
     }
     std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
         return a.backup.made != b.backup.made ? a.backup.made > b.backup.made : a.sequence > b.sequence;
@@ -103,11 +173,21 @@ std::vector<NoteBackup> NoteBackups::list() const
     for (NoteBackup& backup : backups) {
         try {
             backup.noteCount = countNotes(backupNotes(backup.path));
+            backup.translation = translationOfFile(backup.path);
         } catch (const StoreError& e) {
+            backup.noteCount = -1;
             backup.problem = e.description();
         }
     }
     return backups;
+}
+
+bool NoteBackups::holds(const QString& backupPath) const
+{
+    const QString wanted = QFileInfo(backupPath).absoluteFilePath();
+    const std::vector<NoteBackup> backups = entries();
+    return std::any_of(backups.begin(), backups.end(),
+                       [&wanted](const NoteBackup& b) { return QFileInfo(b.path).absoluteFilePath() == wanted; });
 }
 
 bool NoteBackups::due(Database& database, const QDateTime& now) const
@@ -159,30 +239,47 @@ QString NoteBackups::make(Database& database, const QDateTime& now)
 
 NoteBackups::Restored NoteBackups::restore(Database& database, const QString& backupPath, const QDateTime& now)
 {
-    const std::vector<std::pair<qint64, QString>> wanted = backupNotes(backupPath);
+    const std::vector<FilledVerse> wanted = readFilledVerses(backupPath, QStringLiteral("Note"));
     Restored restored;
     restored.undoBackup = make(database, now);
-    std::map<qint64, QString> byId(wanted.begin(), wanted.end());
+    // The backup's notes by reference; of two rows on one place the first (lowest ID) counts.
+    std::map<VerseReference, const FilledVerse*> byReference;
+    for (const FilledVerse& verse : wanted)
+        byReference.emplace(VerseReference{verse.book, verse.chapter, verse.verse}, &verse);
+    const auto number = [](const jet::Value& value) {
+        return value.kind == jet::Value::Kind::Integer ? int(value.integer) : value.toString().trimmed().toInt();
+    };
     std::vector<std::pair<qint64, jet::Value>> changes;
+    std::vector<VerseReference> placed;
     const std::unique_ptr<Recordset> rows = database.openRecordset(VerseTable);
     for (rows->moveFirst(); !rows->eof(); rows->moveNext()) {
         const jet::Value id = rows->field(VerseField::ID);
         if (id.kind != jet::Value::Kind::Integer)
             continue;
+        const VerseReference place{number(rows->field(VerseField::Book)), number(rows->field(VerseField::Chapter)),
+                                   number(rows->field(VerseField::Verse))};
         const jet::Value held = rows->field(VerseField::Note);
-        const auto found = byId.find(id.integer);
-        if (found == byId.end()) {
+        const auto found = byReference.find(place);
+        if (found == byReference.end()) {
             if (!held.isNull() && !held.toString().isEmpty())
                 changes.emplace_back(id.integer, jet::Value::null());
             continue;
         }
-        if (held.isNull() || held.toString() != found->second)
-            changes.emplace_back(id.integer, jet::Value::fromText(found->second));
-        if (!found->second.trimmed().isEmpty())
+        const QString& note = found->second->text;
+        if (held.isNull() || held.toString() != note)
+            changes.emplace_back(id.integer, jet::Value::fromText(note));
+        if (!note.trimmed().isEmpty())
             ++restored.notes;
-        byId.erase(found);
+        placed.push_back(place);
     }
-    restored.notHere = countNotes({byId.begin(), byId.end()});
+    for (const VerseReference& place : placed)
+        byReference.erase(place);
+    for (const FilledVerse& verse : wanted) {
+        const auto left = byReference.find(VerseReference{verse.book, verse.chapter, verse.verse});
+        if (left != byReference.end() && left->second == &verse && !verse.text.trimmed().isEmpty())
+            restored.leftOut.push_back(left->first);
+    }
+    restored.notHere = int(restored.leftOut.size());
     database.writeCells(VerseTable, VerseField::Note, changes);
     return restored;
 }
@@ -210,10 +307,16 @@ int countNotes(const std::vector<std::pair<qint64, QString>>& notes)
     return int(std::count_if(notes.begin(), notes.end(), [](const auto& n) { return !n.second.trimmed().isEmpty(); }));
 }
 
-void backUpNotesIfDue(Database& database, const QString& folder, const QDateTime& now)
+QString translationOfFile(const QString& path)
 {
-    NoteBackups backups(folder, database.path());
+    const std::optional<QString> name = readFirstText(path, TranslationTable, QStringLiteral("Name"));
+    return name && !name->trimmed().isEmpty() ? name->trimmed() : DefaultTranslation;
+}
+
+void backUpNotesIfDue(Database& database, const QString& root, const QDateTime& now)
+{
     try {
+        NoteBackups backups(NoteBackups::folderOf(root, database), database.path());
         if (backups.due(database, now))
             backups.make(database, now);
     } catch (const StoreError& e) {
@@ -223,4 +326,65 @@ void backUpNotesIfDue(Database& database, const QString& folder, const QDateTime
                 .arg(e.description()),
             Platform::Icon::Exclamation);
     }
+}
+
+int carryOverOldBackups(const QString& root, const QStringList& databases)
+{
+    const QDir folder(root);
+    const QStringList names = folder.entryList({QStringLiteral("*.mdb")}, QDir::Files, QDir::Name);
+    if (names.isEmpty())
+        return 0;
+    struct Candidate
+    {
+        QString name;        // the file's name without its extension
+        QString translation; // empty until read; "-" when the file cannot be read
+        QString path;
+    };
+    std::vector<Candidate> candidates;
+    for (const QString& path : databases) {
+        if (std::none_of(candidates.begin(), candidates.end(), [&path](const Candidate& c) {
+                return QFileInfo(c.path).canonicalFilePath() == QFileInfo(path).canonicalFilePath();
+            }))
+            candidates.push_back({QFileInfo(path).completeBaseName(), {}, path});
+    }
+    int moved = 0;
+    for (const QString& name : names) {
+        const QRegularExpressionMatch match = backupName().match(name);
+        if (!match.hasMatch())
+            continue;
+        const QString from = folder.filePath(name);
+        QString translation;
+        try {
+            translation = translationOfFile(from);
+        } catch (const StoreError&) {
+            continue; // a backup that cannot be read names no database
+        }
+        for (Candidate& candidate : candidates) {
+            if (candidate.name != match.captured(1))
+                continue;
+            if (candidate.translation.isEmpty()) {
+                try {
+                    candidate.translation = translationOfFile(candidate.path);
+                } catch (const StoreError&) {
+                    candidate.translation = QStringLiteral("-");
+                }
+            }
+            if (candidate.translation != translation)
+                continue;
+            QString target;
+            try {
+                target = NoteBackups::folderOfFile(root, candidate.path);
+            } catch (const StoreError&) {
+                break;
+            }
+            const QString to = target + name;
+            if (QDir().mkpath(target) && !QFileInfo::exists(to) && QFile::rename(from, to)) {
+                ++moved;
+                if (QFileInfo::exists(digestPath(from)) && !QFile::rename(digestPath(from), digestPath(to)))
+                    QFile::remove(digestPath(from)); // without its digest the backup itself is read
+            }
+            break;
+        }
+    }
+    return moved;
 }

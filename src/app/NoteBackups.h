@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <utility>
 #include <vector>
 
@@ -11,17 +12,29 @@ class Database;
 struct NoteBackup
 {
     QString path;
-    QDateTime made;     // when it was made, from its name (UTC)
-    int noteCount = -1; // the notes it holds; -1 when the file cannot be read
-    QString problem;    // why the file cannot be read; empty when it can
+    QDateTime made;      // when it was made, from its name (UTC)
+    int noteCount = -1;  // the notes it holds; -1 when the file cannot be read
+    QString problem;     // why the file cannot be read; empty when it can
+    QString translation; // the translation it holds (see translationOfFile); empty when it cannot be read
+};
+
+// A verse named by its place: what names a verse outside its own database.
+struct VerseReference
+{
+    int book = 0;
+    int chapter = 0;
+    int verse = 0;
+    auto operator<=>(const VerseReference&) const = default;
 };
 
 // The automatic backups of one verse database's notes. Each is a whole copy of the database file
-// (Database::backupTo), kept in a folder of backups (backups/ in the data folder) under the
-// database's name and the time it was made in UTC ("bible-2026-12-14T05-30-00Z.mdb"), so that
-// names sort by time and the backups of other databases in the folder are left alone. Beside each
-// lies the digest of its notes ("<backup>.digest"), which tells cheaply whether the notes have
-// changed since. The newest Kept backups stay; older ones are deleted whenever a backup is made.
+// (Database::backupTo), kept in the database's own folder of backups (folderOf(): backups/ in the
+// data folder, then one folder per database) under the database's name and the time it was made
+// in UTC ("bible-2026-12-14T05-30-00Z.mdb"), so that names sort by time; other files in the folder
+// are left alone. Beside each lies the digest of its notes ("<backup>.digest"), which tells cheaply
+// whether the notes have changed since. The newest Kept backups stay; older ones are deleted
+// whenever a backup is made. A restore puts each note of the backup on the verse with its book,
+// chapter and verse.
 class NoteBackups
 {
 public:
@@ -33,14 +46,24 @@ public:
     // folder is made with the first backup).
     NoteBackups(const QString& folder, const QString& databasePath);
 
-    // backups/ in the user's data folder.
+    // backups/ in the user's data folder: the root of the folders of every database's backups.
     static QString standardFolder();
+
+    // The folder under `root` that holds the backups of `database`: named by its translation and
+    // its file's place, "KJV-1a2b3c4d/" (see NoteBackups.cpp).
+    static QString folderOf(const QString& root, Database& database);
+    // The same for the database file at `path`, which the program need not hold open; its
+    // translation is read from the file.
+    static QString folderOfFile(const QString& root, const QString& path);
 
     const QString& folder() const { return m_folder; }
 
     // The backups, newest first, each with the number of notes it holds, read from the file; a
     // file that cannot be read is listed with its problem.
     std::vector<NoteBackup> list() const;
+
+    // Whether `backupPath` is one of these backups.
+    bool holds(const QString& backupPath) const;
 
     // Whether a backup of `database` is due at `now`: there is none and the database holds notes,
     // or the newest is at least a day old (or dated more than an hour ahead of `now`) and holds
@@ -54,15 +77,16 @@ public:
 
     struct Restored
     {
-        int notes = 0;      // the notes that the database holds now
-        int notHere = 0;    // notes of the backup on IDs that the database lacks, left out
-        QString undoBackup; // the backup of the notes as they were before
+        int notes = 0;                       // the notes that the database holds now
+        int notHere = 0;                     // notes of the backup on verses that the database lacks, left out
+        std::vector<VerseReference> leftOut; // those verses, in the backup's order
+        QString undoBackup;                  // the backup of the notes as they were before
     };
-    // Replaces every Note of `database` by the backup's at `backupPath`, verses matched by ID (a
-    // verse that the backup holds no note for has none afterwards): first the backup is read,
-    // then the database as it is backed up (so that the restore can be undone), then every
-    // changed Note written in one transaction. Throws StoreError when any step fails; the notes
-    // are then as they were.
+    // Replaces every Note of `database` by the backup's at `backupPath`, verses matched by book,
+    // chapter and verse, never by ID (a verse that the backup holds no note for has none
+    // afterwards): first the backup is read, then the database as it is backed up (so that the
+    // restore can be undone), then every changed Note written in one transaction. Throws
+    // StoreError when any step fails; the notes are then as they were.
     Restored restore(Database& database, const QString& backupPath, const QDateTime& now);
 
 private:
@@ -80,6 +104,19 @@ std::vector<std::pair<qint64, QString>> storedNotes(Database& database);
 // How many of `notes` hold something other than blanks (an emptied note box stores one blank).
 int countNotes(const std::vector<std::pair<qint64, QString>>& notes);
 
-// At start: backs `database` up into `folder` when a backup is due at `now`. A failure is told in
-// one message, and the program goes on.
-void backUpNotesIfDue(Database& database, const QString& folder, const QDateTime& now);
+// The name of the translation in the database file at `path`, as NotesExchange::translationName
+// gives it for an open database: its tblTranslation's Name, else "King James Version". Throws
+// StoreError when the file cannot be read.
+QString translationOfFile(const QString& path);
+
+// At start, and when another database is read: backs `database` up into its folder under `root`
+// (NoteBackups::folderOf) when a backup is due at `now`. A failure is told in one message, and the
+// program goes on.
+void backUpNotesIfDue(Database& database, const QString& root, const QDateTime& now);
+
+// Backups made before each database had its own folder lie in `root` itself
+// ("bible-2026-12-14T05-30-00Z.mdb" and its digest). Moves each, with its digest, into the folder
+// of the first of `databases` (files) whose name it bears ("bible") and whose translation it holds.
+// One that matches none, cannot be read or would take the name of a file that is there stays where
+// it is. Returns how many were moved.
+int carryOverOldBackups(const QString& root, const QStringList& databases);

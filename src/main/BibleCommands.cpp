@@ -234,6 +234,19 @@ void importBible()
 
 } // namespace
 
+QStringList verseDatabaseFiles()
+{
+    QStringList paths;
+    const QString folder = dataFolder();
+    if (const QString kjv = folder + appState().DatabaseFileName; QFileInfo(kjv).isFile())
+        paths += kjv;
+    const QDir bibles(folder + BiblesFolder);
+    const QStringList names = bibles.entryList({QStringLiteral("*.mdb")}, QDir::Files, QDir::Name);
+    for (const QString& name : names)
+        paths += bibles.filePath(name);
+    return paths;
+}
+
 void registerBibles(frmMain& window)
 {
     window.setCommand(MainCommand::OpenBible, [&window] { openBible(window); });

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QStringList>
+
 class frmMain;
 
 // File, "Open Bible..." and "Import Bible...": the translations of the data folder (bible.mdb and
@@ -11,3 +13,6 @@ class frmMain;
 // out of the reader, which keeps its page, its unsaved note and its window responsive, and the
 // program and the command line import by one and the same code.
 void registerBibles(frmMain& window);
+
+// The verse databases of the data folder: bible.mdb, then bibles/*.mdb by name (those that exist).
+QStringList verseDatabaseFiles();

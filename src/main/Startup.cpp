@@ -5,6 +5,7 @@
 #include "app/ReaderSession.h"
 #include "app/SettingsStore.h"
 #include "app/VerseDatabaseFile.h"
+#include "main/BibleCommands.h"
 #include "main/Continuity.h"
 #include "main/Wiring.h"
 #include "output/StagingTable.h"
@@ -181,10 +182,22 @@ frmMain* runStartup(ReaderSession& session, const QString& databaseFile)
     // The page, query and history of the last close.
     restoreLastReading(*window, readLastReading(settingsStore()));
     // The daily backup of the notes (a copy of the whole file, checked) once the first page has
-    // been shown, so that it never holds the first page back; it tells of its own failure.
+    // been shown, so that it never holds the first page back; it tells of its own failure. Each
+    // database has its own backups: backups made before that, in the folder of backups itself,
+    // are first moved into the folders of the databases they came from. Another database read
+    // later is backed up in the same way once its page has been shown.
     QTimer::singleShot(0, window, [&session] {
-        if (Database* database = session.VerseDatabase())
-            backUpNotesIfDue(*database, NoteBackups::standardFolder(), QDateTime::currentDateTimeUtc());
+        Database* database = session.VerseDatabase();
+        if (!database)
+            return;
+        carryOverOldBackups(NoteBackups::standardFolder(), verseDatabaseFiles() << database->path());
+        backUpNotesIfDue(*database, NoteBackups::standardFolder(), QDateTime::currentDateTimeUtc());
+    });
+    QObject::connect(&session, &ReaderSession::databaseSwitched, window, [window, &session] {
+        QTimer::singleShot(0, window, [&session] {
+            if (Database* database = session.VerseDatabase())
+                backUpNotesIfDue(*database, NoteBackups::standardFolder(), QDateTime::currentDateTimeUtc());
+        });
     });
     return window;
 }

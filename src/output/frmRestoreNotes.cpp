@@ -1,5 +1,6 @@
 #include "output/frmRestoreNotes.h"
 
+#include "app/NotesExchange.h"
 #include "app/ReaderSession.h"
 #include "platform/Platform.h"
 #include "platform/SingleWindow.h"
@@ -13,6 +14,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -29,14 +31,31 @@ QString notesText(int count)
     return count == 1 ? QStringLiteral("1 note") : QStringLiteral("%1 notes").arg(count);
 }
 
+// "Genesis 1:1, John 3:16 and 3 more": the first few of `verses`.
+QString referencesText(const std::vector<VerseReference>& verses, const BookTable& books)
+{
+    constexpr size_t Named = 5;
+    QStringList names;
+    for (size_t i = 0; i < verses.size() && i < Named; ++i) {
+        const VerseReference& v = verses[i];
+        const QString book = v.book >= 1 && v.book <= BookTable::BookCount ? books.BookNames[size_t(v.book)]
+                                                                           : QStringLiteral("book %1").arg(v.book);
+        names += QStringLiteral("%1 %2:%3").arg(book).arg(v.chapter).arg(v.verse);
+    }
+    QString text = names.join(QStringLiteral(", "));
+    if (verses.size() > Named)
+        text += QStringLiteral(" and %1 more").arg(verses.size() - Named);
+    return text;
+}
+
 SingleWindow<frmRestoreNotes> g_restore;
 
 } // namespace
 
-frmRestoreNotes::frmRestoreNotes(frmMain& main, const QString& folder)
+frmRestoreNotes::frmRestoreNotes(frmMain& main, const QString& root)
     : QDialog(&main)
     , m_main(main)
-    , m_folder(folder)
+    , m_root(root)
 {
     setObjectName(QStringLiteral("frmRestoreNotes"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -67,6 +86,12 @@ frmRestoreNotes::frmRestoreNotes(frmMain& main, const QString& folder)
     connect(lstBackups, &QListWidget::currentRowChanged, this, [this](int row) {
         cmdRestore->setEnabled(row >= 0 && row < int(m_backups.size()) && m_backups[size_t(row)].problem.isEmpty());
     });
+    // The backups listed are those of the database read, whichever that is now; and again once
+    // the switch is done, for the backup that the start's wiring makes then (queued before this).
+    connect(&m_main.session(), &ReaderSession::databaseSwitched, this, [this] {
+        fill();
+        QTimer::singleShot(0, this, &frmRestoreNotes::fill);
+    });
     fill();
     CentreWindow(this);
 }
@@ -74,6 +99,7 @@ frmRestoreNotes::frmRestoreNotes(frmMain& main, const QString& folder)
 void frmRestoreNotes::fill()
 {
     Database* database = m_main.session().VerseDatabase();
+    m_folder = database ? NoteBackups::folderOf(m_root, *database) : m_root;
     m_backups = database ? NoteBackups(m_folder, database->path()).list() : std::vector<NoteBackup>{};
     lstBackups->clear();
     for (const NoteBackup& backup : m_backups)
@@ -84,8 +110,9 @@ void frmRestoreNotes::fill()
     const bool any = !m_backups.empty();
     lstBackups->setVisible(any);
     lblRestore->setText(any ? QStringLiteral("Backups of your notes, newest first:")
-                            : QStringLiteral("There are no backups of your notes yet. Once a day, when your notes "
-                                             "have changed, Lectoria backs them up at start into %1.")
+                            : QStringLiteral("There are no backups of your notes in this Bible yet. Once a day, when "
+                                             "your notes have changed, Lectoria backs them up, at start or when "
+                                             "you open this Bible, into %1.")
                                   .arg(m_folder));
     lstBackups->setCurrentRow(any ? 0 : -1);
     cmdRestore->setEnabled(any && m_backups.front().problem.isEmpty());
@@ -112,18 +139,32 @@ void frmRestoreNotes::restoreChosen()
                          Platform::Icon::Exclamation, Title);
         return;
     }
+    // Only a backup of the database read now: the list may be of one read before.
+    NoteBackups own(NoteBackups::folderOf(m_root, *database), database->path());
+    if (!own.holds(backup.path)) {
+        platform.message(QStringLiteral("This backup belongs to another Bible than the one you are reading, so "
+                                        "nothing was restored. The list now shows the backups of this Bible."),
+                         Platform::Icon::Exclamation, Title);
+        fill();
+        return;
+    }
     const int current = countNotes(storedNotes(*database));
-    if (!platform.confirm(QStringLiteral("Replace your %1 with the %2 of the backup of %3? Your notes as they are "
-                                         "now are backed up first, so this can be undone.")
-                              .arg(notesText(current), notesText(backup.noteCount), dateText(backup.made)),
-                          Title))
+    const QString translation = NotesExchange::translationName(*database);
+    QString question;
+    if (backup.translation != translation)
+        question = QStringLiteral("This backup holds the %1, and you are reading the %2. Its notes go on the verses "
+                                  "of the %2 with the same book, chapter and verse. ")
+                       .arg(backup.translation, translation);
+    question += QStringLiteral("Replace your %1 with the %2 of the backup of %3? Your notes as they are now are backed "
+                               "up first, so this can be undone.")
+                    .arg(notesText(current), notesText(backup.noteCount), dateText(backup.made));
+    if (!platform.confirm(question, Title))
         return;
     NoteBackups::Restored restored;
     {
         BusyPointer busy;
         try {
-            restored = NoteBackups(m_folder, database->path())
-                           .restore(*database, backup.path, QDateTime::currentDateTimeUtc());
+            restored = own.restore(*database, backup.path, QDateTime::currentDateTimeUtc());
         } catch (const StoreError& e) {
             busy.restore();
             platform.message(
@@ -138,16 +179,23 @@ void frmRestoreNotes::restoreChosen()
                                   "newest backup.")
                        .arg(restored.notes == 1 ? QStringLiteral("1 note was") : notesText(restored.notes) + " were",
                             dateText(backup.made));
-    if (restored.notHere > 0)
-        text += QStringLiteral(" %1 of the backup belong to verses that this Bible does not have and were left out.")
-                    .arg(notesText(restored.notHere));
+    if (restored.notHere > 0) {
+        const QString verses = referencesText(restored.leftOut, m_main.session().Books);
+        text += restored.notHere == 1
+                    ? QStringLiteral(" 1 note of the backup belongs to a verse that this Bible does not have and was "
+                                     "left out: %1.")
+                          .arg(verses)
+                    : QStringLiteral(" %1 of the backup belong to verses that this Bible does not have and were left "
+                                     "out: %2.")
+                          .arg(notesText(restored.notHere), verses);
+    }
     platform.message(text, Platform::Icon::Information, Title);
     fill();
 }
 
-void registerRestoreNotes(frmMain& window, const QString& folder)
+void registerRestoreNotes(frmMain& window, const QString& root)
 {
-    const QString chosen = folder.isEmpty() ? NoteBackups::standardFolder() : folder;
+    const QString chosen = root.isEmpty() ? NoteBackups::standardFolder() : root;
     window.setCommand(MainCommand::RestoreNotes, [&window, chosen] {
         frmRestoreNotes* restore = g_restore.get([&] { return new frmRestoreNotes(window, chosen); });
         restore->fill();

@@ -10,15 +10,19 @@ class QListWidget;
 class QPushButton;
 class frmMain;
 
-// Restore Notes: lists the automatic backups of the notes, newest first, each with its date and
-// number of notes, and puts the notes of the one chosen in place of the notes there are now,
-// after a question, backing the notes as they are up first so that a restore can be undone.
+// Restore Notes: lists the automatic backups of the notes of the verse database read, newest
+// first, each with its date and number of notes, and puts the notes of the one chosen in place of
+// the notes there are now, verse by verse by reference, after a question (which names both
+// translations when the backup holds another), backing the notes as they are up first so that a
+// restore can be undone. When another database is read the list follows it, and a backup that
+// is not one of the database's own is refused.
 class frmRestoreNotes : public QDialog
 {
     Q_OBJECT
 public:
-    // The backups in `folder` of the main window's verse database. Deletes itself when closed.
-    frmRestoreNotes(frmMain& main, const QString& folder);
+    // The backups of the main window's verse database, in its folder under `root`
+    // (NoteBackups::folderOf). Deletes itself when closed.
+    frmRestoreNotes(frmMain& main, const QString& root);
 
     QLabel* lblRestore;
     QListWidget* lstBackups;
@@ -32,10 +36,11 @@ private:
     void restoreChosen();
 
     frmMain& m_main;
-    QString m_folder;
+    QString m_root;
+    QString m_folder; // the folder of the backups listed
     std::vector<NoteBackup> m_backups;
 };
 
-// Registers RestoreNotes, which opens the one Restore Notes window on the backups in `folder`
+// Registers RestoreNotes, which opens the one Restore Notes window on the backups under `root`
 // (NoteBackups::standardFolder() when empty).
-void registerRestoreNotes(frmMain& window, const QString& folder = {});
+void registerRestoreNotes(frmMain& window, const QString& root = {});

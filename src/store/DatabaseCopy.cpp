@@ -124,39 +124,113 @@ void Database::backupTo(const QString& path)
     syncFolderOf(target);
 }
 
+namespace {
+
+// A file that the program does not hold open, read through a read-only connection of its own.
+class ReadOnlyFile
+{
+public:
+    explicit ReadOnlyFile(const QString& path)
+        : m_file(QFileInfo(path).absoluteFilePath())
+    {
+        if (!QFileInfo(m_file).isFile())
+            throw StoreError(QStringLiteral("The file %1 does not exist.").arg(m_file));
+        const int rc = sqlite3_open_v2(native(m_file).constData(), &m_handle, SQLITE_OPEN_READONLY, nullptr);
+        if (rc != SQLITE_OK)
+            throw failure(rc);
+    }
+    ~ReadOnlyFile()
+    {
+        sqlite3_finalize(m_stmt);
+        sqlite3_close(m_handle);
+    }
+    ReadOnlyFile(const ReadOnlyFile&) = delete;
+    ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
+
+    // Prepares `sql`; returns SQLite's code (SQLITE_OK when it is ready to step).
+    int prepare(const QString& sql)
+    {
+        sqlite3_finalize(m_stmt);
+        m_stmt = nullptr;
+        const QByteArray text = sql.toUtf8();
+        return sqlite3_prepare_v2(m_handle, text.constData(), int(text.size()), &m_stmt, nullptr);
+    }
+    sqlite3_stmt* statement() const { return m_stmt; }
+
+    // The error that a failed step with `rc` is told with.
+    StoreError failure(int rc) const
+    {
+        const QString why = QString::fromUtf8(m_handle && sqlite3_errcode(m_handle) == rc ? sqlite3_errmsg(m_handle)
+                                                                                          : sqlite3_errstr(rc));
+        return StoreError(QStringLiteral("Cannot read %1: %2.").arg(m_file, why));
+    }
+
+private:
+    QString m_file;
+    sqlite3* m_handle = nullptr;
+    sqlite3_stmt* m_stmt = nullptr;
+};
+
+QString columnText(sqlite3_stmt* stmt, int column)
+{
+    return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, column)),
+                             sqlite3_column_bytes(stmt, column));
+}
+
+} // namespace
+
 std::vector<std::pair<qint64, QString>> readFilledCells(const QString& path, const QString& table,
                                                         const QString& keyColumn, const QString& column)
 {
-    const QString file = QFileInfo(path).absoluteFilePath();
-    if (!QFileInfo(file).isFile())
-        throw StoreError(QStringLiteral("The file %1 does not exist.").arg(file));
-    sqlite3* handle = nullptr;
-    sqlite3_stmt* stmt = nullptr;
-    const auto failure = [&](int rc) {
-        const QString why =
-            QString::fromUtf8(handle && sqlite3_errcode(handle) == rc ? sqlite3_errmsg(handle) : sqlite3_errstr(rc));
-        sqlite3_finalize(stmt);
-        sqlite3_close(handle);
-        return StoreError(QStringLiteral("Cannot read %1: %2.").arg(file, why));
-    };
-    int rc = sqlite3_open_v2(native(file).constData(), &handle, SQLITE_OPEN_READONLY, nullptr);
-    if (rc != SQLITE_OK)
-        throw failure(rc);
+    ReadOnlyFile file(path);
     const QString cell = quotedName(column);
-    const QByteArray sql = QStringLiteral("SELECT %1, %2 FROM %3 WHERE %2 IS NOT NULL AND %2 <> '' ORDER BY %1")
-                               .arg(quotedName(keyColumn), cell, quotedName(table))
-                               .toUtf8();
-    rc = sqlite3_prepare_v2(handle, sql.constData(), int(sql.size()), &stmt, nullptr);
+    int rc = file.prepare(QStringLiteral("SELECT %1, %2 FROM %3 WHERE %2 IS NOT NULL AND %2 <> '' ORDER BY %1")
+                              .arg(quotedName(keyColumn), cell, quotedName(table)));
     if (rc != SQLITE_OK)
-        throw failure(rc);
+        throw file.failure(rc);
     std::vector<std::pair<qint64, QString>> cells;
-    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
-        cells.emplace_back(sqlite3_column_int64(stmt, 0),
-                           QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1)),
-                                             sqlite3_column_bytes(stmt, 1)));
+    while ((rc = sqlite3_step(file.statement())) == SQLITE_ROW)
+        cells.emplace_back(sqlite3_column_int64(file.statement(), 0), columnText(file.statement(), 1));
     if (rc != SQLITE_DONE)
-        throw failure(rc);
-    sqlite3_finalize(stmt);
-    sqlite3_close(handle);
+        throw file.failure(rc);
     return cells;
+}
+
+std::vector<FilledVerse> readFilledVerses(const QString& path, const QString& column)
+{
+    ReadOnlyFile file(path);
+    const QString cell = quotedName(column);
+    int rc = file.prepare(
+        QStringLiteral("SELECT ID, Book, Chapter, Verse, %1 FROM tblMain WHERE %1 IS NOT NULL AND %1 <> '' ORDER BY ID")
+            .arg(cell));
+    if (rc != SQLITE_OK)
+        throw file.failure(rc);
+    std::vector<FilledVerse> verses;
+    sqlite3_stmt* row = file.statement();
+    while ((rc = sqlite3_step(row)) == SQLITE_ROW)
+        verses.push_back({sqlite3_column_int64(row, 0), sqlite3_column_int(row, 1), sqlite3_column_int(row, 2),
+                          sqlite3_column_int(row, 3), columnText(row, 4)});
+    if (rc != SQLITE_DONE)
+        throw file.failure(rc);
+    return verses;
+}
+
+std::optional<QString> readFirstText(const QString& path, const QString& table, const QString& column)
+{
+    ReadOnlyFile file(path);
+    // A statement that cannot be made names a table or column the file lacks; one that cannot be
+    // stepped is a file that cannot be read.
+    if (file.prepare(QStringLiteral("SELECT %1 FROM %2 LIMIT 1").arg(quotedName(column), quotedName(table))) !=
+        SQLITE_OK) {
+        int rc = file.prepare(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+        if (rc == SQLITE_OK && (rc = sqlite3_step(file.statement())) == SQLITE_ROW)
+            return std::nullopt;
+        throw file.failure(rc);
+    }
+    const int rc = sqlite3_step(file.statement());
+    if (rc == SQLITE_DONE)
+        return std::nullopt;
+    if (rc != SQLITE_ROW)
+        throw file.failure(rc);
+    return columnText(file.statement(), 0);
 }

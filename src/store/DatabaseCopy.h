@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -13,3 +14,22 @@
 // table or a column.
 std::vector<std::pair<qint64, QString>> readFilledCells(const QString& path, const QString& table,
                                                         const QString& keyColumn, const QString& column);
+
+// A verse of a verse table whose text column holds something: its ID, its reference and the text.
+struct FilledVerse
+{
+    qint64 id = 0;
+    int book = 0;
+    int chapter = 0;
+    int verse = 0;
+    QString text;
+};
+
+// The verses of tblMain in the file at `path` whose column `column` holds anything but Null or an
+// empty text, in ascending ID. Throws StoreError as readFilledCells does.
+std::vector<FilledVerse> readFilledVerses(const QString& path, const QString& column);
+
+// The text of `column` in the first row of `table` in the file at `path`; empty when the file has
+// no such table or column, or the table no row. Throws StoreError with a sentence when the file is
+// missing or is not a database that can be read.
+std::optional<QString> readFirstText(const QString& path, const QString& table, const QString& column);

@@ -10,9 +10,11 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -80,6 +82,31 @@ Notes noteSet(const QString& name, int from, int to)
     return notes;
 }
 
+// Names the translation of the database at `path` in a table tblTranslation, as the importer does.
+void addTranslation(const QString& path, const QString& name, const QString& abbreviation)
+{
+    sqlite3* db = nullptr;
+    QVERIFY(sqlite3_open(QFile::encodeName(path).constData(), &db) == SQLITE_OK);
+    const QByteArray sql = QStringLiteral("CREATE TABLE tblTranslation(Name TEXT, Abbreviation TEXT, Language TEXT, "
+                                          "Source TEXT, Licence TEXT); INSERT INTO tblTranslation VALUES ('%1', '%2', "
+                                          "'en', '', '')")
+                               .arg(name, abbreviation)
+                               .toUtf8();
+    QCOMPARE(sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+}
+
+// The backups under `root`, in any folder, each as its path relative to `root`, sorted.
+QStringList backupsUnder(const QString& root)
+{
+    QStringList found;
+    QDirIterator it(root, {QStringLiteral("*.mdb")}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        found << QDir(root).relativeFilePath(it.next());
+    found.sort();
+    return found;
+}
+
 // The child of restoreSurvivesAKill: restores the backups named on the command line in turn, over
 // and over. Prints "restoring <n>" before each restore and "restored <n>" once it has returned.
 int runChild(const QString& databasePath, const QString& folder, const QStringList& backups)
@@ -119,6 +146,9 @@ private Q_SLOTS:
     void restoreReplacesEveryNoteAfterABackup();
     void restoreOfADamagedBackupChangesNothing();
     void restoreSurvivesAKill();
+    void eachDatabaseHasItsOwnBackups();
+    void restoreMatchesVersesByReference();
+    void oldBackupsAreCarriedOver();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -172,7 +202,7 @@ void TestNoteBackups::due()
     QFETCH(bool, due);
     const QString path = makeDatabase(m_dir->path(), notesAtStart ? noteSet("a", 2, 20) : Notes{});
     auto database = Database::open(path);
-    NoteBackups backups(folder(), path);
+    NoteBackups backups(NoteBackups::folderOf(folder(), *database), path);
     if (backupBefore) {
         const QString made = backups.make(*database, Start);
         QVERIFY(QFile::exists(made + ".digest"));
@@ -295,7 +325,7 @@ void TestNoteBackups::failureIsOneMessageAndLeavesNoFile()
              qPrintable(m_platform->messages[0].text));
     QCOMPARE(filesIn(m_dir->path()), before);
     if (QFileInfo(backups).isDir())
-        QCOMPARE(filesIn(backups), QStringList());
+        QCOMPARE(backupsUnder(backups), QStringList());
     // The run goes on: the notes are there and take writes.
     writeNotes(*database, {{2, QStringLiteral("still writing ")}});
     QCOMPARE(storedNote(path, 2), QStringLiteral("still writing "));
@@ -330,7 +360,7 @@ void TestNoteBackups::damagedBackupIsListedAsSuch()
 
 void TestNoteBackups::restoreReplacesEveryNoteAfterABackup()
 {
-    // The backup: notes on 2..10 and one on an ID that the database does not have.
+    // The backup: notes on 2..10 and one on a verse that the database does not have.
     const QString other = m_dir->path() + "/other";
     QVERIFY(QDir().mkpath(other));
     const QString backupPath = makeEvenLayoutDatabase(other + "/bible.mdb", 2101);
@@ -462,6 +492,132 @@ void TestNoteBackups::restoreSurvivesAKill()
     qInfo("%d restores completed, %d cut short by a kill (%d of them after their notes were written)", completed, cut,
           cutAfterTheWrite);
     QVERIFY(cut > 0);
+}
+
+// Three databases named bible.mdb: the data folder's King James Version, an imported translation
+// in bibles/, and a copy of the first given on the command line. Each has its own backups: its
+// own folder, its own "is a backup due" and its own newest ten.
+void TestNoteBackups::eachDatabaseHasItsOwnBackups()
+{
+    const QString kjvPath = makeDatabase(m_dir->path(), noteSet("kjv", 2, 4));
+    QVERIFY(QDir().mkpath(m_dir->path() + "/bibles"));
+    QVERIFY(QDir().mkpath(m_dir->path() + "/elsewhere"));
+    const QString otherPath = makeDatabase(m_dir->path() + "/bibles", noteSet("other", 2, 3));
+    addTranslation(otherPath, "Other Version", "OTH");
+    const QString copyPath = m_dir->path() + "/elsewhere/bible.mdb";
+    QVERIFY(QFile::copy(kjvPath, copyPath));
+    auto kjv = Database::open(kjvPath);
+    auto other = Database::open(otherPath);
+    auto copy = Database::open(copyPath);
+
+    // One start of each, on one day: each is backed up.
+    backUpNotesIfDue(*kjv, folder(), Start);
+    backUpNotesIfDue(*other, folder(), Start.addSecs(60));
+    backUpNotesIfDue(*copy, folder(), Start.addSecs(120));
+    QCOMPARE(backupsUnder(folder()).size(), 3);
+    QVERIFY(m_platform->messages.isEmpty());
+    const QString kjvFolder = NoteBackups::folderOf(folder(), *kjv);
+    QVERIFY2(QDir(folder()).relativeFilePath(kjvFolder).contains(QRegularExpression("^KJV-[0-9a-f]{8}$")),
+             qPrintable(kjvFolder));
+    QVERIFY2(QDir(folder())
+                 .relativeFilePath(NoteBackups::folderOf(folder(), *other))
+                 .contains(QRegularExpression("^OTH-[0-9a-f]{8}$")),
+             qPrintable(NoteBackups::folderOf(folder(), *other)));
+    QCOMPARE(NoteBackups::folderOfFile(folder(), kjvPath), kjvFolder);
+    QCOMPARE(NoteBackups::folderOfFile(folder(), otherPath), NoteBackups::folderOf(folder(), *other));
+    QVERIFY(NoteBackups::folderOf(folder(), *copy) != kjvFolder);
+
+    // Eleven more days of the other's notes: the King James Version's backup stays.
+    for (int day = 1; day <= 11; ++day) {
+        writeNotes(*other, {{2, QStringLiteral("day %1 ").arg(day)}});
+        backUpNotesIfDue(*other, folder(), Start.addDays(day));
+    }
+    const QStringList after = backupsUnder(folder());
+    QCOMPARE(after.size(), 1 + NoteBackups::Kept + 1);
+    const std::vector<NoteBackup> kjvBackups = NoteBackups(kjvFolder, kjvPath).list();
+    QCOMPARE(int(kjvBackups.size()), 1);
+    QCOMPARE(kjvBackups[0].noteCount, 3);
+    QCOMPARE(kjvBackups[0].translation, QStringLiteral("King James Version"));
+    const std::vector<NoteBackup> otherBackups = NoteBackups(NoteBackups::folderOf(folder(), *other), otherPath).list();
+    QCOMPARE(int(otherBackups.size()), NoteBackups::Kept);
+    QCOMPARE(otherBackups[0].translation, QStringLiteral("Other Version"));
+    QVERIFY(!NoteBackups(kjvFolder, kjvPath).holds(otherBackups[0].path));
+    QVERIFY(NoteBackups(kjvFolder, kjvPath).holds(kjvBackups[0].path));
+}
+
+// The same ID is another verse in another database: a restore puts each note on the verse with
+// the backup's book, chapter and verse, and names the verses that this database lacks.
+void TestNoteBackups::restoreMatchesVersesByReference()
+{
+    const QString path =
+        makeSmallDatabase(m_dir->path() + "/bible.mdb", {"1|1|1|In the beginning|now 1:1 ", "1|1|2|And the earth",
+                                                         "1|1|3|And God said|now 1:3 ", "43|3|16|For God so loved"});
+    QVERIFY(QDir().mkpath(m_dir->path() + "/other"));
+    // Another layout: Genesis 1:1 is ID 4, John 3:16 ID 3; Exodus and Jude are not in the database.
+    const QString backupPath = makeSmallDatabase(
+        m_dir->path() + "/other/bible.mdb",
+        {"1|1|3|And God said", "43|3|16|For God so loved|on John 3:16 ", "1|1|1|In the beginning|on Genesis 1:1 ",
+         "2|1|1|Now these are|on Exodus 1:1 ", "1|1|2|And the earth| ", "65|1|25|To the only wise God|on Jude 25 "});
+    auto database = Database::open(path);
+    NoteBackups backups(NoteBackups::folderOf(folder(), *database), path);
+
+    const NoteBackups::Restored restored = backups.restore(*database, backupPath, Start);
+    QCOMPARE(storedNotes(*database),
+             Notes({{2, "on Genesis 1:1 "}, {3, " "}, {5, "on John 3:16 "}})); // Genesis 1:3's note is gone
+    QCOMPARE(readFilledCells(path, VerseTable, "ID", "Note"), storedNotes(*database));
+    QCOMPARE(restored.notes, 2);
+    QCOMPARE(restored.notHere, 2);
+    QCOMPARE(restored.leftOut, std::vector<VerseReference>({{2, 1, 1}, {65, 1, 25}}));
+}
+
+// Backups made before each database had its folder lie in backups/ itself. Each goes into the
+// folder of the database whose name and translation it bears, its digest with it; one that matches
+// no database, and one that cannot be read, stay where they are.
+void TestNoteBackups::oldBackupsAreCarriedOver()
+{
+    const QString kjvPath = makeDatabase(m_dir->path(), noteSet("kjv", 2, 4));
+    QVERIFY(QDir().mkpath(m_dir->path() + "/bibles"));
+    const QString otherPath = makeDatabase(m_dir->path() + "/bibles", noteSet("other", 2, 3));
+    addTranslation(otherPath, "Other Version", "OTH");
+    const QString webPath = makeEvenLayoutDatabase(m_dir->path() + "/bibles/web.mdb", 2001);
+    addTranslation(webPath, "World English Bible", "WEB");
+    QVERIFY(QDir().mkpath(m_dir->path() + "/gone"));
+    const QString gonePath = makeDatabase(m_dir->path() + "/gone", noteSet("gone", 2, 2));
+    addTranslation(gonePath, "Gone Version", "GON");
+    // The backups as the former program made them, all in backups/.
+    QStringList old;
+    for (const QString& from : {kjvPath, otherPath, gonePath, webPath}) {
+        auto database = Database::open(from);
+        old << QFileInfo(NoteBackups(folder(), from).make(*database, Start.addSecs(old.size()))).fileName();
+    }
+    QFile junk(folder() + "bible-2026-02-01T09-00-00Z.mdb");
+    QVERIFY(junk.open(QIODevice::WriteOnly));
+    junk.write(QByteArray(4096, 'x'));
+    junk.close();
+    QFile other(folder() + "notes.txt");
+    QVERIFY(other.open(QIODevice::WriteOnly));
+    other.close();
+
+    QCOMPARE(carryOverOldBackups(folder(), {kjvPath, otherPath, webPath}), 3);
+    auto kjv = Database::open(kjvPath);
+    const std::vector<NoteBackup> kjvBackups = NoteBackups(NoteBackups::folderOf(folder(), *kjv), kjvPath).list();
+    QCOMPARE(int(kjvBackups.size()), 1);
+    QCOMPARE(QFileInfo(kjvBackups[0].path).fileName(), old[0]);
+    QCOMPARE(kjvBackups[0].noteCount, 3);
+    QVERIFY(QFileInfo::exists(kjvBackups[0].path + ".digest"));
+    const std::vector<NoteBackup> otherBackups =
+        NoteBackups(NoteBackups::folderOfFile(folder(), otherPath), otherPath).list();
+    QCOMPARE(int(otherBackups.size()), 1);
+    QCOMPARE(otherBackups[0].translation, QStringLiteral("Other Version"));
+    QCOMPARE(int(NoteBackups(NoteBackups::folderOfFile(folder(), webPath), webPath).list().size()), 1);
+    // The one of no database here, the one that cannot be read and the other file stay.
+    QCOMPARE(filesIn(folder()),
+             QStringList({"bible-2026-02-01T09-00-00Z.mdb", old[2], old[2] + ".digest", "notes.txt"}));
+    // Its own database, given later, takes it; nothing else moves.
+    QCOMPARE(carryOverOldBackups(folder(), {kjvPath, gonePath}), 1);
+    QCOMPARE(filesIn(folder()), QStringList({"bible-2026-02-01T09-00-00Z.mdb", "notes.txt"}));
+    QCOMPARE(carryOverOldBackups(folder(), {kjvPath, otherPath, webPath, gonePath}), 0);
+    QCOMPARE(backupsUnder(folder()).size(), 5);
 }
 
 int main(int argc, char* argv[])

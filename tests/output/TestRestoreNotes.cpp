@@ -10,10 +10,14 @@
 #include "store/VerseFields.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTest>
+#include <sqlite3.h>
 
 // Restore Notes in the real main window on a copy of the King James database: the list of
 // backups, the question, and what OK and Cancel leave in the file, the note box and the backups.
@@ -28,6 +32,8 @@ private Q_SLOTS:
     void restore_data();
     void restore();
     void noBackupsYet();
+    void backupOfAnotherTranslationAsksFirst();
+    void listFollowsTheBibleRead();
 
 private:
     frmRestoreNotes* open();
@@ -83,7 +89,8 @@ void TestRestoreNotes::restore()
     const QString path = m_fixture->databasePath();
     Database& database = *m_fixture->session().VerseDatabase();
     write({{2, "backed up 2 "}, {3, "backed up 3 "}, {4, "backed up 4 "}});
-    NoteBackups(backups(), path).make(database, QDateTime::currentDateTimeUtc().addDays(-2));
+    const QString folder = NoteBackups::folderOf(backups(), database);
+    NoteBackups(folder, path).make(database, QDateTime::currentDateTimeUtc().addDays(-2));
     write({{3, QString()}, {4, QString()}, {2, "now 2 "}, {10, "now 10 "}});
     m_fixture->session().showAll(2);
     QCOMPARE(w->txtNote->toPlainText(), QStringLiteral("now 2"));
@@ -106,7 +113,7 @@ void TestRestoreNotes::restore()
              qPrintable(question));
     QVERIFY(question.endsWith(QStringLiteral("backed up first, so this can be undone.")));
 
-    const std::vector<NoteBackup> listed = NoteBackups(backups(), path).list();
+    const std::vector<NoteBackup> listed = NoteBackups(folder, path).list();
     if (!ok) {
         QCOMPARE(storedNote(path, 2), QStringLiteral("now 2! "));
         QCOMPARE(storedNote(path, 3), QStringLiteral("<null>"));
@@ -146,6 +153,108 @@ void TestRestoreNotes::noBackupsYet()
     QTest::keyClick(dialog->focusWidget(), Qt::Key_Escape);
     QTRY_VERIFY(!w->findChild<frmRestoreNotes*>());
     QVERIFY(m_fixture->platform().questions.isEmpty());
+}
+
+namespace {
+
+// Runs `sql` on the database file at `path`.
+void runSql(const QString& path, const QString& sql)
+{
+    sqlite3* db = nullptr;
+    QVERIFY(sqlite3_open(QFile::encodeName(path).constData(), &db) == SQLITE_OK);
+    char* error = nullptr;
+    const int rc = sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &error);
+    const QString why = QString::fromUtf8(error ? error : "");
+    sqlite3_free(error);
+    sqlite3_close(db);
+    QVERIFY2(rc == SQLITE_OK, qPrintable(why));
+}
+
+const QString NameTranslation =
+    QStringLiteral("DROP TABLE IF EXISTS tblTranslation; CREATE TABLE tblTranslation(Name TEXT, Abbreviation TEXT, "
+                   "Language TEXT, Source TEXT, "
+                   "Licence TEXT); INSERT INTO tblTranslation VALUES ('%1', '%2', 'en', '', '');");
+
+} // namespace
+
+// A backup in this database's folder that holds another translation (the file was replaced): the
+// question names both translations, and the notes go on the verses with the same reference; the
+// message names those that this database lacks.
+void TestRestoreNotes::backupOfAnotherTranslationAsksFirst()
+{
+    const QString path = m_fixture->databasePath();
+    Database& database = *m_fixture->session().VerseDatabase();
+    write({{2, "now 2 "}});
+    const QString folder = NoteBackups::folderOf(backups(), database);
+    const QString backup = NoteBackups(folder, path).make(database, QDateTime::currentDateTimeUtc().addDays(-1));
+    runSql(backup, NameTranslation.arg("World English Bible", "WEB") +
+                       "UPDATE tblMain SET Note = 'web on Genesis 1:2 ' WHERE ID = 3;"
+                       "UPDATE tblMain SET Chapter = 99, Note = 'web beyond ' WHERE ID = 4;");
+
+    frmRestoreNotes* dialog = open();
+    QVERIFY(dialog);
+    QCOMPARE(dialog->lstBackups->count(), 1);
+    m_fixture->platform().confirmAnswers = {true};
+    QTest::mouseClick(dialog->cmdRestore, Qt::LeftButton);
+    QCOMPARE(m_fixture->platform().questions.size(), 1);
+    const QString question = m_fixture->platform().questions[0].text;
+    QVERIFY2(question.startsWith(QStringLiteral("This backup holds the World English Bible, and you are reading the "
+                                                "King James Version.")) &&
+                 question.contains(QStringLiteral("Replace your 1 note with the 3 notes of the backup")),
+             qPrintable(question));
+    QCOMPARE(storedNote(path, 2), QStringLiteral("now 2 "));
+    QCOMPARE(storedNote(path, 3), QStringLiteral("web on Genesis 1:2 "));
+    QCOMPARE(storedNote(path, 4), QStringLiteral("<null>"));
+    QCOMPARE(m_fixture->platform().messages.size(), 1);
+    const QString message = m_fixture->platform().messages[0].text;
+    QVERIFY2(message.contains(QStringLiteral("1 note of the backup belongs to a verse that this Bible does not have "
+                                             "and was left out: Genesis 99:3.")),
+             qPrintable(message));
+}
+
+// Restore Notes stays open while another Bible is opened: it lists that Bible's backups, and a
+// backup of the Bible read before is refused.
+void TestRestoreNotes::listFollowsTheBibleRead()
+{
+    const QString kjvPath = m_fixture->databasePath();
+    write({{2, "kjv 2 "}, {3, "kjv 3 "}});
+    Database& kjv = *m_fixture->session().VerseDatabase();
+    NoteBackups(NoteBackups::folderOf(backups(), kjv), kjvPath).make(kjv, QDateTime::currentDateTimeUtc());
+    QVERIFY(QDir().mkpath(m_fixture->folder() + "bibles"));
+    const QString otherPath = m_fixture->folder() + "bibles/bible.mdb";
+    QVERIFY(QFile::copy(kjvPath, otherPath));
+    runSql(otherPath, NameTranslation.arg("Other Version", "OTH") +
+                          "UPDATE tblMain SET Note = NULL; UPDATE tblMain SET Note = 'other 40 ' WHERE ID = 40;");
+
+    frmRestoreNotes* dialog = open();
+    QVERIFY(dialog);
+    QCOMPARE(dialog->lstBackups->count(), 1);
+    QVERIFY(dialog->lstBackups->item(0)->text().endsWith(QStringLiteral("\u2014 2 notes")));
+
+    m_fixture->session().switchDatabase(Database::open(otherPath), 1, 1, 1);
+    QVERIFY(!dialog->lstBackups->isVisible());
+    QVERIFY(!dialog->cmdRestore->isEnabled());
+    Database& other = *m_fixture->session().VerseDatabase();
+    NoteBackups(NoteBackups::folderOf(backups(), other), otherPath).make(other, QDateTime::currentDateTimeUtc());
+    QTRY_COMPARE(dialog->lstBackups->count(), 1); // read again once the switch is done
+    QVERIFY(dialog->lstBackups->item(0)->text().endsWith(QStringLiteral("\u2014 1 note")));
+
+    // A window that did not hear of a switch back still lists the other's backup: it is refused.
+    {
+        const QSignalBlocker quiet(&m_fixture->session());
+        m_fixture->session().switchDatabase(Database::open(kjvPath), 1, 1, 1);
+    }
+    QCOMPARE(dialog->lstBackups->count(), 1);
+    QTest::mouseClick(dialog->cmdRestore, Qt::LeftButton);
+    QVERIFY(m_fixture->platform().questions.isEmpty());
+    QCOMPARE(m_fixture->platform().messages.size(), 1);
+    QVERIFY2(m_fixture->platform().messages[0].text.startsWith(
+                 QStringLiteral("This backup belongs to another Bible than the one you are reading")),
+             qPrintable(m_fixture->platform().messages[0].text));
+    QCOMPARE(storedNote(kjvPath, 2), QStringLiteral("kjv 2 "));
+    QCOMPARE(storedNote(kjvPath, 40), QStringLiteral("<null>"));
+    QCOMPARE(storedNote(otherPath, 40), QStringLiteral("other 40 "));
+    QVERIFY(dialog->lstBackups->item(0)->text().endsWith(QStringLiteral("\u2014 2 notes")));
 }
 
 QTEST_MAIN(TestRestoreNotes)
