@@ -45,6 +45,7 @@
 
 #include <zlib.h>
 
+#include <csignal>
 #include <cstdio>
 #include <stdexcept>
 #include <string>
@@ -379,10 +380,22 @@ ImportProgress progressLines(bool wanted, int from, int to)
     };
 }
 
+// A stop asked for (Cancel in Lectoria, Ctrl+C) removes the database half made, then ends the
+// process as the signal would have.
+void stopOnSignal(int signalNumber)
+{
+    removePartialDatabase();
+    std::signal(signalNumber, SIG_DFL);
+    std::raise(signalNumber);
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
 {
+    for (const int signalNumber : {SIGTERM, SIGINT, SIGHUP}) {
+        std::signal(signalNumber, stopOnSignal);
+    }
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("lectoria-import"));
 

@@ -32,6 +32,11 @@ QString plural(int count, const char* one, const char* many)
 
 } // namespace
 
+qint64 VerseCollector::placeKey(int book, int chapter, int verse)
+{
+    return qint64(book) * 1'000'000 + qint64(chapter) * 1000 + verse;
+}
+
 int osisBookNumber(QStringView osisBook)
 {
     static const QHash<QString, int> numbers = [] {
@@ -109,6 +114,15 @@ QString ImportedBible::summary() const
 
 void VerseCollector::add(int book, const QString& bookName, int chapter, int verse, const QString& text)
 {
+    if (chapter < 1 || chapter > MaxChapter || verse < 1 || verse > MaxVerse) {
+        throw std::runtime_error(QStringLiteral("%1 %2:%3 names no verse of a Bible (chapters run to %4, verses to %5)")
+                                     .arg(bookName)
+                                     .arg(chapter)
+                                     .arg(verse)
+                                     .arg(MaxChapter)
+                                     .arg(MaxVerse)
+                                     .toStdString());
+    }
     const QString body = cleanVerseText(text);
     if (book < 1 || book > 66) {
         if (!body.isEmpty()) {
@@ -117,10 +131,24 @@ void VerseCollector::add(int book, const QString& bookName, int chapter, int ver
         return;
     }
     if (body.isEmpty()) {
-        ++m_bible.emptyVerses;
+        m_empty.append(VerseLine{book, chapter, verse, QString()});
         return;
     }
+    // A repeated place is dropped as it comes, so that a source that repeats its text is not held
+    // twice; the first text of a place is kept.
+    if (m_places.contains(placeKey(book, chapter, verse))) {
+        ++m_bible.duplicateVerses;
+        return;
+    }
+    m_places.insert(placeKey(book, chapter, verse));
     m_bible.verses.append(VerseLine{book, chapter, verse, body});
+}
+
+void VerseCollector::join(int book, int chapter, int verse)
+{
+    if (book >= 1 && book <= 66) {
+        m_joined.append(VerseLine{book, chapter, verse, QString()});
+    }
 }
 
 void VerseCollector::finish()
@@ -136,4 +164,26 @@ void VerseCollector::finish()
     if (verses.isEmpty()) {
         throw std::runtime_error("the text holds no verse of the 66 books of the Bible");
     }
+    countEmptyPlaces();
+}
+
+void VerseCollector::countEmptyPlaces()
+{
+    auto key = [](const VerseLine& v) { return placeKey(v.book, v.chapter, v.verse); };
+    QSet<int> books;
+    QSet<qint64> given; // places with text, or joined to a verse with text
+    for (const VerseLine& v : std::as_const(m_bible.verses)) {
+        books.insert(v.book);
+        given.insert(key(v));
+    }
+    for (const VerseLine& v : std::as_const(m_joined)) {
+        given.insert(key(v));
+    }
+    QSet<qint64> empty;
+    for (const VerseLine& v : std::as_const(m_empty)) {
+        if (books.contains(v.book) && !given.contains(key(v))) {
+            empty.insert(key(v));
+        }
+    }
+    m_bible.emptyVerses = int(empty.size());
 }

@@ -87,9 +87,33 @@ QString decoded(QStringView text)
 
 } // namespace
 
+bool endsVerse(QStringView name, QStringView type, bool end)
+{
+    if (name == u"chapter") {
+        return end;
+    }
+    if (name != u"div") {
+        return false;
+    }
+    if (type == u"book" || type == u"bookGroup" || type == u"x-testament") {
+        return true;
+    }
+    if (end) {
+        return false;
+    }
+    for (const char16_t* outside : {u"glossary", u"introduction", u"front", u"back", u"appendix", u"preface",
+                                    u"titlePage", u"coverPage", u"colophon", u"bibliography", u"index"}) {
+        if (type == QStringView(outside)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 OsisEntry readOsisEntry(QStringView markup)
 {
     static const QRegularExpression canonical(QStringLiteral(R"(\bcanonical\s*=\s*(["'])true\1)"));
+    static const QRegularExpression typeValue(QStringLiteral(R"(\btype\s*=\s*(["'])([^"']*)\1)"));
     static const QRegularExpression startId(QStringLiteral(R"(\bsID\s*=)"));
     static const QRegularExpression endId(QStringLiteral(R"(\beID\s*=)"));
 
@@ -106,6 +130,7 @@ OsisEntry readOsisEntry(QStringView markup)
     // A note that stands between two words without a blank ("God<note>...</note>created") is
     // left out with a blank in its place, so that the words stay apart.
     bool afterNote = false;
+    bool ended = false; // an element ended the verse: text after it is not the verse's
 
     auto openTitle = [&](const Tag& tag) {
         if (titleDepth++ == 0) {
@@ -123,14 +148,14 @@ OsisEntry readOsisEntry(QStringView markup)
         if (title.trimmed().isEmpty()) {
             return;
         }
-        if (entry.text.trimmed().isEmpty()) {
+        if (entry.text.trimmed().isEmpty() && !ended) {
             entry.titles.append(title);
         } else {
             entry.trailingTitles.append(title);
         }
     };
     auto addText = [&](QStringView text) {
-        if (text.isEmpty() || noteDepth > 0 || (titleDepth > 0 && !titleKept)) {
+        if (text.isEmpty() || noteDepth > 0 || (titleDepth > 0 && !titleKept) || (ended && titleDepth == 0)) {
             return;
         }
         const QString plain = capitals ? decoded(text).toUpper() : decoded(text);
@@ -157,6 +182,11 @@ OsisEntry readOsisEntry(QStringView markup)
         const Tag tag = parseTag(markup.mid(open + 1, close - open - 1));
         i = close + 1;
         capitals = tag.name == u"divineName" && !tag.end && !tag.selfClosing;
+        if (!ended && (tag.name == u"chapter" || tag.name == u"div")) {
+            const QRegularExpressionMatch type = typeValue.match(tag.attributes);
+            ended = endsVerse(tag.name, type.hasMatch() ? type.capturedView(2) : QStringView(),
+                              tag.end || (tag.selfClosing && tag.has(endId)));
+        }
         if (tag.name == u"note") {
             if (tag.end) {
                 if (noteDepth == 0) {

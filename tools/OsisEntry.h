@@ -21,6 +21,16 @@ struct OsisEntry
     QStringList trailingTitles; // canonical titles after text: they precede the next entry
 };
 
+// The text of an entry ends where an element ends the verse (endsVerse()); the text after it is
+// left out and canonical titles after it precede the next entry.
+
+// Whether an element ends the verse whose text it stands in: the end of a chapter or of a book
+// (an end tag, or a milestone with eID), or the start of a division that holds no verses (a
+// glossary, an introduction, front or back matter, a colophon, a testament or group of books).
+// `type` is the element's type attribute; `end` is true for an end tag or an eID milestone. What
+// follows it is not verse text: the back matter that a module keeps in its last verse's entry.
+bool endsVerse(QStringView name, QStringView type, bool end);
+
 // Throws std::runtime_error with a description when the markup is malformed: a tag without its
 // closing '>', an unknown character reference, a title or note that is closed without being
 // opened or is still open at the end of the entry.

@@ -8,6 +8,18 @@
 
 #include "ImportedBible.h"
 
-// Throws std::runtime_error with a description when the file cannot be read, is not an OSIS
-// document, is not well-formed XML (a truncated file), or holds no verse of the 66 books.
+class QIODevice;
+
+// A verse ends at its eID or end tag, and also at the end of its chapter or book or where back
+// matter begins (OsisEntry.h, endsVerse()): a glossary after the last verse is no verse text. The
+// document is read as a stream: what is held is the verses read so far.
+//
+// Throws std::runtime_error with a description when the document is not an OSIS document, is not
+// well-formed XML (a truncated file), names a place that is no verse reference or whose chapter
+// or verse lies beyond MaxChapter or MaxVerse (the osisID is named), or holds no verse of the 66
+// books. `name` names the document in the messages.
+ImportedBible readOsis(QIODevice& device, const QString& name, const ImportProgress& progress = {});
+
+// readOsis() of a file. Throws std::runtime_error also when the file cannot be read or is not a
+// regular file (a pipe, which could keep the reader waiting for ever, a device or a folder).
 ImportedBible readOsisFile(const QString& path, const ImportProgress& progress = {});

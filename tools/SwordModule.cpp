@@ -104,26 +104,46 @@ ImportedBible readSwordModule(const QString& name, const ImportProgress& progres
     }
     key->setIntros(true);
     module->setKey(*key);
-    module->setSkipConsecutiveLinks(true);
+    // Linked entries (verses joined in one) are read one by one, to tell them from empty ones.
+    module->setSkipConsecutiveLinks(false);
     sword::VerseKey last(*key);
     last.setPosition(sword::BOTTOM);
     const long total = std::max(1L, last.getIndex());
     int lastPercent = -1;
+    sword::VerseKey previous(*key);
+    bool havePrevious = false;
+    bool previousText = false; // whether the previous place held text
 
     for (module->setPosition(sword::TOP); !module->popError(); module->increment()) {
         const auto* at = dynamic_cast<const sword::VerseKey*>(module->getKey());
         if (!at || at->getTestament() == 0 || at->getBook() == 0) {
             continue; // the module's and the testaments' introductions
         }
-        const char* raw = module->getRawEntry();
-        if (!raw || !*raw) {
-            continue; // a place of the versification that the module leaves empty
-        }
         const QString bookName = text(at->getOSISBookName());
         const int book = osisBookNumber(bookName);
         const int chapter = at->getChapter();
         const int verse = at->getVerse();
-        QString body;
+        const bool linked = havePrevious && module->isLinked(&previous, at);
+        previous = *at;
+        havePrevious = true;
+        const bool place = chapter > 0 && verse > 0;
+        if (linked) {
+            if (place && previousText) {
+                collector.join(book, chapter, verse);
+            } else if (place) {
+                collector.add(book, bookName, chapter, verse, QString());
+            }
+            continue;
+        }
+        const char* raw = module->getRawEntry();
+        if (!raw || !*raw) {
+            // A place of the versification that the module leaves empty.
+            if (place) {
+                collector.add(book, bookName, chapter, verse, QString());
+            }
+            previousText = false;
+            continue;
+        }
         OsisEntry entry;
         if (osisMarkup) {
             try {
@@ -134,13 +154,16 @@ ImportedBible readSwordModule(const QString& name, const ImportProgress& progres
         } else {
             entry.text = QString::fromUtf8(module->stripText());
         }
-        if (chapter == 0 || verse == 0) {
+        if (!place) {
             if (book > 0) {
                 titles.skipEntry(entry);
             }
+            previousText = false;
             continue;
         }
-        collector.add(book, bookName, chapter, verse, book > 0 ? titles.verseText(entry) : entry.text);
+        const QString verseText = book > 0 ? titles.verseText(entry) : entry.text;
+        previousText = !cleanVerseText(verseText).isEmpty();
+        collector.add(book, bookName, chapter, verse, verseText);
         if (progress) {
             const int percent = int(at->getIndex() * 100 / total);
             if (percent != lastPercent) {

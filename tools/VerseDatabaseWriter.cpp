@@ -7,6 +7,7 @@
 #include <sqlite3.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -16,6 +17,19 @@
 #include <unistd.h>
 
 namespace {
+
+// The temporary file of the write in progress, for removePartialDatabase(): a name and whether
+// it is set, read by a signal handler.
+char g_partial[4096];
+volatile sig_atomic_t g_partialSet = 0;
+
+void rememberPartial(const QByteArray& path)
+{
+    if (std::size_t(path.size()) < sizeof g_partial) {
+        std::memcpy(g_partial, path.constData(), std::size_t(path.size()) + 1);
+        g_partialSet = 1;
+    }
+}
 
 [[noreturn]] void fail(const QString& message)
 {
@@ -179,6 +193,9 @@ void writeVerseDatabase(const QString& path, const QVector<VerseLine>& verses, c
     }
     QByteArray partial = target + ".partial-XXXXXX";
     const int fd = ::mkstemp(partial.data());
+    if (fd >= 0) {
+        rememberPartial(partial);
+    }
     if (fd < 0) {
         fail(QStringLiteral("cannot write in the folder of %1: %2")
                  .arg(path, QString::fromLocal8Bit(std::strerror(errno))));
@@ -197,6 +214,15 @@ void writeVerseDatabase(const QString& path, const QVector<VerseLine>& verses, c
         }
     } catch (...) {
         ::unlink(partial.constData());
+        g_partialSet = 0;
         throw;
+    }
+    g_partialSet = 0;
+}
+
+void removePartialDatabase()
+{
+    if (g_partialSet) {
+        ::unlink(g_partial);
     }
 }

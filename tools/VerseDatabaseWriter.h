@@ -19,3 +19,7 @@ struct WriteOptions
 // file of its own behind; whatever was at `path` is untouched.
 void writeVerseDatabase(const QString& path, const QVector<VerseLine>& verses, const Translation& translation,
                         const WriteOptions& options = {});
+
+// For a handler of SIGTERM and the like: removes the temporary file of a write in progress, if
+// any (async-signal-safe), so that an import that is stopped leaves nothing behind.
+void removePartialDatabase();

@@ -16,6 +16,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QStandardPaths>
 
 #include <sqlite3.h>
@@ -137,8 +138,50 @@ QString safeName(const QString& name)
     return safe.isEmpty() ? QStringLiteral("bible") : safe;
 }
 
-void importBible()
+// The installed SWORD Bible modules as the importer lists them: name, language and title per line.
+// A library that does not answer within a few seconds (a module folder on a stalled network
+// share) lists none, and only an OSIS file can be chosen.
+QStringList listedModules(const QString& tool)
 {
+    BusyPointer busy;
+    QProcess list;
+    list.start(tool, {QStringLiteral("--list")});
+    if (!list.waitForFinished(10000)) {
+        list.kill();
+        list.waitForFinished(1000);
+        return {};
+    }
+    return QString::fromUtf8(list.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+// Stops an import: asks the importer to end, which removes the database it was making, and kills
+// it when it has not ended after a short grace. What a killed importer left beside `out`, and
+// `out` itself should it have been finished meanwhile, is removed: a stopped import adds nothing.
+void stopImport(QProcess& run, const QString& out)
+{
+    run.terminate();
+    if (!run.waitForFinished(1500)) {
+        run.kill();
+        run.waitForFinished(5000);
+    }
+    const QFileInfo target(out);
+    QDir folder = target.dir();
+    const QStringList partial =
+        folder.entryList({target.fileName() + QStringLiteral(".partial-*")}, QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& name : partial)
+        folder.remove(name);
+    QFile::remove(out);
+}
+
+bool g_importing = false; // an import runs: File, Import Bible waits for it to end
+
+void importBible(frmMain& window)
+{
+    if (g_importing) {
+        if (frmWorking* working = frmWorking::current())
+            working->raise();
+        return;
+    }
     const QString tool = importer();
     if (tool.isEmpty()) {
         Platform::instance().message(QStringLiteral("The Bible importer lectoria-import was not found beside Lectoria "
@@ -148,20 +191,12 @@ void importBible()
     }
     QStringList moduleNames;
     QStringList items;
-    {
-        BusyPointer busy;
-        QProcess list;
-        list.start(tool, {QStringLiteral("--list")});
-        list.waitForFinished(30000);
-        const QStringList lines =
-            QString::fromUtf8(list.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-        for (const QString& line : lines) {
-            const QStringList fields = line.split(QLatin1Char('\t'));
-            if (fields.size() < 3)
-                continue;
-            moduleNames += fields[0];
-            items += QStringLiteral("%1 (%2): %3").arg(fields[0], fields[1], fields[2]);
-        }
+    for (const QString& line : listedModules(tool)) {
+        const QStringList fields = line.split(QLatin1Char('\t'));
+        if (fields.size() < 3)
+            continue;
+        moduleNames += fields[0];
+        items += QStringLiteral("%1 (%2): %3").arg(fields[0], fields[1], fields[2]);
     }
     items += QStringLiteral("An OSIS XML file...");
     const std::optional<int> chosen = Platform::instance().chooseItem(
@@ -191,18 +226,28 @@ void importBible()
     QDir().mkpath(folder);
     arguments << out;
 
+    // Closing the main window (File, Exit) while the import runs ends the import too.
+    bool closing = false;
+    QObject closeWatch;
+    QObject::connect(&window, &frmMain::closing, &closeWatch, [&closing] { closing = true; });
+
+    g_importing = true;
+    const auto importEnds = qScopeGuard([] { g_importing = false; });
     BusyPointer busy;
-    frmWorking::showWindow();
+    frmWorking::showCancellable();
     ShowProgress(QStringLiteral("Importing ") + name, 0);
     QProcess run;
     run.start(tool, arguments);
     QByteArray pending;
     QByteArray output;
+    QByteArray errors;
+    bool stopped = false;
     for (;;) {
         const bool running = run.state() != QProcess::NotRunning;
         if (running)
             run.waitForReadyRead(100);
         pending += run.readAllStandardOutput();
+        errors += run.readAllStandardError();
         for (qsizetype end = pending.indexOf('\n'); end >= 0; end = pending.indexOf('\n')) {
             const QByteArray line = pending.left(end);
             pending.remove(0, end + 1);
@@ -212,15 +257,23 @@ void importBible()
                 output += line + '\n';
         }
         Platform::instance().processEvents();
+        if (running && (frmWorking::cancelled() || closing)) {
+            stopImport(run, out);
+            stopped = true;
+            break;
+        }
         if (!running)
             break;
     }
     output += pending;
+    errors += run.readAllStandardError();
     frmWorking::closeWindow();
     busy.restore();
+    if (stopped || closing)
+        return;
     const bool done = run.exitStatus() == QProcess::NormalExit && run.exitCode() == 0;
     if (!done) {
-        QString why = QString::fromUtf8(run.readAllStandardError()).trimmed();
+        QString why = QString::fromUtf8(errors).trimmed();
         why.remove(QRegularExpression(QStringLiteral("^lectoria-import: ")));
         if (why.isEmpty())
             why = run.errorString();
@@ -250,5 +303,5 @@ QStringList verseDatabaseFiles()
 void registerBibles(frmMain& window)
 {
     window.setCommand(MainCommand::OpenBible, [&window] { openBible(window); });
-    window.setCommand(MainCommand::ImportBible, [] { importBible(); });
+    window.setCommand(MainCommand::ImportBible, [&window] { importBible(window); });
 }

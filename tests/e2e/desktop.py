@@ -268,6 +268,7 @@ class Lectoria:
 
     def __init__(self, desktop, home=None, database=BIBLE_DB, settings=None, extra_env=None):
         self.desktop = desktop
+        self.program = BIN  # or a copy of the program elsewhere, to find other tools beside it
         self.home = home or tempfile.mkdtemp(prefix="lectoria-e2e-")
         self.data = os.path.join(self.home, ".local", "share", "lectoria")
         self.config = os.path.join(self.home, ".config")
@@ -304,7 +305,7 @@ class Lectoria:
 
     def start(self, wait=True, args=()):
         with open(self.log, "ab") as log:
-            self.proc = subprocess.Popen([BIN, *args], cwd=os.path.dirname(self.data), env=self.env,
+            self.proc = subprocess.Popen([self.program, *args], cwd=os.path.dirname(self.data), env=self.env,
                                          stdout=log, stderr=subprocess.STDOUT)
         if wait:
             self.wait_main_window()

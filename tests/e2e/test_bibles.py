@@ -1,13 +1,39 @@
 """Another Bible: imported from its SWORD module through File, Import Bible, read at the verse
-being read through File, Open Bible, searched, and left again for the King James Version."""
+being read through File, Open Bible, searched, and left again for the King James Version. An
+import that cannot end (a pipe given as the OSIS file, an importer that stalls) is refused or
+stopped: Cancel and File, Exit end it and leave nothing behind."""
 
 import os
+import shutil
+import signal
+import stat
 import subprocess
 import unittest
 
-from desktop import BIN, DesktopTest, wait_for
+from desktop import BIN, SOURCE_DIR, DesktopTest, wait_for
 
 IMPORTER = os.path.join(os.path.dirname(BIN), "tools", "lectoria-import") if BIN else ""
+
+# An importer that stalls, found on the PATH by a copy of the program that has no importer beside
+# it: it lists no module, and an import begins its database, reports a little progress and then
+# waits for ever, deaf to SIGTERM.
+STALLING_IMPORTER = """#!/bin/sh
+[ "$1" = "--list" ] && exit 0
+for out; do :; done
+: > "$out.partial-stalled"
+echo $$ > "$STALLED_PID"
+echo "progress 10"
+trap '' TERM
+exec sleep 600
+"""
+
+
+def alive(pid):
+    try:
+        with open(f"/proc/{pid}/stat") as f:
+            return f.read().split(") ")[1][0] != "Z"
+    except FileNotFoundError:
+        return False
 
 
 class BiblesTest(DesktopTest):
@@ -48,6 +74,86 @@ class BiblesTest(DesktopTest):
     def open_bible(self, app, prefix):
         app.menu("alt+f", "b")  # File, Open Bible...
         self.choose(app, prefix)
+
+    def leftovers(self, app):
+        bibles = os.path.join(app.data, "bibles")
+        return sorted(os.listdir(bibles)) if os.path.isdir(bibles) else []
+
+    def import_osis(self, app, path):
+        app.menu("alt+f", "l")  # File, Import Bible...
+        self.choose(app, "An OSIS XML file")
+        app.choose_file(path)
+
+    def launch_with_stalling_importer(self):
+        """The program copied to a folder of its own, so that the importer it runs is the stalling
+        one on the PATH; returns it started and the file that will hold the importer's ID."""
+        app = self.launch(start=False)
+        folder = os.path.join(app.home, "bin")
+        os.makedirs(folder)
+        app.program = os.path.join(folder, "lectoria")
+        shutil.copy2(BIN, app.program)
+        tools = os.path.join(app.home, "tools")
+        os.makedirs(tools)
+        standin = os.path.join(tools, "lectoria-import")
+        with open(standin, "w") as f:
+            f.write(STALLING_IMPORTER)
+        os.chmod(standin, stat.S_IRWXU)
+        pid_file = os.path.join(app.home, "stalled.pid")
+        app.env.update(PATH=tools + os.pathsep + app.env.get("PATH", os.defpath), STALLED_PID=pid_file)
+        app.start()
+        return app, pid_file
+
+    def stalled_import(self, app, pid_file):
+        """Starts an import that stalls; returns the importer's process ID once it is waiting and
+        the progress window shows."""
+        self.import_osis(app, os.path.join(SOURCE_DIR, "tests", "data", "bible-fixture.osis.xml"))
+        wait_for(lambda: os.path.exists(pid_file) and open(pid_file).read().strip(), 15, "the importer to start")
+        pid = int(open(pid_file).read())
+        self.addCleanup(lambda: alive(pid) and os.kill(pid, signal.SIGKILL))
+        wait_for(lambda: app.window("frmWorking", visible=True), 10, "the progress window")
+        self.assertEqual(self.leftovers(app), ["bible-fixture-osis.mdb.partial-stalled"])
+        return pid
+
+    def test_a_pipe_given_as_the_osis_file_is_refused(self):
+        app = self.launch()
+        pipes = os.path.join(app.home, "pipes")
+        os.makedirs(pipes)
+        pipe = os.path.join(pipes, "bible.xml")
+        os.mkfifo(pipe)
+        self.import_osis(app, pipe)
+        boxes = wait_for(app.message_boxes, 30, "the importer's answer")
+        self.assertIn("is not a regular file", boxes[0]["text"])
+        app.close_message()
+        wait_for(lambda: not app.message_boxes(), 10, "the message to close")
+        self.assertFalse(app.window("frmWorking", visible=True))
+        self.assertEqual(self.leftovers(app), [])
+        app.close_main_window()
+        self.assertEqual(app.wait_exit(), 0)
+
+    def test_cancel_ends_an_import_that_stalls(self):
+        app, pid_file = self.launch_with_stalling_importer()
+        pid = self.stalled_import(app, pid_file)
+        wait_for(lambda: app.control("cmdCancel", "frmWorking")["visible"], 10, "the Cancel button")
+        app.click("cmdCancel", "frmWorking")
+        wait_for(lambda: not app.window("frmWorking", visible=True), 15, "the progress window to close")
+        wait_for(lambda: not alive(pid), 10, "the importer to end")
+        self.assertEqual(self.leftovers(app), [])
+        self.assertFalse(app.message_boxes())
+        # The window answers again.
+        self.find(app, "so loved the world")
+        wait_for(lambda: app.title() == "Lectoria [John 3:16] ", 10, "John 3:16 found")
+        app.close_main_window()
+        self.assertEqual(app.wait_exit(), 0)
+
+    def test_file_exit_during_an_import_that_stalls_ends_both(self):
+        app, pid_file = self.launch_with_stalling_importer()
+        pid = self.stalled_import(app, pid_file)
+        app.desktop.run(["xdotool", "windowactivate", "--sync", app.x_window_of("frmMain")], check=False)
+        wait_for(lambda: app.active_x_window() == app.x_window_of("frmMain"), 10, "the main window to be active")
+        app.menu("alt+f", "x")  # File, Exit
+        self.assertEqual(app.wait_exit(), 0)
+        wait_for(lambda: not alive(pid), 10, "the importer to end")
+        self.assertEqual(self.leftovers(app), [])
 
     def test_import_switch_at_the_verse_find_and_switch_back(self):
         app = self.launch()

@@ -22,7 +22,9 @@
 #include <versekey.h>
 
 #include <memory>
+
 #include <stdexcept>
+#include <sys/stat.h>
 
 namespace {
 
@@ -116,6 +118,11 @@ private Q_SLOTS:
     void osisSkipping();
     void badOsis_data();
     void badOsis();
+    void verseEnds_data();
+    void verseEnds();
+    void placeLimits_data();
+    void placeLimits();
+    void emptyPlaces();
     void newTestamentOnly();
     void missingModule();
     void writerLayout();
@@ -123,6 +130,9 @@ private Q_SLOTS:
     void writerFullDisk();
     void commandLine_data();
     void commandLine();
+    void notARegularFile_data();
+    void notARegularFile();
+    void stoppedImportLeavesNothing();
     void worldEnglishBibleRoundTrip();
 
 private:
@@ -222,6 +232,115 @@ void TestBibleImport::badOsis()
     const QString path = writeText(m_dir.filePath(QStringLiteral("bad.xml")), content);
     const QString error = errorOf([&] { readOsisFile(path); });
     QVERIFY2(error.contains(message), qPrintable(error));
+}
+
+// An OSIS document of Revelation 22 whose verses are given in `verses`, back matter after them.
+QByteArray revelation22(const QByteArray& verses)
+{
+    return "<osis><osisText><div type='book' osisID='Rev'><chapter osisID='Rev.22'>"
+           "<verse osisID='Rev.22.20'>Yes, I come quickly.</verse>" +
+           verses + "</osisText></osis>";
+}
+
+void TestBibleImport::verseEnds_data()
+{
+    QTest::addColumn<QByteArray>("content");
+
+    // As mod2osis writes the World English Bible: the module's entry, with the end of the chapter
+    // and the book and the glossary, wrapped in one verse element.
+    QTest::newRow("glossary in the last verse's element")
+        << revelation22("<verse osisID='Rev.22.21'>Amen. <chapter eID='Rev.22'/><div eID='b1' type='book'/> "
+                        "<div sID='g1' type='glossary'/><title type='main'>Glossary</title> Abba means father."
+                        "<div eID='g1' type='glossary'/></verse></chapter></div>");
+    QTest::newRow("milestone verse without its end before the end of the chapter")
+        << revelation22("<verse sID='v21' osisID='Rev.22.21'/>Amen.</chapter><title>Glossary</title> Abba means "
+                        "father.</div>");
+    QTest::newRow("milestone verse without its end before the end of the book")
+        << revelation22("<verse sID='v21' osisID='Rev.22.21'/>Amen.<chapter eID='Rev.22'/></chapter></div>"
+                        "<div type='glossary'><p>Abba means father.</p></div>");
+    QTest::newRow("milestone verse before a glossary")
+        << revelation22("<verse sID='v21' osisID='Rev.22.21'/>Amen.<div type='glossary'><p>Abba means "
+                        "father.</p></div></chapter></div>");
+    QTest::newRow("back matter after the verse's end")
+        << revelation22("<verse sID='v21' osisID='Rev.22.21'/>Amen.<verse eID='v21'/><p>Abba means father.</p>"
+                        "</chapter></div>");
+    QTest::newRow("milestone verse before the next chapter")
+        << revelation22("<verse sID='v21' osisID='Rev.22.21'/>Amen.<chapter sID='c23' osisID='Rev.23'/>Abba means "
+                        "father.</chapter></div>");
+}
+
+// The text after the end of a verse, its chapter or its book, or where back matter begins, is no
+// verse text.
+void TestBibleImport::verseEnds()
+{
+    QFETCH(QByteArray, content);
+    const QString path = writeText(m_dir.filePath(QStringLiteral("ends.xml")), content);
+    const ImportedBible bible = readOsisFile(path);
+    QCOMPARE(bible.verses.size(), 2);
+    QCOMPARE(bodyAt(bible, 66, 22, 20), QStringLiteral("Yes, I come quickly."));
+    QCOMPARE(bodyAt(bible, 66, 22, 21), QStringLiteral("Amen."));
+}
+
+void TestBibleImport::placeLimits_data()
+{
+    QTest::addColumn<QString>("osisId");
+    QTest::addColumn<QString>("error"); // empty: read
+
+    QTest::newRow("Psalm 150:6") << "Ps.150.6"
+                                 << "";
+    QTest::newRow("Psalm 119:176") << "Ps.119.176"
+                                   << "";
+    QTest::newRow("chapter 200, verse 200") << "Ps.200.200"
+                                            << "";
+    QTest::newRow("chapter beyond int") << "Gen.2147483648.1"
+                                        << "is not a verse reference";
+    QTest::newRow("chapter 2147483647") << "Gen.2147483647.1"
+                                        << "\"Gen.2147483647.1\" names chapter 2147483647";
+    QTest::newRow("chapter 201") << "Gen.201.1"
+                                 << "\"Gen.201.1\" names chapter 201, verse 1";
+    QTest::newRow("verse 201") << "Gen.1.201"
+                               << "\"Gen.1.201\" names chapter 1, verse 201";
+    QTest::newRow("second of joined verses") << "Gen.1.1 Gen.1.9999"
+                                             << "\"Gen.1.1 Gen.1.9999\" names";
+    QTest::newRow("negative") << "Gen.-1.1"
+                              << "is not a verse reference";
+    QTest::newRow("book outside the 66") << "Tob.999.1"
+                                         << "\"Tob.999.1\" names chapter 999";
+}
+
+void TestBibleImport::placeLimits()
+{
+    QFETCH(QString, osisId);
+    QFETCH(QString, error);
+    const QString path = writeText(m_dir.filePath(QStringLiteral("limits.xml")),
+                                   "<osis><osisText><verse osisID='Gen.1.1'>In the beginning</verse><verse osisID='" +
+                                       osisId.toUtf8() + "'>Text</verse></osisText></osis>");
+    const QString message = errorOf([&] { readOsisFile(path); });
+    if (error.isEmpty()) {
+        QCOMPARE(message, QString());
+    } else {
+        QVERIFY2(message.contains(error), qPrintable(message));
+    }
+}
+
+// Every place given without text is counted once: a verse of only a note, an empty milestone
+// verse, each place of empty joined verses; not a place that has text in another entry or is
+// joined to a verse with text, nor the places of a book without any text.
+void TestBibleImport::emptyPlaces()
+{
+    const QString path = writeText(
+        m_dir.filePath(QStringLiteral("empty.xml")),
+        "<osis><osisText><div type='book' osisID='Gen'><chapter osisID='Gen.1'>"
+        "<verse osisID='Gen.1.1'>In the beginning</verse><verse osisID='Gen.1.2'><note>only a note</note></verse>"
+        "<verse osisID='Gen.1.4'>light</verse><verse osisID='Gen.1.5 Gen.1.6'>day and night</verse>"
+        "<verse osisID='Gen.1.6'/><verse sID='g7' osisID='Gen.1.7'/> <verse eID='g7'/>"
+        "<verse osisID='Gen.1.8'>heaven</verse><verse osisID='Gen.1.8'></verse>"
+        "<verse osisID='Gen.1.9 Gen.1.10'><note>joined, empty</note></verse></chapter></div>"
+        "<div type='book' osisID='Exod'><verse osisID='Exod.1.1'> </verse></div></osisText></osis>");
+    const ImportedBible bible = readOsisFile(path);
+    QCOMPARE(bible.verses.size(), 4);
+    QCOMPARE(bible.emptyVerses, 4); // Gen 1:2, 1:7, 1:9 and 1:10
+    QVERIFY2(bible.summary().contains(QLatin1String("Skipped: 4 verses without text.")), qPrintable(bible.summary()));
 }
 
 void TestBibleImport::newTestamentOnly()
@@ -333,6 +452,52 @@ void TestBibleImport::commandLine()
     QCOMPARE(fixture.readAll(), fixtureBefore);
 }
 
+void TestBibleImport::notARegularFile_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("pipe") << "pipe";
+    QTest::newRow("folder") << "folder";
+}
+
+// A pipe would keep the importer waiting for a writer for ever: it and other files that are not
+// regular files are refused at once, and nothing is written.
+void TestBibleImport::notARegularFile()
+{
+    QFETCH(QString, kind);
+    QTemporaryDir folder;
+    const QString source = folder.filePath(QStringLiteral("source.xml"));
+    if (kind == u"pipe") {
+        QCOMPARE(::mkfifo(QFile::encodeName(source).constData(), 0600), 0);
+    } else {
+        QVERIFY(QDir().mkdir(source));
+    }
+    const ToolRun run = runTool({QStringLiteral("--osis"), source, folder.filePath(QStringLiteral("out.mdb"))});
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.err.contains(QLatin1String("is not a regular file")), qPrintable(run.err));
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+}
+
+// An import stopped with SIGTERM while it writes (Cancel in Lectoria) removes the database it was
+// making.
+void TestBibleImport::stoppedImportLeavesNothing()
+{
+    QTemporaryDir folder;
+    QProcess tool;
+    tool.start(QStringLiteral(LECTORIA_IMPORT_BIN),
+               {QStringLiteral("--progress"), QStringLiteral("--osis"), QStringLiteral(LECTORIA_WEB_OSIS),
+                folder.filePath(QStringLiteral("web.mdb"))});
+    QByteArray output;
+    while (!output.contains("progress 81\n") && tool.waitForReadyRead(60000)) {
+        output += tool.readAllStandardOutput();
+    }
+    QVERIFY2(output.contains("progress 81\n"), output.right(200).constData());
+    QVERIFY(!QDir(folder.path()).entryList({QStringLiteral("web.mdb.partial-*")}, QDir::Files).isEmpty());
+    tool.terminate();
+    QVERIFY(tool.waitForFinished(10000));
+    QCOMPARE(tool.exitStatus(), QProcess::CrashExit);
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+}
+
 void TestBibleImport::worldEnglishBibleRoundTrip()
 {
     const ImportedBible sword = readSwordModule(QStringLiteral("engWEB2015eb"));
@@ -353,6 +518,14 @@ void TestBibleImport::worldEnglishBibleRoundTrip()
     QCOMPARE(bodyAt(sword, 43, 3, 16), QStringLiteral("For God so loved the world, that he gave his only born Son, "
                                                       "that whoever believes in him should not perish, but have "
                                                       "eternal life."));
+    // The module keeps its glossary in the entry of the last verse, after the end of the book.
+    QCOMPARE(bodyAt(sword, 66, 22, 21),
+             QStringLiteral("The grace of the Lord Jesus Christ be with all the saints. Amen."));
+    // Empty places: Luke 17:36, Acts 8:37, 15:34, 24:7 and Romans 16:25 hold only a note; Romans
+    // 16:26 is empty and 16:27 linked to it, and 3 John 1:15 and Revelation 12:18 are places of
+    // the versification that the module leaves empty. Its OSIS export gives only the first five.
+    QCOMPARE(sword.emptyVerses, 9);
+    QCOMPARE(osis.emptyVerses, 5);
 
     // Verses per book as the module itself renders them: every entry with text of the 66 books.
     QMap<int, int> own;
@@ -371,6 +544,20 @@ void TestBibleImport::worldEnglishBibleRoundTrip()
         ++imported[v.book];
     }
     QCOMPARE(imported, own);
+
+    // No verse holds more than its own text: the longest is Romans 14:23, with the doxology that
+    // other editions number 16:25-27, as the module renders it.
+    const VerseLine* longest = &sword.verses.constFirst();
+    for (const VerseLine& v : sword.verses) {
+        if (v.body.size() > longest->body.size()) {
+            longest = &v;
+        }
+    }
+    QCOMPARE(QStringLiteral("%1 %2:%3").arg(longest->book).arg(longest->chapter).arg(longest->verse),
+             QStringLiteral("45 14:23"));
+    sword::VerseKey romans("Romans 14:23");
+    module->setKey(romans);
+    QCOMPARE(longest->body, cleanVerseText(QString::fromUtf8(module->stripText())));
 }
 
 QTEST_GUILESS_MAIN(TestBibleImport)

@@ -64,6 +64,19 @@ void TestOsisEntry::entry_data()
         << QStringList{"To the chief singer."};
     QTest::newRow("subscription left out")
         << "Amen. <title>Written to the Romans from Corinthus.</title>" << QStringList() << "Amen." << QStringList();
+    QTest::newRow("back matter after the end of the chapter and book left out")
+        << R"(saints. Amen. <chapter eID="Rev.22"/><div eID="g1" type="x-p"/> <div canonical="true" eID="g2" )"
+           R"(osisID="Rev" type="book"/> <div sID="g3" type="glossary"/> <title type="main">Glossary</title> )"
+           R"(<div sID="g4" type="introduction"/> The following words <item><seg>Abba</seg> Abba is</item>)"
+        << QStringList() << "saints. Amen." << QStringList();
+    QTest::newRow("end of the book alone")
+        << R"(Amen. <div eID="g2" type="book"/> Afterword)" << QStringList() << "Amen." << QStringList();
+    QTest::newRow("start of a chapter and a paragraph's end keep the text")
+        << R"(<chapter sID="Gen.2" osisID="Gen.2"/>Thus the heavens<div eID="p1" type="x-p"/> were finished)"
+        << QStringList() << "Thus the heavens were finished" << QStringList();
+    QTest::newRow("canonical title after the end waits for the next verse")
+        << R"(Amen.</chapter> Back <title canonical="true">To the chief singer.</title> matter)" << QStringList()
+        << "Amen." << QStringList{"To the chief singer."};
     QTest::newRow("empty canonical title ignored")
         << R"(<title canonical="true"> <w lemma="x"></w> </title>Text)" << QStringList() << "Text" << QStringList();
     QTest::newRow("two titles in order")
