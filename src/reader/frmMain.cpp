@@ -262,9 +262,11 @@ void frmMain::LoadDatabases()
                                      Platform::Icon::Exclamation);
         Platform::instance().exitNow(1);
     }
-    // The translation chosen last, when it is still there; else the King James Version.
+    // The translation chosen last, when it is still there; else the King James Version. A file
+    // named on the command line is read in its place, for that run only.
     const QString bible = appState().Settings.Bible;
-    if (!bible.isEmpty() && !bible.startsWith(QLatin1Char('/')) && FileExists(appState().Settings.DataPath + bible)) {
+    if (appState().DatabaseOverride.isEmpty() && !bible.isEmpty() && !bible.startsWith(QLatin1Char('/')) &&
+        FileExists(appState().Settings.DataPath + bible)) {
         try {
             s.openDatabase(openVerseDatabase(appState().Settings.DataPath + bible));
             return;
