@@ -27,6 +27,14 @@ public:
     int verseCount(int book, int chapter) const;
     // The ID of the verse; 0 when the database holds no such verse.
     qint64 verseId(int book, int chapter, int verse) const;
+    // The book, chapter and verse of the verse with `id`; all 0 when the database holds none.
+    struct Reference
+    {
+        int book = 0;
+        int chapter = 0;
+        int verse = 0;
+    };
+    Reference referenceOf(qint64 id) const;
 
 private:
     // m_ids[book][chapter - 1][verse - 1] is the verse's ID, or 0 for a verse missing in between.
