@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets of the SQL dialect and the Like matcher with clang and runs each
-# for a bounded time (FUZZ_SECONDS, 60 by default). New inputs go to build-fuzz/corpus/, never
+# Builds the libFuzzer targets of the SQL dialect, the Like matcher and the reference reader with
+# clang and runs each for a bounded time (FUZZ_SECONDS, 60 by default); FUZZ_TARGETS names some
+# of them ("FuzzReference") to build and run only those. New inputs go to build-fuzz/corpus/, never
 # into the repository; a crash leaves its input in build-fuzz/ and fails the script.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -10,10 +11,12 @@ seconds="${FUZZ_SECONDS:-60}"
 LECTORIA_FUZZ=1 "$root/scripts/install-deps.sh"
 CC=clang-14 CXX=clang++-14 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DLECTORIA_FUZZ=ON >/dev/null
-cmake --build "$build" -j"$(nproc)"
+targets="${FUZZ_TARGETS:-FuzzLike FuzzCriterion FuzzStatement FuzzReference}"
+# shellcheck disable=SC2086 # the names are separate words
+cmake --build "$build" -j"$(nproc)" --target $targets
 
 status=0
-for target in FuzzLike FuzzCriterion FuzzStatement; do
+for target in $targets; do
   seeds="$root/fuzz/corpus/$(echo "${target#Fuzz}" | tr '[:upper:]' '[:lower:]')"
   corpus="$build/corpus/$target"
   mkdir -p "$corpus"

@@ -469,6 +469,17 @@ ReferenceResult readReference(const QString& text, const VerseLayout& layout, co
     return r;
 }
 
+QString passageText(const Passage& passage, const BookTable& books)
+{
+    QString text =
+        QStringLiteral("%1 %2:%3").arg(books.BookNames[passage.book]).arg(passage.firstChapter).arg(passage.firstVerse);
+    if (passage.lastChapter != passage.firstChapter)
+        text += QStringLiteral("-%1:%2").arg(passage.lastChapter).arg(passage.lastVerse);
+    else if (passage.lastVerse != passage.firstVerse)
+        text += QStringLiteral("-%1").arg(passage.lastVerse);
+    return text;
+}
+
 QStringList referenceBookNames(const BookTable& books)
 {
     QStringList names;

@@ -81,6 +81,11 @@ struct ReferenceResult
 // before it starts, and text that is no chapter and verse.
 ReferenceResult readReference(const QString& text, const VerseLayout& layout, const BookTable& books);
 
+// `passage` written as Lectoria writes a reference, with the book's name as `books` shows it:
+// "John 3:16", "Psalms 23:1-6", "Romans 5:1-8:39". readReference() reads it back to the same
+// verses.
+QString passageText(const Passage& passage, const BookTable& books);
+
 // The books that the book name `name` (with its number, if any) could be, in Bible order: one
 // when it names a book, several when it is ambiguous, none when it names no book.
 std::vector<int> booksNamed(const QString& name);
