@@ -200,7 +200,7 @@ class NavigationTest(DesktopTest):
         app.click("SpinQueryForward")
         self.wait_title(app, "Lectoria [Psalms 23:2] ")
         app.focus_control("txtFind")
-        app.key("ctrl+a")
+        app.key("End", "shift+Home")
         app.type("the LORD")
         app.key("Return")
         self.wait_title(app, "Lectoria [Psalms 23:6] ")
