@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets of the SQL dialect, the Like matcher and the OSIS reader with clang
-# and runs each for a bounded time (FUZZ_SECONDS, 60 by default; FUZZ_TARGETS names some of them).
-# New inputs go to build-fuzz/corpus/, never into the repository; a crash leaves its input in
-# build-fuzz/ and fails the script.
+# Builds the libFuzzer targets of the SQL dialect, the Like matcher, the OSIS reader and the
+# reference reader with clang and runs each for a bounded time (FUZZ_SECONDS, 60 by default);
+# FUZZ_TARGETS names some of them ("FuzzReference") to build and run only those. New inputs go
+# to build-fuzz/corpus/, never into the repository; a crash leaves its input in build-fuzz/ and
+# fails the script.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${LECTORIA_FUZZ_BUILD_DIR:-$root/build-fuzz}"
@@ -11,10 +12,12 @@ seconds="${FUZZ_SECONDS:-60}"
 LECTORIA_FUZZ=1 "$root/scripts/install-deps.sh"
 CC=clang-14 CXX=clang++-14 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DLECTORIA_FUZZ=ON >/dev/null
-cmake --build "$build" -j"$(nproc)"
+targets="${FUZZ_TARGETS:-FuzzLike FuzzCriterion FuzzStatement FuzzOsis FuzzReference}"
+# shellcheck disable=SC2086 # the names are separate words
+cmake --build "$build" -j"$(nproc)" --target $targets
 
 status=0
-for target in ${FUZZ_TARGETS:-FuzzLike FuzzCriterion FuzzStatement FuzzOsis}; do
+for target in $targets; do
   seeds="$root/fuzz/corpus/$(echo "${target#Fuzz}" | tr '[:upper:]' '[:lower:]')"
   corpus="$build/corpus/$target"
   mkdir -p "$corpus"

@@ -80,8 +80,15 @@ void ReaderSession::switchDatabase(std::unique_ptr<Database> database, int book,
     if (cursor->noMatch())
         cursor->moveFirst();
 
+    // Inside one verse database a verse is its ID. Wherever a verse crosses from one database to
+    // another, or is kept outside a database (backups, notes files, the history, the last place,
+    // the settings, the reference reader's verse layout, a window that outlives this switch), it
+    // is named by its reference (book, chapter, verse) and found again in the database in use; a
+    // verse that this database lacks is named to the user and never written elsewhere. So
+    // nothing read from the former database is kept: the layout is read again from this one.
     m_cursor = std::move(cursor);
     std::unique_ptr<Database> former = std::exchange(m_database, std::move(database));
+    m_verseLayout.reset();
     Books = books;
     VerseCountText = QString::number(Books.highestId());
     QueryActive = false;

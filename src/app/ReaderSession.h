@@ -45,8 +45,9 @@ public:
     // and `verse` or, when it has none, the nearest verse before that place (else its first):
     // database, book table, verse count and cursor change together, query mode ends, and
     // databaseSwitched() then cursorChanged() tell the windows. The former database is left
-    // clean and closed. Throws StoreError when the new database's book table or verses cannot be
-    // read; the session then keeps its database, cursor and query mode as they were.
+    // clean and closed; what was read from it (the verse layout) is forgotten. Throws StoreError
+    // when the new database's book table or verses cannot be read; the session then keeps its
+    // database, cursor and query mode as they were.
     void switchDatabase(std::unique_ptr<Database> database, int book, int chapter, int verse);
     // Ends the reading: the database is left clean (no journal beside it) and closed.
     void closeDatabase();
@@ -74,8 +75,8 @@ public:
     // cursor holds no such row.
     bool goToId(qint64 id);
     // The chapters and verses of the open database with their IDs, read on first use and kept
-    // until another database is opened; empty when none is open. Throws StoreError when they
-    // cannot be read.
+    // until another database is opened or switched to; empty when none is open. Throws
+    // StoreError when they cannot be read.
     const VerseLayout& verseLayout();
     // A window moved the cursor through CurrentRecordset().
     void cursorMoved() { Q_EMIT cursorChanged(); }

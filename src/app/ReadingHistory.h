@@ -5,10 +5,15 @@
 #include <deque>
 #include <optional>
 
-// A place the reader was: the first verse of the page and the testament list's entry.
+class VerseLayout;
+
+// A place the reader was: the first verse of the page by its reference, so that it is found
+// again in whichever verse database is read, and the testament list's entry.
 struct ReadingPlace
 {
-    qint64 id = 0;
+    int book = 0; // 0: no place
+    int chapter = 0;
+    int verse = 0;
     int testament = 0; // 0 the whole Bible, 1 the Old, 2 the New Testament
     bool operator==(const ReadingPlace&) const = default;
 };
@@ -28,19 +33,24 @@ public:
     std::optional<ReadingPlace> back(const ReadingPlace& current);
     // The place after `current`, which goes on the back list; none when there is none.
     std::optional<ReadingPlace> forward(const ReadingPlace& current);
+    // Forgets the place that back() or forward() would return next, moving nowhere.
+    void dropBack();
+    void dropForward();
 
     bool canGoBack() const { return !m_back.empty(); }
     bool canGoForward() const { return !m_forward.empty(); }
     const std::deque<ReadingPlace>& backList() const { return m_back; }       // oldest first
     const std::deque<ReadingPlace>& forwardList() const { return m_forward; } // nearest first
 
-    // The lists as settings texts: places "id:testament" joined by ',', the back list oldest
-    // first, the forward list nearest first.
+    // The lists as settings texts: places "book:chapter:verse:testament" joined by ',', the back
+    // list oldest first, the forward list nearest first.
     QString backText() const;
     QString forwardText() const;
-    // Takes the lists from such texts; places that do not read (not numbers, an ID below 1, a
-    // testament outside 0 to 2) are left out, and at most Limit are kept each way.
-    void restore(const QString& backText, const QString& forwardText);
+    // Takes the lists from such texts, keeping the places whose verse `layout` (the database in
+    // use) holds. A place of the earlier form "id:testament" is the verse with that ID in
+    // `layout`. Places that do not read (not numbers, a testament outside 0 to 2) or name no verse
+    // of `layout` are left out, and at most Limit are kept each way.
+    void restore(const QString& backText, const QString& forwardText, const VerseLayout& layout);
 
 private:
     std::deque<ReadingPlace> m_back;

@@ -326,6 +326,22 @@ qint64 VerseLayout::verseId(int book, int chapter, int verse) const
     return m_ids[book][chapter - 1][verse - 1];
 }
 
+VerseLayout::Reference VerseLayout::referenceOf(qint64 id) const
+{
+    if (id <= 0)
+        return {};
+    for (int book = 1; book <= BookTable::BookCount; ++book) {
+        const auto& chapters = m_ids[book];
+        for (std::size_t c = 0; c < chapters.size(); ++c) {
+            const auto& ids = chapters[c];
+            for (std::size_t v = 0; v < ids.size(); ++v)
+                if (ids[v] == id)
+                    return {book, int(c) + 1, int(v) + 1};
+        }
+    }
+    return {};
+}
+
 std::vector<int> booksNamed(const QString& text)
 {
     const SplitName split = splitName(text);
@@ -451,6 +467,17 @@ ReferenceResult readReference(const QString& text, const VerseLayout& layout, co
     ReferenceResult r;
     r.passage = p;
     return r;
+}
+
+QString passageText(const Passage& passage, const BookTable& books)
+{
+    QString text =
+        QStringLiteral("%1 %2:%3").arg(books.BookNames[passage.book]).arg(passage.firstChapter).arg(passage.firstVerse);
+    if (passage.lastChapter != passage.firstChapter)
+        text += QStringLiteral("-%1:%2").arg(passage.lastChapter).arg(passage.lastVerse);
+    else if (passage.lastVerse != passage.firstVerse)
+        text += QStringLiteral("-%1").arg(passage.lastVerse);
+    return text;
 }
 
 QStringList referenceBookNames(const BookTable& books)

@@ -27,6 +27,14 @@ public:
     int verseCount(int book, int chapter) const;
     // The ID of the verse; 0 when the database holds no such verse.
     qint64 verseId(int book, int chapter, int verse) const;
+    // The book, chapter and verse of the verse with `id`; all 0 when the database holds none.
+    struct Reference
+    {
+        int book = 0;
+        int chapter = 0;
+        int verse = 0;
+    };
+    Reference referenceOf(qint64 id) const;
 
 private:
     // m_ids[book][chapter - 1][verse - 1] is the verse's ID, or 0 for a verse missing in between.
@@ -72,6 +80,11 @@ struct ReferenceResult
 // chapter or verse beyond what the book or chapter has (with the count), a range that ends
 // before it starts, and text that is no chapter and verse.
 ReferenceResult readReference(const QString& text, const VerseLayout& layout, const BookTable& books);
+
+// `passage` written as Lectoria writes a reference, with the book's name as `books` shows it:
+// "John 3:16", "Psalms 23:1-6", "Romans 5:1-8:39". readReference() reads it back to the same
+// verses.
+QString passageText(const Passage& passage, const BookTable& books);
 
 // The books that the book name `name` (with its number, if any) could be, in Bible order: one
 // when it names a book, several when it is ambiguous, none when it names no book.

@@ -125,7 +125,7 @@ const QStringList& writeOrder()
           << "NoteUnderline" << "NoteBold" << "NoteFontSize" << "NoteFontName" << "NoteHeight"
           << "IndexItalic" << "IndexUnderline" << "IndexBold" << "IndexFontSize"
           << "IndexFontName" << "PrintPaperMarginSize" << "NumPagesToPrint" << "PrintFontSize"
-          << "ReportName" << "NumIndexItems" << "OptionNumPagesToPrint" << "PrintPassage";
+          << "ReportName" << "NumIndexItems" << "OptionNumPagesToPrint" << "PrintPassage" << "Bible";
         // clang-format on
         return o;
     }();

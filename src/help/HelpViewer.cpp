@@ -5,9 +5,12 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -37,7 +40,21 @@ QUrl withoutFragment(const QUrl& url)
     return url.adjusted(QUrl::RemoveFragment);
 }
 
+// The size the viewer asks for, and what a window manager's frame adds at most, in pixels.
+constexpr QSize ViewerSize(760, 600);
+constexpr QMargins FrameAllowance(8, 40, 8, 8);
+
 } // namespace
+
+QRect helpViewerPlace(const QRect& owner, const QRect& available, const QSize& wanted, const QMargins& frame)
+{
+    const QRect room = available.marginsRemoved(frame);
+    QRect place(QPoint(), wanted.boundedTo(room.size()).expandedTo(QSize(1, 1)));
+    place.moveCenter(owner.center());
+    place.moveLeft(std::clamp(place.left(), room.left(), std::max(room.left(), room.right() - place.width() + 1)));
+    place.moveTop(std::clamp(place.top(), room.top(), std::max(room.top(), room.bottom() - place.height() + 1)));
+    return place;
+}
 
 HelpBrowser::HelpBrowser(QWidget* parent)
     : QTextBrowser(parent)
@@ -74,7 +91,13 @@ HelpViewer::HelpViewer(QWidget& owner)
     setObjectName(ViewerName);
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Lectoria Help"));
-    resize(760, 600);
+    // On the owner's screen, whole, however small the screen is.
+    const QScreen* screen = owner.screen() ? owner.screen() : QGuiApplication::primaryScreen();
+    if (screen) {
+        setGeometry(helpViewerPlace(owner.frameGeometry(), screen->availableGeometry(), ViewerSize, FrameAllowance));
+    } else {
+        resize(ViewerSize);
+    }
 
     cmdContents = new QPushButton(QStringLiteral("&Contents"), this);
     cmdContents->setObjectName(QStringLiteral("cmdContents"));

@@ -21,6 +21,12 @@ private:
     QUrl m_file;
 };
 
+// Where a help viewer of `wanted` size goes for an owner window at `owner` (its frame) on a screen
+// whose free area is `available`, all in pixels of the desktop: `frame` is what the window
+// manager adds around the window. It is no larger than the free area holds with its frame, is
+// centred on the owner, and stands wholly inside the free area.
+QRect helpViewerPlace(const QRect& owner, const QRect& available, const QSize& wanted, const QMargins& frame);
+
 // The help viewer: a window of the program that shows the help file, an HTML document, from its
 // contents page. Links within the file are followed; any other link is handed to the desktop.
 // An owner window has at most one viewer, which closes with it.

@@ -1,6 +1,7 @@
 #include "main/Continuity.h"
 
 #include "app/ReaderSession.h"
+#include "app/ScriptureReference.h"
 #include "reader/Navigation.h"
 #include "reader/PlaceKeeper.h"
 #include "reader/frmMain.h"
@@ -89,6 +90,10 @@ void restoreLastReading(frmMain& window, const LastReading& last)
         window.txtFind->setText(last.findText);
         window.HighlightFindButton();
     }
-    window.places().history().restore(last.historyBack, last.historyForward);
+    try {
+        window.places().history().restore(last.historyBack, last.historyForward, s.verseLayout());
+    } catch (const StoreError&) {
+        // no verses to find the places in: no history
+    }
     window.places().updateButtons();
 }

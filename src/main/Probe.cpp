@@ -41,9 +41,11 @@ QJsonObject describe(QWidget* w)
         o[QStringLiteral("text")] = t->toPlainText();
     else if (auto* p = qobject_cast<QPlainTextEdit*>(w))
         o[QStringLiteral("text")] = p->toPlainText();
-    else if (auto* l = qobject_cast<QLabel*>(w))
+    else if (auto* l = qobject_cast<QLabel*>(w)) {
         o[QStringLiteral("text")] = l->text();
-    else if (auto* n = qobject_cast<QAbstractSpinBox*>(w))
+        o[QStringLiteral("tip")] = l->toolTip();
+        o[QStringLiteral("hintW")] = l->sizeHint().width(); // the width its text needs
+    } else if (auto* n = qobject_cast<QAbstractSpinBox*>(w))
         o[QStringLiteral("text")] = n->text();
     else if (auto* b = qobject_cast<QAbstractButton*>(w)) {
         o[QStringLiteral("text")] = b->text();

@@ -89,8 +89,15 @@ bool NoteWriter::storeUnsaved()
         try {
             if (!s.VerseDatabase())
                 throw StoreError(QStringLiteral("No verse database is open."));
-            s.VerseDatabase()->writeCell(VerseTable, id, VerseField::Note,
-                                         jet::Value::fromText(m_unsaved[id].text + QLatin1Char(' ')));
+            const QString note = m_unsaved[id].text + QLatin1Char(' ');
+            s.VerseDatabase()->writeCell(VerseTable, id, VerseField::Note, jet::Value::fromText(note));
+            // A Note column of another type (whole numbers, say) may take the text changed, as
+            // "7" for "007 ": the note is stored only when it reads back as written.
+            const jet::Value back = s.VerseDatabase()->readCell(VerseTable, id, VerseField::Note);
+            if (back.kind != jet::Value::Kind::Text || back.text != note)
+                throw StoreError(QStringLiteral("The Note column of this Bible's verse table does not hold text: "
+                                                "the note would read \"%1\".")
+                                     .arg(back.toString().trimmed()));
             m_unsaved.erase(id);
             ++stored;
             Q_EMIT s.noteStored(id);

@@ -1,8 +1,11 @@
 #include "reader/PlaceKeeper.h"
 
 #include "app/ReaderSession.h"
+#include "app/ScriptureReference.h"
 #include "platform/Platform.h"
 #include "reader/frmMain.h"
+#include "store/StoreError.h"
+#include "store/VerseFields.h"
 
 #include <QComboBox>
 #include <QIcon>
@@ -48,38 +51,55 @@ void PlaceKeeper::start()
     m_started = true;
     m_shown = currentPlace();
     connect(&m_window.session(), &ReaderSession::cursorChanged, this, &PlaceKeeper::cursorChanged);
-    // The places name verses by the IDs of one database: another one starts a history of its own.
-    connect(&m_window.session(), &ReaderSession::databaseSwitched, this, [this] {
-        m_history = ReadingHistory();
-        m_shown = {};
-        updateButtons();
-    });
+    // The places name verses by their references: after a switch they are found again in the
+    // database now read. The switch itself is no jump.
+    connect(&m_window.session(), &ReaderSession::databaseSwitched, this, [this] { m_shown = {}; });
     updateButtons();
 }
 
 ReadingPlace PlaceKeeper::currentPlace() const
 {
-    return {m_window.session().currentId().value_or(0), std::max(0, m_window.cmbTestament->currentIndex())};
+    ReadingPlace place;
+    const Recordset* rs = m_window.session().CurrentRecordset();
+    if (!rs || !rs->onRow())
+        return place;
+    place.book = int(rs->field(VerseField::Book).integer);
+    place.chapter = int(rs->field(VerseField::Chapter).integer);
+    place.verse = int(rs->field(VerseField::Verse).integer);
+    place.testament = std::max(0, m_window.cmbTestament->currentIndex());
+    return place;
 }
 
 void PlaceKeeper::cursorChanged()
 {
     const ReaderSession& s = m_window.session();
     const ReadingPlace now = currentPlace();
-    if (now.id <= 0)
+    if (now.book <= 0)
         return;
-    if (!m_moving && !s.Stepping && m_shown.id > 0 && !(now == m_shown)) {
+    if (!m_moving && !s.Stepping && m_shown.book > 0 && !(now == m_shown)) {
         m_history.left(m_shown);
         updateButtons();
     }
     m_shown = now;
 }
 
-void PlaceKeeper::showPlace(const ReadingPlace& place)
+qint64 PlaceKeeper::idOf(const ReadingPlace& place) const
+{
+    try {
+        return m_window.session().verseLayout().verseId(place.book, place.chapter, place.verse);
+    } catch (const StoreError&) {
+        return 0;
+    }
+}
+
+bool PlaceKeeper::showPlace(const ReadingPlace& place)
 {
     ReaderSession& s = m_window.session();
     if (!s.CurrentRecordset())
-        return;
+        return false;
+    const qint64 id = idOf(place);
+    if (id <= 0)
+        return false;
     {
         const QScopedValueRollback moving(m_moving, true);
         if (m_window.cmbTestament->currentIndex() != place.testament) {
@@ -88,25 +108,55 @@ void PlaceKeeper::showPlace(const ReadingPlace& place)
             m_window.cmbTestament->setCurrentIndex(place.testament);
             m_window.ChooseTestament(place.testament);
         }
-        if (!s.goToId(place.id) && s.QueryActive) {
+        if (!s.goToId(id) && s.QueryActive) {
             m_window.UnQuery();
-            s.goToId(place.id);
+            s.goToId(id);
         }
     }
     m_shown = currentPlace();
+    return true;
+}
+
+void PlaceKeeper::tellMissing(const ReadingPlace& place)
+{
+    const BookTable& books = m_window.session().Books;
+    const QString book = place.book >= 1 && place.book <= BookTable::BookCount ? books.BookNames[place.book]
+                                                                               : QString::number(place.book);
+    Platform::instance().message(QStringLiteral("%1 %2:%3 is not in this Bible, so it is left out of the pages "
+                                                "to go back and forward to.")
+                                     .arg(book)
+                                     .arg(place.chapter)
+                                     .arg(place.verse),
+                                 Platform::Icon::Information);
 }
 
 void PlaceKeeper::goBack()
 {
-    if (const std::optional<ReadingPlace> place = m_history.back(m_shown))
-        showPlace(*place);
+    if (m_history.canGoBack()) {
+        const ReadingPlace place = m_history.backList().back();
+        if (idOf(place) > 0) {
+            m_history.back(m_shown);
+            showPlace(place);
+        } else {
+            m_history.dropBack();
+            tellMissing(place);
+        }
+    }
     updateButtons();
 }
 
 void PlaceKeeper::goForward()
 {
-    if (const std::optional<ReadingPlace> place = m_history.forward(m_shown))
-        showPlace(*place);
+    if (m_history.canGoForward()) {
+        const ReadingPlace place = m_history.forwardList().front();
+        if (idOf(place) > 0) {
+            m_history.forward(m_shown);
+            showPlace(place);
+        } else {
+            m_history.dropForward();
+            tellMissing(place);
+        }
+    }
     updateButtons();
 }
 

@@ -21,12 +21,17 @@ public:
     // From now on the page is followed: called once the first page is shown.
     void start();
 
-    // The place of the page shown: its first verse and the testament list's entry.
+    // The place of the page shown: its first verse and the testament list's entry; no place
+    // (book 0) when the cursor stands on no verse.
     ReadingPlace currentPlace() const;
-    // Shows the page of `place`: its testament, then its verse; outside the query's verses, query
-    // mode ends. A verse that the database lacks leaves the page where it is. Records nothing.
-    void showPlace(const ReadingPlace& place);
+    // Shows the page of `place`, its verse found by its reference in the database in use: its
+    // testament, then its verse; outside the query's verses, query mode ends. A verse that the
+    // database lacks leaves the page where it is, and false is returned. Records nothing.
+    bool showPlace(const ReadingPlace& place);
 
+    // Back and forward through the history. A place whose verse the database in use lacks (the
+    // history was kept while another translation was read) is named to the user and left out of
+    // the history; the page stays.
     void goBack();
     void goForward();
 
@@ -39,6 +44,9 @@ public:
 
 private:
     void cursorChanged();
+    // The ID of the verse of `place` in the database in use; 0 when it has none.
+    qint64 idOf(const ReadingPlace& place) const;
+    void tellMissing(const ReadingPlace& place);
 
     frmMain& m_window;
     ReadingHistory m_history;

@@ -16,6 +16,7 @@
 #include "store/StoreError.h"
 #include "store/VerseFields.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -161,7 +162,7 @@ void frmMain::Load()
     connect(&m_session, &ReaderSession::cursorChanged, this, &frmMain::UpDateBibleText, Qt::UniqueConnection);
     m_places->start();
     connect(&m_session, &ReaderSession::databaseSwitched, this, &frmMain::translationSwitched, Qt::UniqueConnection);
-    lblTranslation->setText(m_session.translationTitle());
+    showTranslationTitle();
     ScreenSetup();
     FormatText();
     frmWorking::closeWindow();
@@ -169,8 +170,27 @@ void frmMain::Load()
 
 void frmMain::translationSwitched()
 {
-    lblTranslation->setText(m_session.translationTitle());
+    showTranslationTitle();
     m_navigation->databaseSwitched();
+}
+
+void frmMain::showTranslationTitle()
+{
+    const QString title = m_session.translationTitle();
+    QMenuBar* bar = menuBar();
+    // The menus are laid out with no name beside them, to measure the room they leave. Setting
+    // the corner widget again lays the bar out anew: it does not follow its corner's text.
+    lblTranslation->clear();
+    bar->setCornerWidget(lblTranslation, Qt::TopRightCorner);
+    int menusRight = 0;
+    for (QAction* menu : bar->actions())
+        if (menu->isVisible())
+            menusRight = std::max(menusRight, bar->actionGeometry(menu).right());
+    const QMargins margins = lblTranslation->contentsMargins();
+    const int room = bar->width() - menusRight - twipsToPixelsX(240) - margins.left() - margins.right();
+    lblTranslation->setText(lblTranslation->fontMetrics().elidedText(title, Qt::ElideRight, std::max(0, room)));
+    lblTranslation->setToolTip(title);
+    bar->setCornerWidget(lblTranslation, Qt::TopRightCorner);
 }
 
 void frmMain::UpDateBibleText()
@@ -262,9 +282,11 @@ void frmMain::LoadDatabases()
                                      Platform::Icon::Exclamation);
         Platform::instance().exitNow(1);
     }
-    // The translation chosen last, when it is still there; else the King James Version.
+    // The translation chosen last, when it is still there; else the King James Version. A file
+    // named on the command line is read in its place, for that run only.
     const QString bible = appState().Settings.Bible;
-    if (!bible.isEmpty() && !bible.startsWith(QLatin1Char('/')) && FileExists(appState().Settings.DataPath + bible)) {
+    if (appState().DatabaseOverride.isEmpty() && !bible.isEmpty() && !bible.startsWith(QLatin1Char('/')) &&
+        FileExists(appState().Settings.DataPath + bible)) {
         try {
             s.openDatabase(openVerseDatabase(appState().Settings.DataPath + bible));
             return;
@@ -322,6 +344,7 @@ void frmMain::resizeEvent(QResizeEvent* event)
     QMainWindow::resizeEvent(event);
     Platform::instance().processEvents();
     MainFormResize();
+    showTranslationTitle();
 }
 
 void frmMain::closeEvent(QCloseEvent* event)

@@ -135,6 +135,9 @@ private:
     void buildControls();
     // Another translation is read: its name shown, the lists and the scroll bar follow it.
     void translationSwitched();
+    // Names the translation read at the right of the menu bar, elided where the menus leave too
+    // little room, with its whole name as the tip.
+    void showTranslationTitle();
 
     ReaderSession& m_session;
     std::unique_ptr<PageView> m_page;

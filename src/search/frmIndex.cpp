@@ -187,6 +187,9 @@ void frmIndex::GetData()
         // Events let run below may replace or move the shared cursor (a query run meanwhile):
         // the list then stops with what it holds rather than read a cursor that is gone.
         bool cursorChanged = false;
+        // The list is read through the shared cursor, which is put back on the verse of the page
+        // shown afterwards: leaving the index moves nothing.
+        const std::optional<qint64> shown = s.currentId();
         const QMetaObject::Connection watch =
             connect(&s, &ReaderSession::cursorChanged, this, [&cursorChanged] { cursorChanged = true; });
         try {
@@ -214,8 +217,15 @@ void frmIndex::GetData()
         }
         disconnect(watch);
         frmWorking::closeWindow();
-        if (s.CurrentRecordset())
-            s.CurrentRecordset()->moveFirst();
+        if (Recordset* rs = s.CurrentRecordset(); rs && !cursorChanged) {
+            try {
+                rs->moveFirst();
+                if (shown)
+                    rs->findFirst(indexItemCriterion(qint32(*shown)));
+            } catch (const StoreError&) {
+                // a cursor without IDs: it stays on its first row
+            }
+        }
     }
     // The list stops where the failure came; the window stays usable with what it holds.
     if (failure)
@@ -237,6 +247,8 @@ void frmIndex::GoToIndexItem()
             throw StoreError(QStringLiteral("No current record."));
         if (position > 0)
             rs->findFirst(indexItemCriterion(IndexItemIds[position + 1]));
+        else
+            rs->moveFirst();
         m_main.session().cursorMoved();
         m_main.show();
         Platform::instance().processEvents();

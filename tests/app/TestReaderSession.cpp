@@ -1,6 +1,7 @@
 #include "Fixtures.h"
 
 #include "app/ReaderSession.h"
+#include "app/ScriptureReference.h"
 #include "store/StoreError.h"
 
 #include <QFile>
@@ -157,6 +158,19 @@ private Q_SLOTS:
         QCOMPARE(m_session->testamentRange(2).max, 4);
         QVERIFY_THROWS_EXCEPTION(StoreError, m_session->chooseTestament(1));
         QCOMPARE(m_session->currentId(), std::optional<qint64>(current));
+    }
+
+    // A reference is read against the database in use: the layout of the former one is gone.
+    void verseLayoutFollowsTheSwitch()
+    {
+        QCOMPARE(m_session->verseLayout().verseId(40, 1, 2), qint64(6));
+        m_session->switchDatabase(Database::open(makeNewTestament()), 40, 1, 1);
+        const VerseLayout& layout = m_session->verseLayout();
+        QCOMPARE(layout.verseId(40, 1, 1), qint64(2));
+        QCOMPARE(layout.verseId(40, 1, 2), qint64(0));
+        QCOMPARE(layout.verseId(40, 1, 3), qint64(3));
+        QCOMPARE(layout.verseId(1, 1, 1), qint64(0));
+        QCOMPARE(layout.chapterCount(41), 1);
     }
 
     void failedSwitchKeepsTheReading()

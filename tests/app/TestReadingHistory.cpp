@@ -1,18 +1,23 @@
+#include "Fixtures.h"
+
 #include "app/LastReading.h"
 #include "app/ReadingHistory.h"
+#include "app/ScriptureReference.h"
 #include "app/SettingsStore.h"
+#include "store/Database.h"
 
 #include <QTemporaryDir>
 #include <QTest>
 
 // The history of places left by jumps, as a browser's: back, forward, a new jump forgetting the
-// places ahead, its limit, and its settings text with what a damaged settings file may hold. And
-// the place of the last close as the settings keep it.
+// places ahead, its limit, and its settings text with what a damaged settings file may hold or a
+// verse database lacks. And the place of the last close as the settings keep it.
 class TestReadingHistory : public QObject
 {
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase();
     void moves_data();
     void moves();
     void keepsTheNewestHundred();
@@ -21,18 +26,38 @@ private Q_SLOTS:
     void lastReadingRoundTrip();
     void lastReadingGarbage_data();
     void lastReadingGarbage();
+
+private:
+    QTemporaryDir m_dir;
+    VerseLayout m_layout;
 };
 
 namespace {
 
-// "id" or "id/testament" for a place.
+// "book.chapter.verse" or "book.chapter.verse/testament" for a place.
 ReadingPlace place(const QString& text)
 {
     const QStringList parts = text.split(QLatin1Char('/'));
-    return {parts[0].toLongLong(), parts.size() > 1 ? parts[1].toInt() : 0};
+    const QStringList verse = parts[0].split(QLatin1Char('.'));
+    return {verse.value(0).toInt(), verse.value(1).toInt(), verse.value(2).toInt(),
+            parts.size() > 1 ? parts[1].toInt() : 0};
 }
 
 } // namespace
+
+void TestReadingHistory::initTestCase()
+{
+    // Genesis 1:1 to 1:130 (IDs 2 to 131), then Psalm 23:1, John 3:16, Romans 8:28 and
+    // Revelation 22:21 (IDs 132 to 135).
+    QStringList rows;
+    for (int v = 1; v <= 130; ++v)
+        rows << QStringLiteral("1|1|%1|verse").arg(v);
+    rows << QStringLiteral("19|23|1|The LORD") << QStringLiteral("43|3|16|For God") << QStringLiteral("45|8|28|And we")
+         << QStringLiteral("66|22|21|The grace");
+    const std::unique_ptr<Database> database =
+        Database::open(makeSmallDatabase(m_dir.filePath(QStringLiteral("bible.mdb")), rows));
+    m_layout = VerseLayout::read(*database);
+}
 
 void TestReadingHistory::moves_data()
 {
@@ -41,28 +66,31 @@ void TestReadingHistory::moves_data()
     QTest::addColumn<QString>("back");      // backText() at the end
     QTest::addColumn<QString>("forward");   // forwardText() at the end
 
-    QTest::newRow("one jump, back") << QStringList{"jump 2 500", "back"} << "2"
+    QTest::newRow("one jump, back") << QStringList{"jump 1.1.1 19.23.1", "back"} << "1.1.1"
                                     << ""
-                                    << "500:0";
-    QTest::newRow("back then forward") << QStringList{"jump 2 500", "jump 500 900", "back", "back", "forward"} << "500"
-                                       << "2:0"
-                                       << "900:0";
+                                    << "19:23:1:0";
+    QTest::newRow("back then forward") << QStringList{"jump 1.1.1 19.23.1", "jump 19.23.1 43.3.16", "back", "back",
+                                                      "forward"}
+                                       << "19.23.1"
+                                       << "1:1:1:0"
+                                       << "43:3:16:0";
     QTest::newRow("a jump forgets the places ahead")
-        << QStringList{"jump 2 500", "jump 500 900", "back", "jump 500 30000/2"} << "30000/2"
-        << "2:0,500:0"
+        << QStringList{"jump 1.1.1 19.23.1", "jump 19.23.1 43.3.16", "back", "jump 19.23.1 66.22.21/2"} << "66.22.21/2"
+        << "1:1:1:0,19:23:1:0"
         << "";
-    QTest::newRow("back with nothing behind") << QStringList{"back"} << "2"
+    QTest::newRow("back with nothing behind") << QStringList{"back"} << "1.1.1"
                                               << ""
                                               << "";
-    QTest::newRow("forward with nothing ahead") << QStringList{"jump 2 500", "forward"} << "500"
-                                                << "2:0"
+    QTest::newRow("forward with nothing ahead") << QStringList{"jump 1.1.1 19.23.1", "forward"} << "19.23.1"
+                                                << "1:1:1:0"
                                                 << "";
-    QTest::newRow("the same place twice is kept once") << QStringList{"jump 2 500", "jump 500 2", "jump 2 500"} << "500"
-                                                       << "2:0,500:0,2:0"
-                                                       << "";
-    QTest::newRow("a testament is part of the place") << QStringList{"jump 2 2/1", "back"} << "2"
+    QTest::newRow("the same place twice is kept once")
+        << QStringList{"jump 1.1.1 19.23.1", "jump 19.23.1 1.1.1", "jump 1.1.1 19.23.1"} << "19.23.1"
+        << "1:1:1:0,19:23:1:0,1:1:1:0"
+        << "";
+    QTest::newRow("a testament is part of the place") << QStringList{"jump 1.1.1 1.1.1/1", "back"} << "1.1.1"
                                                       << ""
-                                                      << "2:1";
+                                                      << "1:1:1:1";
 }
 
 void TestReadingHistory::moves()
@@ -72,7 +100,7 @@ void TestReadingHistory::moves()
     QFETCH(QString, back);
     QFETCH(QString, forward);
     ReadingHistory history;
-    ReadingPlace current{2, 0};
+    ReadingPlace current = place(QStringLiteral("1.1.1"));
     for (const QString& step : steps) {
         const QStringList words = step.split(QLatin1Char(' '));
         if (words[0] == QLatin1String("jump")) {
@@ -95,39 +123,46 @@ void TestReadingHistory::moves()
 void TestReadingHistory::keepsTheNewestHundred()
 {
     ReadingHistory history;
-    for (int id = 2; id < 2 + 150; ++id)
-        history.left({id, 0});
+    for (int verse = 1; verse <= 150; ++verse)
+        history.left({1, 1, verse, 0});
     QCOMPARE(int(history.backList().size()), ReadingHistory::Limit);
-    QCOMPARE(history.backList().front().id, 52);
-    QCOMPARE(history.backList().back().id, 151);
+    QCOMPARE(history.backList().front().verse, 51);
+    QCOMPARE(history.backList().back().verse, 150);
     // Going back through all of them fills the forward list to the limit too.
-    ReadingPlace current{500, 0};
+    ReadingPlace current{66, 22, 21, 0};
     while (const auto before = history.back(current))
         current = *before;
-    QCOMPARE(current.id, 52);
+    QCOMPARE(current.verse, 51);
     QCOMPARE(int(history.forwardList().size()), ReadingHistory::Limit);
-    QCOMPARE(history.forwardList().front().id, 53);
-    QCOMPARE(history.forwardList().back().id, 500);
+    QCOMPARE(history.forwardList().front().verse, 52);
+    QCOMPARE(history.forwardList().back().book, 66);
 }
 
 void TestReadingHistory::restore_data()
 {
     QTest::addColumn<QString>("back");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("as written") << "2:0,500:2,31103:1"
-                                << "2:0,500:2,31103:1";
-    QTest::newRow("blanks around places") << " 2:0 , 500:1 "
-                                          << "2:0,500:1";
-    QTest::newRow("garbage left out") << "x,2:0,5:9,-4:0,7,:,8:1:1,99999999999999999999:0,40:2"
-                                      << "2:0,40:2";
+    QTest::newRow("as written") << "1:1:1:0,19:23:1:2,45:8:28:1"
+                                << "1:1:1:0,19:23:1:2,45:8:28:1";
+    QTest::newRow("blanks around places") << " 1:1:1:0 , 43:3:16:1 "
+                                          << "1:1:1:0,43:3:16:1";
+    QTest::newRow("garbage left out")
+        << "x,1:1:1:0,1:1:1:9,-1:1:1:0,7,:,1:1:1:1:1,99999999999999999999:1:1:0,1:1:x:0,43:3:16:2"
+        << "1:1:1:0,43:3:16:2";
+    QTest::newRow("verses the database lacks left out") << "1:1:131:0,2:1:1:0,67:1:1:0,45:8:29:0,45:8:28:2"
+                                                        << "45:8:28:2";
+    QTest::newRow("the earlier form: IDs of the database in use") << "2:0,133:2,135:0"
+                                                                  << "1:1:1:0,43:3:16:2,66:22:21:0";
+    QTest::newRow("the earlier form: IDs it lacks left out") << "0:0,1:0,136:0,31102:0,28146:1,134:1"
+                                                             << "45:8:28:1";
     QTest::newRow("empty") << ""
                            << "";
     QString many;
-    for (int i = 0; i < 130; ++i)
-        many += QStringLiteral("%1:0,").arg(i + 2);
+    for (int v = 1; v <= 130; ++v)
+        many += QStringLiteral("1:1:%1:0,").arg(v);
     QString newest;
-    for (int i = 30; i < 130; ++i)
-        newest += (newest.isEmpty() ? QString() : QStringLiteral(",")) + QStringLiteral("%1:0").arg(i + 2);
+    for (int v = 31; v <= 130; ++v)
+        newest += (newest.isEmpty() ? QString() : QStringLiteral(",")) + QStringLiteral("1:1:%1:0").arg(v);
     QTest::newRow("more than the limit keeps the newest") << many << newest;
 }
 
@@ -136,7 +171,7 @@ void TestReadingHistory::restore()
     QFETCH(QString, back);
     QFETCH(QString, expected);
     ReadingHistory history;
-    history.restore(back, back);
+    history.restore(back, back, m_layout);
     QCOMPARE(history.backText(), expected);
     QCOMPARE(int(history.forwardList().size()), int(history.backList().size()));
 }
@@ -158,8 +193,8 @@ void TestReadingHistory::lastReadingRoundTrip()
     last.queryScope = 1;
     last.queryBook = 45;
     last.findText = QStringLiteral("[*] , = ; é");
-    last.historyBack = QStringLiteral("2:0,500:1");
-    last.historyForward = QStringLiteral("900:2");
+    last.historyBack = QStringLiteral("1:1:1:0,19:23:1:1");
+    last.historyForward = QStringLiteral("43:3:16:2");
     writeLastReading(store, last);
     QCOMPARE(readLastReading(SettingsStore(dir.filePath(QStringLiteral("settings.ini")))), last);
 }

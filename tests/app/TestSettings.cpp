@@ -490,6 +490,7 @@ void TestSettings::writeOrderAndTexts()
     r.display.MainColor = ::valueFromNumber(65280);
     r.display.ReportName = QStringLiteral("big.rpt");
     r.display.PrintPassage = QStringLiteral("Ps 23");
+    r.app.Bible = QStringLiteral("bibles/web.mdb");
 
     QList<QPair<QString, QString>> expected{
         {"Path", "/data/"},    {"WindowTop", "12"},          {"WindowWidth", "25920"},
@@ -533,6 +534,7 @@ void TestSettings::writeOrderAndTexts()
         {"NumIndexItems", "50"},
         {"OptionNumPagesToPrint", "0"},
         {"PrintPassage", "Ps 23"},
+        {"Bible", "bibles/web.mdb"},
     });
 
     {
@@ -669,7 +671,7 @@ void TestSettings::garbageFile()
 void TestSettings::saveThenLoadGivesSameRecords()
 {
     Loaded r;
-    r.app = {-120, 20000, 11000, 300, QStringLiteral("/home/reader/bible/"), QString()};
+    r.app = {-120, 20000, 11000, 300, QStringLiteral("/home/reader/bible/"), QStringLiteral("bibles/web.mdb")};
     r.versesPerPage = 15;
     DisplaySettings& d = r.display;
     d.MainFontName = QStringLiteral("Times New Roman, Bold");

@@ -1,16 +1,18 @@
 """Another Bible: imported from its SWORD module through File, Import Bible, read at the verse
-being read through File, Open Bible, searched, and left again for the King James Version. An
-import that cannot end (a pipe given as the OSIS file, an importer that stalls) is refused or
-stopped: Cancel and File, Exit end it and leave nothing behind."""
+being read through File, Open Bible, searched, and left again for the King James Version; typed
+references, the history and the next start read the one chosen. An import that cannot end (a pipe
+given as the OSIS file, an importer that stalls) is refused or stopped: Cancel and File, Exit end
+it and leave nothing behind."""
 
 import os
 import shutil
 import signal
+import sqlite3
 import stat
 import subprocess
 import unittest
 
-from desktop import BIN, SOURCE_DIR, DesktopTest, wait_for
+from desktop import ARTIFACTS, BIN, SOURCE_DIR, DesktopTest, wait_for
 
 IMPORTER = os.path.join(os.path.dirname(BIN), "tools", "lectoria-import") if BIN else ""
 
@@ -192,6 +194,87 @@ class BiblesTest(DesktopTest):
         app.close_main_window()
         self.assertEqual(app.wait_exit(), 0)
         self.assertNotRegex(app.settings_text(), r"(?m)^Bible=.")  # the King James Version
+
+    def import_web(self, app):
+        os.makedirs(os.path.join(app.data, "bibles"), exist_ok=True)
+        web = os.path.join(app.data, "bibles", "web.mdb")
+        subprocess.run([IMPORTER, "--sword", "engWEB2015eb", web], check=True, stdout=subprocess.DEVNULL)
+        return web
+
+    def verse_id(self, path, book, chapter, verse):
+        con = sqlite3.connect(f"file:{path}?mode=ro", uri=True, timeout=10)
+        try:
+            return con.execute("SELECT ID FROM tblMain WHERE Book=? AND Chapter=? AND Verse=?",
+                               (book, chapter, verse)).fetchone()[0]
+        finally:
+            con.close()
+
+    def go_to(self, app, reference):
+        """Ctrl+G, the reference typed and Enter; waits until Go to Reference has closed."""
+        app.key("ctrl+g")
+        wait_for(lambda: (app.window("frmGoToReference", visible=True) or {}).get("active"), 10,
+                 "Go to Reference to be shown and active")
+        wait_for(lambda: app.focus() == "txtReference", 10, "the focus in the reference box")
+        app.type(reference)
+        wait_for(lambda: app.text("txtReference", "frmGoToReference") == reference, 10, "the reference typed")
+        app.key("Return")
+        wait_for(lambda: not app.window("frmGoToReference", visible=True) or app.message_boxes(), 10,
+                 "Go to Reference to close")
+        self.assertEqual(app.message_boxes(), [])
+
+    def wait_page(self, app, reference):
+        wait_for(lambda: app.title() == f"Lectoria [{reference}] ", 10, f"the page of {reference}")
+        self.assertTrue(app.text("txtMain").startswith(reference), app.text("txtMain")[:80])
+
+    def test_the_bible_opened_is_read_by_references_the_history_and_the_next_start(self):
+        app = self.launch(start=False)
+        web = self.import_web(app)
+        app.start()
+        self.go_to(app, "Ps 23")  # read against the King James Version
+        self.wait_page(app, "Psalms 23:1")
+
+        self.open_bible(app, "WEB")
+        wait_for(lambda: app.text("lblTranslation").startswith("WEB"), 10, "the World English Bible")
+        label = app.control("lblTranslation", "frmMain")
+        self.assertGreaterEqual(label["w"], label["hintW"], "the translation's name is cut")
+        self.assertEqual(label["tip"], "WEB  World English Bible with Deuterocanon")
+        if ARTIFACTS:
+            os.makedirs(ARTIFACTS, exist_ok=True)
+            self.desktop.screenshot(os.path.join(ARTIFACTS, "translation-name.png"))
+
+        # References are read against the World English Bible now.
+        self.go_to(app, "John 3:16")
+        self.wait_page(app, "John 3:16")
+        self.assertIn("only born Son", app.text("txtMain"))
+        self.go_to(app, "Rev 22:21")
+        self.wait_page(app, "Revelation 22:21")
+
+        # Back and forward find the places in it, Psalm 23 left in the King James Version too.
+        app.key("alt+Left")
+        self.wait_page(app, "John 3:16")
+        app.key("alt+Left")
+        self.wait_page(app, "Psalms 23:1")
+        self.assertIn("Yahweh is my shepherd", app.text("txtMain"))
+        app.key("alt+Right")
+        self.wait_page(app, "John 3:16")
+
+        app.close_main_window()
+        self.assertEqual(app.wait_exit(), 0)
+        self.assertRegex(app.settings_text(), r"(?m)^Bible=bibles/web.mdb$")
+
+        # The next start reads it, and a note typed goes into its file.
+        app.start()
+        self.assertEqual(app.text("lblTranslation"), "WEB  World English Bible with Deuterocanon")
+        self.wait_page(app, "John 3:16")
+        app.focus_control("txtNote", "frmMain")
+        app.type("The gift")
+        john = self.verse_id(web, 43, 3, 16)
+        wait_for(lambda: app.note(john, web) == "The gift ", 10, "the note stored in the World English Bible")
+        self.assertIsNone(app.note(self.verse_id(app.database, 43, 3, 16)))
+        app.key("alt+Left")
+        self.wait_page(app, "Psalms 23:1")
+        app.close_main_window()
+        self.assertEqual(app.wait_exit(), 0)
 
     def test_the_translation_chosen_last_is_read_at_start(self):
         app = self.launch(start=False, settings="[Lectoria]\nBible=bibles/web.mdb\n")

@@ -1,10 +1,11 @@
 """My Notes on the real desktop: notes typed in the main window, the list opened with its
 shortcut, narrowed by typing, following a note typed while it is open, and Enter showing the
-verse's page in the main window."""
+verse's page in the main window; and keys meant for Go to Reference never reaching the note box
+while the list is open."""
 
 import unittest
 
-from desktop import DesktopTest, wait_for
+from desktop import DesktopTest, holds_for, wait_for
 
 GENESIS_1_1 = 2
 JOHN_3_16 = 26138
@@ -55,6 +56,34 @@ class MyNotesTest(DesktopTest):
         app.key("Escape")
         wait_for(lambda: not app.window("frmMyNotes", visible=True), 10, "My Notes to close")
         self.wait_page(app, "John 3:16")
+
+    def test_enter_in_go_to_reference_leaves_the_notes_alone(self):
+        app = self.launch(start=False)
+        app.set_note(GENESIS_1_1, "In the beginning ")
+        app.start()
+        app.key("ctrl+m")
+        wait_for(lambda: app.window("frmMyNotes", visible=True), 10, "My Notes to open")
+        # The main window taken back to the front, as a click on it does.
+        wid = wait_for(lambda: app.x_window_of("frmMain"), 10, "the main window's X window")
+        app.desktop.xdotool("windowactivate", "--sync", wid)
+        wait_for(lambda: app.state()["active"] == "frmMain", 10, "the main window to be active")
+        app.focus_control("txtNote", "frmMain")
+        for reference, verse_id, shown in (("Gen 1:1", GENESIS_1_1, "Genesis 1:1"), ("John 3:16", JOHN_3_16,
+                                                                                      "John 3:16")):
+            app.key("ctrl+g")
+            wait_for(lambda: (app.window("frmGoToReference", visible=True) or {}).get("active"), 10,
+                     "Go to Reference to be shown and active")
+            wait_for(lambda: app.focus() == "txtReference", 10, "the focus in the reference box")
+            app.type(reference)
+            wait_for(lambda: app.text("txtReference", "frmGoToReference") == reference, 10, "the reference typed")
+            app.key("Return")
+            self.wait_page(app, shown)
+            wait_for(lambda: not app.window("frmGoToReference", visible=True), 10, "Go to Reference to close")
+            self.assertTrue(holds_for(lambda: app.text("txtNote", "frmMain") ==
+                                      ("In the beginning" if verse_id == GENESIS_1_1 else ""), 1.0),
+                            repr(app.text("txtNote", "frmMain")))
+        self.assertEqual(app.note(GENESIS_1_1), "In the beginning ")
+        self.assertIsNone(app.note(JOHN_3_16))
 
 
 if __name__ == "__main__":

@@ -178,6 +178,33 @@ class NavigationTest(DesktopTest):
         self.click_bar_arrow(app, down=False)  # back eleven rows from Romans 1:1
         self.wait_title(app, "Lectoria [Acts 28:21] ")
 
+    def test_leaving_the_index_keeps_the_place_for_the_next_step_and_find(self):
+        app = self.launch()
+        app.focus_control("txtFind")
+        app.type("my shepherd")
+        app.key("Return")
+        self.wait_title(app, "Lectoria [Psalms 23:1] ")
+        for leave in ("exit", "escape"):
+            app.key("ctrl+i")
+            wait_for(lambda: app.window("frmIndex", visible=True) and not app.window("frmWorking", visible=True)
+                     and app.control("lstIndex", "frmIndex")["count"] > 0, 30, "the index window")
+            if leave == "exit":
+                app.click("CmdIndex0", "frmIndex")
+            else:
+                wait_for(lambda: app.window("frmIndex")["active"], 10, "the index to be active")
+                app.key("Escape")
+            wait_for(lambda: app.window("frmMain", visible=True) and not app.window("frmIndex", visible=True), 15,
+                     "the main window again")
+            self.wait_title(app, "Lectoria [Psalms 23:1] ")
+        # The next step and the next find go on from the page shown, not from Genesis.
+        app.click("SpinQueryForward")
+        self.wait_title(app, "Lectoria [Psalms 23:2] ")
+        app.focus_control("txtFind")
+        app.key("End", "shift+Home")
+        app.type("the LORD")
+        app.key("Return")
+        self.wait_title(app, "Lectoria [Psalms 23:6] ")
+
 
 if __name__ == "__main__":
     unittest.main()

@@ -11,8 +11,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
@@ -38,8 +40,8 @@ const char SmallHelp[] = "<html><head><title>Small Help</title></head><body>\n"
 } // namespace
 
 // The help viewer: the Help menu's Contents on the application's help file, links inside and
-// outside the file, what it refuses to load, a missing file, its closing at shutdown, and the
-// shipped help file's own links and pictures.
+// outside the file, what it refuses to load, a missing file, its closing at shutdown, the
+// shipped help file's own links, pictures and topics, and its place on the screen.
 class TestHelpViewer : public QObject
 {
     Q_OBJECT
@@ -62,6 +64,11 @@ private Q_SLOTS:
     void refusedFile();
     void closesAtShutdown();
     void shippedFileLinksAndPictures();
+    void shippedFileTopics_data();
+    void shippedFileTopics();
+    void place_data();
+    void place();
+    void fitsTheScreen();
 
 private:
     // Writes the small help file into the data folder and makes it the application's help file.
@@ -375,6 +382,82 @@ void TestHelpViewer::shippedFileLinksAndPictures()
     for (const QString& anchor : anchors)
         QVERIFY2(anchor == QLatin1String("contents") || targets.contains(QLatin1Char('#') + anchor),
                  qPrintable(anchor));
+}
+
+void TestHelpViewer::shippedFileTopics_data()
+{
+    QTest::addColumn<QString>("anchor");
+    QTest::addColumn<QString>("words"); // said in the topic
+    QTest::newRow("My Notes") << "mynotes"
+                              << "Ctrl+M";
+    QTest::newRow("Go to Reference") << "reference"
+                                     << "Ctrl+G";
+    QTest::newRow("Back and Forward") << "history"
+                                      << "Alt+Left";
+    QTest::newRow("Export, Import and Restore Notes") << "exchange"
+                                                      << "Restore Notes";
+    QTest::newRow("Open and Import Bible") << "bibles"
+                                           << "Import Bible";
+}
+
+void TestHelpViewer::shippedFileTopics()
+{
+    QFETCH(QString, anchor);
+    QFETCH(QString, words);
+    QFile file(ShippedHelp);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QString html = QString::fromUtf8(file.readAll());
+    const qsizetype start = html.indexOf(QStringLiteral("<h2><a name=\"%1\"").arg(anchor));
+    QVERIFY2(start > 0, qPrintable(anchor));
+    QVERIFY(html.contains(QStringLiteral("<li><a href=\"#%1\">").arg(anchor)));
+    const QString topic = html.mid(start, html.indexOf(QStringLiteral("<h2>"), start + 1) - start);
+    QVERIFY2(topic.contains(words), qPrintable(topic.left(200)));
+}
+
+void TestHelpViewer::place_data()
+{
+    QTest::addColumn<QRect>("owner");
+    QTest::addColumn<QRect>("available");
+    QTest::addColumn<QRect>("expected");
+    const QRect screen(0, 0, 1280, 1024);
+    QTest::newRow("centred on the owner") << QRect(0, 0, 1152, 921) << screen << QRect(196, 161, 760, 600);
+    QTest::newRow("an owner low on the screen: moved up")
+        << QRect(100, 700, 1000, 320) << screen << QRect(220, 416, 760, 600);
+    QTest::newRow("an owner off to the left: moved right")
+        << QRect(-900, 100, 600, 600) << screen << QRect(8, 100, 760, 600);
+    QTest::newRow("a small screen: made smaller")
+        << QRect(0, 0, 800, 600) << QRect(0, 0, 800, 600) << QRect(20, 40, 760, 552);
+    QTest::newRow("a screen beside another")
+        << QRect(1300, 0, 1000, 700) << QRect(1280, 0, 1024, 768) << QRect(1420, 50, 760, 600);
+}
+
+void TestHelpViewer::place()
+{
+    QFETCH(QRect, owner);
+    QFETCH(QRect, available);
+    QFETCH(QRect, expected);
+    const QMargins frame(8, 40, 8, 8);
+    const QRect place = helpViewerPlace(owner, available, QSize(760, 600), frame);
+    QCOMPARE(place, expected);
+    QVERIFY(available.contains(place.marginsAdded(frame)));
+}
+
+void TestHelpViewer::fitsTheScreen()
+{
+    QVERIFY(QFile::copy(ShippedHelp, appState().Settings.DataPath + helpFileName()));
+    appState().HelpFile = appState().Settings.DataPath + helpFileName();
+    HelpViewer* viewer = showContents();
+    QVERIFY(viewer);
+    const QRect available = viewer->screen()->availableGeometry();
+    // With room left for a window manager's frame and title bar.
+    QVERIFY2(available.contains(viewer->geometry().marginsAdded(QMargins(8, 40, 8, 8))),
+             qPrintable(QStringLiteral("%1,%2 %3x%4 on %5x%6")
+                            .arg(viewer->x())
+                            .arg(viewer->y())
+                            .arg(viewer->width())
+                            .arg(viewer->height())
+                            .arg(available.width())
+                            .arg(available.height())));
 }
 
 QTEST_MAIN(TestHelpViewer)

@@ -6,16 +6,24 @@
 #include "MainWindowFixture.h"
 #include "app/AppState.h"
 #include "app/ReaderSession.h"
+#include "app/ScriptureReference.h"
 #include "main/BibleCommands.h"
+#include "reader/PlaceKeeper.h"
 #include "reader/frmMain.h"
+#include "search/frmGoToReference.h"
 #include "store/Database.h"
 
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
+#include <QToolButton>
+#include <sqlite3.h>
 
 namespace {
 
@@ -77,6 +85,95 @@ private Q_SLOTS:
         QCOMPARE(referenceOfId(currentId()), QStringLiteral("John 3:15"));
         QCOMPARE(window.lblTranslation->text(), QStringLiteral("KJV  King James Version"));
         QCOMPARE(appState().Settings.Bible, QString());
+    }
+
+    // A typed reference is read against the translation in use, never the one read before.
+    void referenceAfterASwitch()
+    {
+        frmMain& window = *m_fixture->window();
+        ReaderSession& s = m_fixture->session();
+        QVERIFY(s.verseLayout().verseId(43, 3, 17) > 1000); // read in the King James Version
+        m_fixture->platform().itemAnswers = {1};
+        window.runCommand(MainCommand::OpenBible);
+        QVERIFY(s.VerseDatabase()->path().endsWith(QLatin1String("bibles/nt.mdb")));
+        for (const auto& [typed, id] : {std::pair{"John 3:17", 4}, std::pair{"Rev 22:21", 5}}) {
+            frmGoToReference* dialog = frmGoToReference::showDialog(window);
+            dialog->txtReference->setText(QLatin1String(typed));
+            dialog->cmdOk->click();
+            QVERIFY2(m_fixture->platform().messages.isEmpty(),
+                     qPrintable(m_fixture->platform().messages.value(0).text));
+            QCOMPARE(currentId(), id);
+        }
+    }
+
+    // The history names its places by reference: after a switch Back finds them in the new
+    // translation, and one that it lacks is named and left out. The window starts on John 3:15.
+    void historyAfterASwitch()
+    {
+        frmMain& window = *m_fixture->window();
+        ReaderSession& s = m_fixture->session();
+        QVERIFY(s.goToId(s.verseLayout().verseId(66, 22, 21)));
+        QVERIFY(s.goToId(s.verseLayout().verseId(43, 3, 17)));
+        m_fixture->platform().itemAnswers = {1};
+        window.runCommand(MainCommand::OpenBible);
+        QCOMPARE(currentId(), 4); // John 3:17 in the New Testament file
+
+        window.places().goBack();
+        QCOMPARE(currentId(), 5); // Revelation 22:21
+        QVERIFY(m_fixture->platform().messages.isEmpty());
+        window.places().goBack(); // John 3:15 of the King James Version, where it started: in it
+        QCOMPARE(currentId(), 3);
+        window.places().goBack(); // Genesis 1:1: not in it
+        QCOMPARE(currentId(), 3);
+        QCOMPARE(m_fixture->platform().messages.size(), 1);
+        QVERIFY2(m_fixture->platform().messages[0].text.startsWith(QLatin1String("Genesis 1:1 is not in this Bible")),
+                 qPrintable(m_fixture->platform().messages[0].text));
+        QVERIFY(!window.places().cmdBack->isEnabled());
+        window.places().goForward();
+        QCOMPARE(currentId(), 5);
+    }
+
+    // The name at the right of the menu bar is shown whole where it fits, else elided; its tip
+    // is always the whole name.
+    void translationNameFitsOrIsElided()
+    {
+        frmMain& window = *m_fixture->window();
+        sqlite3* db = nullptr;
+        QCOMPARE(
+            sqlite3_open(QFile::encodeName(m_fixture->folder() + QStringLiteral("bibles/nt.mdb")).constData(), &db),
+            SQLITE_OK);
+        const int rc = sqlite3_exec(db,
+                                    "CREATE TABLE tblTranslation(Name TEXT, Abbreviation TEXT, Language TEXT, "
+                                    "Source TEXT, Licence TEXT);"
+                                    "INSERT INTO tblTranslation VALUES ('World English Bible', 'WEB', 'en', '', '');",
+                                    nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+        QCOMPARE(rc, SQLITE_OK);
+        const QString title = QStringLiteral("WEB  World English Bible");
+        QLabel* label = window.lblTranslation;
+        const auto fits = [&] {
+            int menusRight = 0;
+            for (QAction* menu : window.menuBar()->actions())
+                menusRight = std::max(menusRight, window.menuBar()->actionGeometry(menu).right());
+            const QMargins m = label->contentsMargins();
+            QVERIFY2(label->width() >= label->fontMetrics().horizontalAdvance(label->text()) + m.left() + m.right(),
+                     qPrintable(QStringLiteral("%1 px for \"%2\"").arg(label->width()).arg(label->text())));
+            QVERIFY(label->geometry().left() > menusRight);
+            QVERIFY(label->geometry().right() < window.menuBar()->width());
+        };
+
+        window.resize(1000, window.height());
+        m_fixture->platform().itemAnswers = {1};
+        window.runCommand(MainCommand::OpenBible);
+        QCOMPARE(label->text(), title);
+        QCOMPARE(label->toolTip(), title);
+        fits();
+
+        window.resize(window.minimumWidth(), window.height());
+        QTRY_COMPARE(window.width(), window.minimumWidth());
+        QVERIFY2(label->text().endsWith(QChar(0x2026)) && label->text() != title, qPrintable(label->text()));
+        QCOMPARE(label->toolTip(), title);
+        fits();
     }
 
     void damagedFileLeavesTheReading()

@@ -3,6 +3,7 @@
 
 #include "app/AppState.h"
 #include "app/ReaderSession.h"
+#include "reader/Controls.h"
 #include "reader/frmMain.h"
 
 #include <QComboBox>
@@ -34,7 +35,64 @@ class TestDamagedDatabase : public QObject
         QCOMPARE(rc, SQLITE_OK);
     }
 
+    // A tblMain of two verses whose Note column is declared by `noteColumn`.
+    static void makeDatabaseWithNoteColumn(const QString& path, const char* noteColumn, const char* options)
+    {
+        QFile::remove(path);
+        sqlite3* db = nullptr;
+        QVERIFY(sqlite3_open(QFile::encodeName(path).constData(), &db) == SQLITE_OK);
+        const QByteArray sql = QByteArray("CREATE TABLE tblMain(ID INTEGER PRIMARY KEY, Book INTEGER, Chapter INTEGER, "
+                                          "Verse INTEGER, Body TEXT, ") +
+                               noteColumn + ")" + options +
+                               ";"
+                               "INSERT INTO tblMain VALUES (2, 1, 1, 1, 'In the beginning', NULL);"
+                               "INSERT INTO tblMain VALUES (3, 1, 1, 2, 'And the earth', NULL);";
+        const int rc = sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+        QCOMPARE(rc, SQLITE_OK);
+    }
+
 private Q_SLOTS:
+    void noteColumnThatHoldsNoText_data()
+    {
+        QTest::addColumn<QByteArray>("column");
+        QTest::addColumn<QByteArray>("options");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("cause"); // in the line above the note box
+        QTest::newRow("whole numbers only") << QByteArray("Note INTEGER") << QByteArray(" STRICT") << "ab"
+                                            << "not a whole number";
+        QTest::newRow("whole numbers only, a number typed")
+            << QByteArray("Note INTEGER") << QByteArray(" STRICT") << "007"
+            << "does not hold text";
+        QTest::newRow("whole numbers by affinity, a number typed") << QByteArray("Note INT") << QByteArray() << "12"
+                                                                   << "does not hold text";
+        QTest::newRow("a check that refuses text")
+            << QByteArray("Note TEXT CHECK (Note IS NULL OR length(Note) < 2)") << QByteArray() << "ab"
+            << "CHECK constraint failed";
+    }
+    // A Note column that refuses text, or changes it: the line above the note box says so and the
+    // text typed stays in the box, as for any note that cannot be written.
+    void noteColumnThatHoldsNoText()
+    {
+        QFETCH(QByteArray, column);
+        QFETCH(QByteArray, options);
+        QFETCH(QString, typed);
+        QFETCH(QString, cause);
+        MainWindowFixture fixture;
+        makeDatabaseWithNoteColumn(fixture.databasePath(), column.constData(), options.constData());
+        frmMain* w = fixture.load();
+        QVERIFY(w);
+        fixture.platform().messages.clear();
+        w->txtNote->setFocus();
+        QTest::keyClicks(w->txtNote, typed);
+        QCOMPARE(w->txtNote->toPlainText(), typed);
+        const QString notice = w->txtNote->notice();
+        QVERIFY2(notice.contains(QStringLiteral("could not be saved")) && notice.contains(cause), qPrintable(notice));
+        QVERIFY(fixture.platform().messages.isEmpty());
+        QVERIFY(storedNote(fixture.databasePath(), 2) != typed + QLatin1Char(' '));
+        QVERIFY(w->isVisible());
+    }
+
     void emptyVerseTableTakesTheScrollBar()
     {
         MainWindowFixture fixture;

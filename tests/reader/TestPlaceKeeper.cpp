@@ -62,15 +62,15 @@ void TestPlaceKeeper::whatCountsAsAJump_data()
     QTest::addColumn<QString>("move");
     QTest::addColumn<QString>("back"); // the history's back list afterwards
     QTest::newRow("a jump to a verse") << "jump"
-                                       << "2:0";
+                                       << "1:1:1:0";
     QTest::newRow("a spin step forward") << "spin"
                                          << "";
     QTest::newRow("a scroll-bar change") << "scroll"
                                          << "";
     QTest::newRow("a testament chosen") << "testament"
-                                        << "2:0";
+                                        << "1:1:1:0";
     QTest::newRow("a query run") << "query"
-                                 << "2:0";
+                                 << "1:1:1:0";
     QTest::newRow("a jump to the page shown") << "same"
                                               << "";
 }

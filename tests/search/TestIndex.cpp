@@ -5,6 +5,7 @@
 #include "app/ReaderSession.h"
 #include "main/Wiring.h"
 #include "platform/frmWorking.h"
+#include "reader/Navigation.h"
 #include "reader/frmMain.h"
 #include "search/frmIndex.h"
 
@@ -348,7 +349,10 @@ void TestIndex::exitLeavesPageAsItWas()
     QVERIFY(w->isVisible());
     QCOMPARE(w->windowTitle(), caption);
     QCOMPARE(w->txtMain->toPlainText(), page);
-    QCOMPARE(currentId(), 2);
+    // The cursor stays on the page shown: the next step and a quick find start from there.
+    QCOMPARE(referenceOfId(currentId()), QStringLiteral("John 3:16"));
+    w->navigation().stepForward();
+    QCOMPARE(w->windowTitle(), QStringLiteral("Lectoria [John 3:17] "));
 
     // The next opening builds the list afresh in a window of its own.
     frmIndex* again = openIndex();
