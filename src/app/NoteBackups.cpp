@@ -178,7 +178,7 @@ NoteBackups::Restored NoteBackups::restore(Database& database, const QString& ba
         }
         if (held.isNull() || held.toString() != found->second)
             changes.emplace_back(id.integer, jet::Value::fromText(found->second));
-        if (!found->second.trimmed().isEmpty())
+        if (isNote(found->second))
             ++restored.notes;
         byId.erase(found);
     }
@@ -207,7 +207,7 @@ std::vector<std::pair<qint64, QString>> storedNotes(Database& database)
 
 int countNotes(const std::vector<std::pair<qint64, QString>>& notes)
 {
-    return int(std::count_if(notes.begin(), notes.end(), [](const auto& n) { return !n.second.trimmed().isEmpty(); }));
+    return int(std::count_if(notes.begin(), notes.end(), [](const auto& n) { return isNote(n.second); }));
 }
 
 void backUpNotesIfDue(Database& database, const QString& folder, const QDateTime& now)
