@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets of the SQL dialect and the Like matcher with clang and runs each
-# for a bounded time (FUZZ_SECONDS, 60 by default). New inputs go to build-fuzz/corpus/, never
-# into the repository; a crash leaves its input in build-fuzz/ and fails the script.
+# Builds the libFuzzer targets of the SQL dialect, the Like matcher and the notes file with clang
+# and runs each for a bounded time (FUZZ_SECONDS, 60 by default). New inputs go to
+# build-fuzz/corpus/, never into the repository; a crash leaves its input in build-fuzz/ and fails the script.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${LECTORIA_FUZZ_BUILD_DIR:-$root/build-fuzz}"
@@ -13,7 +13,7 @@ CC=clang-14 CXX=clang++-14 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_T
 cmake --build "$build" -j"$(nproc)"
 
 status=0
-for target in FuzzLike FuzzCriterion FuzzStatement; do
+for target in FuzzLike FuzzCriterion FuzzStatement FuzzNotesFile; do
   seeds="$root/fuzz/corpus/$(echo "${target#Fuzz}" | tr '[:upper:]' '[:lower:]')"
   corpus="$build/corpus/$target"
   mkdir -p "$corpus"
