@@ -57,10 +57,17 @@ class NotesExchangeTest(DesktopTest):
         app = self.launch()
         app.menu("alt+f", "i")  # File, Import Notes...
         app.choose_file(pipe)
-        text = app.press_message_button("OK", "cannot be imported")
+        box = wait_for(lambda: [b for b in app.message_boxes() if "cannot be imported" in b.get("text", "")],
+                       30, "the message that the file cannot be imported")[0]
+        text = box["text"]
         self.assertEqual(text, "The notes in notes.json cannot be imported; nothing was changed.\n\n"
                                f"The file {pipe} cannot be read: it is not a regular file (it is a named pipe).")
-        # The window still answers: a note typed now is stored.
+        # The window still answers: the message closes with Enter, and a note typed now is stored.
+        wid = wait_for(lambda: next((w for w, name in app.x_windows() if name.strip() == "Import Notes"), None),
+                       10, "the message's window")
+        app.desktop.xdotool("windowactivate", "--sync", wid)
+        app.key("Return")
+        wait_for(lambda: not app.message_boxes(), 10, "the message to close")
         app.focus_control("txtNote", "frmMain")
         app.type("still here")
         wait_for(lambda: app.note(GENESIS_1_1) == "still here ", 10, "the note to be stored")
