@@ -6,6 +6,7 @@
 #include "store/BookTable.h"
 
 #include <QString>
+#include <QStringDecoder>
 #include <algorithm>
 #include <charconv>
 #include <climits>
@@ -594,7 +595,7 @@ private:
                 continue;
             }
             if (into)
-                into->append(QString::fromUtf8(run, m_at - run));
+                into->append(m_utf8.decode(QByteArrayView(run, m_at - run)));
             ++m_at;
             if (m_at >= m_end)
                 return fail("unterminated string");
@@ -631,9 +632,9 @@ private:
         }
         if (into) {
             if (into->isEmpty())
-                *into = QString::fromUtf8(run, m_at - run);
+                *into = m_utf8.decode(QByteArrayView(run, m_at - run));
             else
-                into->append(QString::fromUtf8(run, m_at - run));
+                into->append(m_utf8.decode(QByteArrayView(run, m_at - run)));
         }
         ++m_at;
         return true;
@@ -647,6 +648,9 @@ private:
     bool m_stopped = false;
     QString m_error;
     const char* m_errorAt = nullptr;
+    // U+FEFF at the start of a piece of text is a character of it, not a byte order mark to drop.
+    QStringDecoder m_utf8{QStringDecoder::Utf8,
+                          QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom};
 };
 
 } // namespace

@@ -436,6 +436,37 @@ private Q_SLOTS:
         QCOMPARE(file->notes[0].stored, QStringLiteral("God so loved "));
     }
 
+    // Every character of a text comes through, U+FEFF (a byte order mark within the text) too,
+    // wherever it stands: at the start of the text or right after an escape.
+    void textsAreReadCharacterForCharacter_data()
+    {
+        QTest::addColumn<QByteArray>("json"); // the note as the file gives it
+        QTest::addColumn<QString>("note");
+        QTest::newRow("plain") << QByteArray("a b ") << QStringLiteral("a b ");
+        QTest::newRow("escapes") << QByteArray("\\\"\\\\\\/\\b\\f\\n\\r\\t\\u0041\\u00e9\\ud83d\\ude42 ")
+                                 << QStringLiteral("\"\\/\b\f\n\r\tAé🙂 ");
+        QTest::newRow("mark at the start") << QByteArray("\xEF\xBB\xBF"
+                                                         "a ")
+                                           << QStringLiteral("\uFEFFa ");
+        QTest::newRow("mark after an escape") << QByteArray("a\\n\xEF\xBB\xBF"
+                                                            "b ")
+                                              << QStringLiteral("a\n\uFEFFb ");
+        QTest::newRow("raw control characters") << QByteArray("a\tb\x08 ") << QStringLiteral("a\tb\b ");
+    }
+    void textsAreReadCharacterForCharacter()
+    {
+        QFETCH(QByteArray, json);
+        QFETCH(QString, note);
+        QString error;
+        const auto file =
+            parse("{\"format\": \"lectoria-notes\", \"version\": 1, \"translation\": \"" + json +
+                      "\", \"notes\": [{\"book\": 1, \"chapter\": 1, \"verse\": 1, \"note\": \"" + json + "\"}]}",
+                  &error);
+        QVERIFY2(file, qPrintable(error));
+        QCOMPARE(file->translation, note);
+        QCOMPARE(file->notes.at(0).stored, note);
+    }
+
     void fileTooBigOrUnreadableIsRefused()
     {
         const QString big = m_dir.filePath(QStringLiteral("big.json"));
