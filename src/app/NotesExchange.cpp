@@ -538,6 +538,10 @@ ImportPlan plan(Database& database, const NotesFile& file, const QString& source
         const auto found = key ? verses.find(*key) : verses.end();
         if (found == verses.end()) {
             ++result.missing;
+            const std::array<int, 3> verse{note.book, note.chapter, note.verse};
+            if (result.leftOut.size() < size_t(MostLeftOutNamed) &&
+                std::find(result.leftOut.begin(), result.leftOut.end(), verse) == result.leftOut.end())
+                result.leftOut.push_back(verse);
             continue;
         }
         Verse& verse = found->second;

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
+#include <array>
 #include <functional>
 #include <optional>
 #include <utility>
@@ -121,13 +122,19 @@ std::optional<NotesFile> readFile(const QString& path, QString* error, const Pro
 // What an import does, note by note, and the Note cells that it writes.
 struct ImportPlan
 {
-    int added = 0;                                     // onto a verse without a note: written as the file gives it
-    int identical = 0;                                 // the verse already holds it: skipped
-    int different = 0;                                 // the verse holds another note: the imported text goes below it
-    int missing = 0;                                   // this Bible has no such verse: left out
-    int blank = 0;                                     // white space only, which is no note: skipped
+    int added = 0;     // onto a verse without a note: written as the file gives it
+    int identical = 0; // the verse already holds it: skipped
+    int different = 0; // the verse holds another note: the imported text goes below it
+    int missing = 0;   // this Bible has no such verse: left out
+    int blank = 0;     // white space only, which is no note: skipped
+    // The verses of the notes left out, each once, in the order of the file: the first
+    // MostLeftOutNamed of them, as book, chapter and verse.
+    std::vector<std::array<int, 3>> leftOut;
     std::vector<std::pair<qint64, jet::Value>> writes; // the new Note of each verse changed, by ID
 };
+
+// How many of the verses that an import leaves out it names.
+constexpr int MostLeftOutNamed = 10;
 
 // The line that sets an imported text apart below a note that the verse already held.
 QString separatorLine(const QString& source);

@@ -5,6 +5,7 @@
 #include "platform/Platform.h"
 #include "platform/frmWorking.h"
 #include "reader/frmMain.h"
+#include "store/BookTable.h"
 #include "store/StoreError.h"
 
 #include <QDir>
@@ -104,6 +105,20 @@ void exportNotes(frmMain& window)
                      Platform::Icon::Information, ExportTitle);
 }
 
+// The verses that the import leaves out, named for the user; empty when it leaves out none.
+QString leftOutVerses(const NotesExchange::ImportPlan& plan, const BookTable& books)
+{
+    if (plan.leftOut.empty())
+        return {};
+    QStringList names;
+    for (const auto& [book, chapter, verse] : plan.leftOut)
+        names << QStringLiteral("%1 %2:%3").arg(books.BookNames[size_t(book)]).arg(chapter).arg(verse);
+    QString text = QStringLiteral("\n\nNot in this Bible: ") + names.join(QStringLiteral(", "));
+    if (plan.missing > int(plan.leftOut.size()))
+        text += QStringLiteral(" and notes on other verses");
+    return text + QLatin1Char('.');
+}
+
 // Reads the notes file at `path`, a large one with the progress window and Cancel. Returns
 // nothing, with an empty `error` when the user cancelled.
 std::optional<NotesExchange::NotesFile> readNotesFile(const QString& path, const QString& name, QString* error)
@@ -189,16 +204,17 @@ void importNotes(frmMain& window)
         plan.blank > 0 ? QStringLiteral(", %1 of white space only (skipped)").arg(plan.blank) : QString();
     if (plan.writes.empty()) {
         platform.message(QStringLiteral("Nothing to import from %1: %2 identical (skipped), %3 on verses this Bible "
-                                        "does not have (left out)%4.")
-                             .arg(name, QString::number(plan.identical), QString::number(plan.missing), blank),
+                                        "does not have (left out)%4.%5")
+                             .arg(name, QString::number(plan.identical), QString::number(plan.missing), blank,
+                                  leftOutVerses(plan, session.Books)),
                          Platform::Icon::Information, ImportTitle);
         return;
     }
     const QString question =
         QStringLiteral("Import notes from %1? %2 added, %3 identical (skipped), %4 different (added below the existing "
-                       "note), %5 on verses this Bible does not have (left out)%6.")
+                       "note), %5 on verses this Bible does not have (left out)%6.%7")
             .arg(name, QString::number(plan.added), QString::number(plan.identical), QString::number(plan.different),
-                 QString::number(plan.missing), blank);
+                 QString::number(plan.missing), blank, leftOutVerses(plan, session.Books));
     if (!platform.confirm(question, ImportTitle))
         return;
     BusyPointer writing;

@@ -606,6 +606,7 @@ private Q_SLOTS:
         const ImportPlan planned = plan(*db, fileOf(notes), QStringLiteral("notes.json"));
         QCOMPARE((QList<int>{planned.added, planned.identical - 1, planned.different, planned.blank}), counts);
         QCOMPARE(planned.missing, 3);
+        QCOMPARE(planned.leftOut, (std::vector<std::array<int, 3>>{{1, 1, 4}, {1, 2, 1}, {2, 1, 1}}));
         const bool changes = result != held;
         QCOMPARE(planned.writes.size(), size_t(changes ? 1 : 0));
         apply(*db, planned);

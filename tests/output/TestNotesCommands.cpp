@@ -201,7 +201,8 @@ private Q_SLOTS:
         QCOMPARE(platform().questions.size(), 1);
         QCOMPARE(platform().questions[0].text,
                  QStringLiteral("Import notes from in.json? 1 added, 0 identical (skipped), 1 different (added below "
-                                "the existing note), 1 on verses this Bible does not have (left out)."));
+                                "the existing note), 1 on verses this Bible does not have (left out).\n\n"
+                                "Not in this Bible: Genesis 99:1."));
         QCOMPARE(platform().messages.size(), 0);
         const QString merged = QStringLiteral("mine\n--- imported from in.json ---\nfrom the file");
         QCOMPARE(stored(100), merged + QLatin1Char(' '));
@@ -217,7 +218,7 @@ private Q_SLOTS:
         QCOMPARE(platform().messages.size(), 1);
         QCOMPARE(platform().messages[0].text,
                  QStringLiteral("Nothing to import from in.json: 2 identical (skipped), 1 on verses this Bible does "
-                                "not have (left out)."));
+                                "not have (left out).\n\nNot in this Bible: Genesis 99:1."));
         QCOMPARE(stored(100), merged + QLatin1Char(' '));
     }
 
