@@ -287,8 +287,8 @@ bool endsWithImport(QStringView held, QStringView text)
     return line.startsWith(QLatin1String("--- imported from ")) && line.endsWith(QLatin1String(" ---"));
 }
 
-// Why the file at `path` is not one to open, as the end of a sentence: what it is when it is no
-// regular file; empty when it is one. Links are followed.
+// Why a file of `info` is not one to open, as the end of a sentence: what it is when it is no
+// regular file; empty when it is one.
 QString notARegularFile(const struct stat& info)
 {
     if (S_ISREG(info.st_mode))

@@ -12,6 +12,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace NotesExchange {
 
@@ -557,10 +558,9 @@ private:
         }
         if (into) {
             into->kind = Value::Kind::Number;
-            const auto [end, result] = std::from_chars(start, m_at, into->number);
-            if (result == std::errc::result_out_of_range)
-                into->number = (*start == '-' ? -1 : 1) * HUGE_VAL;
-            (void)end;
+            // A number beyond what a double holds, either way, is no whole number of a verse.
+            if (std::from_chars(start, m_at, into->number).ec == std::errc::result_out_of_range)
+                into->number = std::numeric_limits<double>::quiet_NaN();
         }
         return true;
     }
