@@ -1,5 +1,6 @@
 // The note search on the whole KJV (31,102 rows) with 2,000 notes written; the export and import
-// of a note on every verse.
+// of a note on every verse; an import of many notes on one verse; the memory that reading a large
+// notes file takes.
 #include "BenchSupport.h"
 #include "app/AppState.h"
 #include "app/NoteBackups.h"
@@ -10,11 +11,14 @@
 #include "search/frmNoteSearch.h"
 #include "store/Database.h"
 #include "store/Recordset.h"
+#include "store/jet/CellColumn.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -237,6 +241,96 @@ void ImportEveryNote(benchmark::State& state)
     state.SetLabel("import of 31,102 notes: file read and checked, merge planned, one transaction");
 }
 BENCHMARK(ImportEveryNote)->Unit(benchmark::kMillisecond);
+
+// A notes file of `count` different notes, all on Genesis 1:11, in the folder of the copy with a
+// note on every verse.
+QString manyNotesOnOneVerse(int count)
+{
+    const QString path = everyVerseNoted().dir.filePath(QStringLiteral("one-verse-%1.json").arg(count));
+    if (QFile::exists(path))
+        return path;
+    std::vector<NotesExchange::Note> notes;
+    notes.reserve(size_t(count));
+    for (int n = 0; n < count; ++n)
+        notes.push_back({1, 1, 11, QStringLiteral("Genesis"), QString(),
+                         QStringLiteral("Note %1 on the grass, the herb yielding seed ").arg(n)});
+    NotesExchange::writeNotes(path, notes, NotesExchange::Format::Json, QStringLiteral("King James Version"),
+                              NotesExchange::exportTime());
+    return path;
+}
+
+// The import of a file whose notes all meet one verse that holds a note: each goes below the last.
+void ImportManyNotesOnOneVerse(benchmark::State& state)
+{
+    EveryVerseNoted& noted = everyVerseNoted();
+    const int count = int(state.range(0));
+    const QString path = manyNotesOnOneVerse(count);
+    for (auto _ : state) {
+        QString error;
+        const auto file = NotesExchange::readFile(path, &error);
+        const NotesExchange::ImportPlan plan =
+            NotesExchange::plan(*noted.database, *file, QStringLiteral("one-verse.json"));
+        if (plan.different != count || plan.writes.size() != 1) {
+            state.SkipWithError("the notes did not all go below the verse's note");
+            break;
+        }
+    }
+    state.SetLabel(QStringLiteral("file of %1 different notes on Genesis 1:11 read and the merge planned")
+                       .arg(count)
+                       .toStdString());
+}
+BENCHMARK(ImportManyNotesOnOneVerse)->Arg(20000)->Arg(40000)->Unit(benchmark::kMillisecond);
+
+// A number of kB from /proc/self/status.
+qint64 statusKb(const char* field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    const QRegularExpression line(QLatin1String(field) + QStringLiteral(":\\s*(\\d+) kB"));
+    return line.match(QString::fromLatin1(status.readAll())).captured(1).toLongLong();
+}
+
+// The peak memory of reading a notes file of about 60 MB (a long note on every verse): the most
+// resident while the file is read and checked, above what was resident before, against the
+// file's size.
+void ReadLargeNotesFile(benchmark::State& state)
+{
+    const QString path = everyVerseNoted().dir.filePath(QStringLiteral("large.json"));
+    qint64 size = 0;
+    {
+        std::vector<NotesExchange::Note> notes;
+        const QString text = QStringLiteral("A long study note on the verse, line after line. ").repeated(40);
+        for (int n = 0; n < 31102; ++n)
+            notes.push_back({1 + n % 66, 1 + n / 66 % 50, 1 + n % 30, QStringLiteral("Genesis"), QString(),
+                             QString::number(n) + text});
+        NotesExchange::writeNotes(path, notes, NotesExchange::Format::Json, QStringLiteral("King James Version"),
+                                  NotesExchange::exportTime());
+        size = QFileInfo(path).size();
+    }
+    jet::releaseFreedMemory();
+    double peakMb = 0;
+    for (auto _ : state) {
+        const qint64 before = statusKb("VmRSS");
+        // Sets the peak back to what is resident now.
+        QFile clear(QStringLiteral("/proc/self/clear_refs"));
+        if (clear.open(QIODevice::WriteOnly))
+            clear.write("5");
+        clear.close();
+        QString error;
+        const auto file = NotesExchange::readFile(path, &error);
+        if (!file || file->notes.size() != 31102) {
+            state.SkipWithError(qPrintable(QStringLiteral("the file was not read: ") + error));
+            break;
+        }
+        peakMb = std::max(peakMb, double(statusKb("VmHWM") - before) / 1024);
+    }
+    state.counters["file_MB"] = double(size) / (1024 * 1024);
+    state.counters["peak_MB"] = peakMb;
+    state.SetLabel("a notes file of a long note on every verse read and checked; peak resident memory above "
+                   "what was resident before");
+}
+BENCHMARK(ReadLargeNotesFile)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets of the SQL dialect, the Like matcher, the OSIS reader and the
-# reference reader with clang and runs each for a bounded time (FUZZ_SECONDS, 60 by default);
+# Builds the libFuzzer targets of the SQL dialect, the Like matcher, the notes file, the OSIS reader
+# and the reference reader with clang and runs each for a bounded time (FUZZ_SECONDS, 60 by default);
 # FUZZ_TARGETS names some of them ("FuzzReference") to build and run only those. New inputs go
 # to build-fuzz/corpus/, never into the repository; a crash leaves its input in build-fuzz/ and
 # fails the script.
@@ -12,7 +12,7 @@ seconds="${FUZZ_SECONDS:-60}"
 LECTORIA_FUZZ=1 "$root/scripts/install-deps.sh"
 CC=clang-14 CXX=clang++-14 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DLECTORIA_FUZZ=ON >/dev/null
-targets="${FUZZ_TARGETS:-FuzzLike FuzzCriterion FuzzStatement FuzzOsis FuzzReference}"
+targets="${FUZZ_TARGETS:-FuzzLike FuzzCriterion FuzzStatement FuzzNotesFile FuzzOsis FuzzReference}"
 # shellcheck disable=SC2086 # the names are separate words
 cmake --build "$build" -j"$(nproc)" --target $targets
 

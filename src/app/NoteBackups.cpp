@@ -268,7 +268,7 @@ NoteBackups::Restored NoteBackups::restore(Database& database, const QString& ba
         const QString& note = found->second->text;
         if (held.isNull() || held.toString() != note)
             changes.emplace_back(id.integer, jet::Value::fromText(note));
-        if (!note.trimmed().isEmpty())
+        if (isNote(note))
             ++restored.notes;
         placed.push_back(place);
     }
@@ -276,7 +276,7 @@ NoteBackups::Restored NoteBackups::restore(Database& database, const QString& ba
         byReference.erase(place);
     for (const FilledVerse& verse : wanted) {
         const auto left = byReference.find(VerseReference{verse.book, verse.chapter, verse.verse});
-        if (left != byReference.end() && left->second == &verse && !verse.text.trimmed().isEmpty())
+        if (left != byReference.end() && left->second == &verse && isNote(verse.text))
             restored.leftOut.push_back(left->first);
     }
     restored.notHere = int(restored.leftOut.size());
@@ -304,7 +304,7 @@ std::vector<std::pair<qint64, QString>> storedNotes(Database& database)
 
 int countNotes(const std::vector<std::pair<qint64, QString>>& notes)
 {
-    return int(std::count_if(notes.begin(), notes.end(), [](const auto& n) { return !n.second.trimmed().isEmpty(); }));
+    return int(std::count_if(notes.begin(), notes.end(), [](const auto& n) { return isNote(n.second); }));
 }
 
 QString translationOfFile(const QString& path)

@@ -9,15 +9,16 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QJsonParseError>
 #include <QSaveFile>
+#include <QScopeGuard>
 #include <algorithm>
+#include <cerrno>
 #include <climits>
-#include <cmath>
+#include <cstring>
+#include <fcntl.h>
 #include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <unordered_map>
 
 namespace NotesExchange {
@@ -33,11 +34,6 @@ std::optional<int> wholeNumber(const jet::Value& value)
     if (value.kind != jet::Value::Kind::Integer || value.integer < INT_MIN || value.integer > INT_MAX)
         return std::nullopt;
     return int(value.integer);
-}
-
-bool holdsNote(const jet::Value& note)
-{
-    return !note.isNull() && !note.toString().isEmpty();
 }
 
 // ---- writing
@@ -85,26 +81,82 @@ QStringView boxTextOf(const QString& stored)
     return QStringView(stored).chopped(stored.endsWith(QLatin1Char(' ')) ? 1 : 0);
 }
 
+// Appends `text` as Markdown that shows it as it is: every character that Markdown would read as
+// markup is escaped (a backslash before it, the blanks that begin a line as no-break spaces), and
+// each line of it starts with `prefix` and, but the last, ends with a hard line break.
+void appendMarkdown(QString& out, QStringView text, QLatin1String prefix = {})
+{
+    qsizetype from = 0;
+    for (;;) {
+        qsizetype end = from;
+        while (end < text.size() && text[end] != QLatin1Char('\n') && text[end] != QLatin1Char('\r'))
+            ++end;
+        const QStringView line = text.sliced(from, end - from);
+        out += prefix;
+        qsizetype i = 0;
+        for (; i < line.size() && (line[i] == QLatin1Char(' ') || line[i] == QLatin1Char('\t')); ++i)
+            out += line[i] == QLatin1Char(' ') ? QLatin1String("&nbsp;") : QLatin1String("&nbsp;&nbsp;&nbsp;&nbsp;");
+        if (line.isEmpty())
+            out += QLatin1String("&nbsp;"); // an empty line would end the paragraph
+        // A digit run and a dot or parenthesis would begin a numbered list.
+        qsizetype digits = i;
+        while (digits < line.size() && line[digits].isDigit() && line[digits].unicode() < 0x80)
+            ++digits;
+        const qsizetype listMark = digits > i ? digits : -1;
+        for (qsizetype k = i; k < line.size(); ++k) {
+            const QChar c = line[k];
+            bool escape = false;
+            switch (c.unicode()) {
+            case '\\':
+            case '`':
+            case '*':
+            case '_':
+            case '[':
+            case ']':
+            case '<':
+            case '&':
+            case '~':
+            case '|': escape = true; break;
+            case '#':
+            case '>':
+            case '-':
+            case '+':
+            case '=': escape = k == i; break;
+            case '.':
+            case ')': escape = k == listMark; break;
+            default: break;
+            }
+            if (escape)
+                out += QLatin1Char('\\');
+            out += c;
+        }
+        if (end >= text.size())
+            return;
+        out += QLatin1String("\\\n"); // a hard line break
+        from = end +
+               (text[end] == QLatin1Char('\r') && end + 1 < text.size() && text[end + 1] == QLatin1Char('\n') ? 2 : 1);
+    }
+}
+
 void markdown(ChunkWriter& w, const std::vector<Note>& notes, const QString& translation)
 {
     QString& out = w.out;
     out += QLatin1String("# Notes on the ");
-    out += translation;
+    appendMarkdown(out, translation);
     out += QLatin1Char('\n');
+    QString reference;
     for (const Note& note : notes) {
         out += QLatin1String("\n## ");
-        appendReference(out, note);
-        out += QLatin1String("\n\n> ");
-        for (const QChar c : note.body) {
-            out += c;
-            if (c == QLatin1Char('\n'))
-                out += QLatin1String("> ");
-        }
+        reference.resize(0);
+        appendReference(reference, note);
+        appendMarkdown(out, reference);
+        out += QLatin1String("\n\n");
+        appendMarkdown(out, note.body, QLatin1String("> "));
         out += QLatin1Char('\n');
         const QStringView text = boxTextOf(note.stored);
         if (!text.isEmpty()) {
             out += QLatin1Char('\n');
-            out += text;
+            appendMarkdown(out, text);
             out += QLatin1Char('\n');
         }
         w.spill();
@@ -213,170 +265,7 @@ void json(ChunkWriter& w, const std::vector<Note>& notes, const QString& transla
     out += notes.empty() ? QLatin1String("]\n}\n") : QLatin1String("\n  ]\n}\n");
 }
 
-// ---- reading
-
-// The place of byte `offset` of `data` as "line L, column C", both counted from 1, columns in
-// characters.
-QString placeOf(const QByteArray& data, qsizetype offset)
-{
-    offset = std::clamp<qsizetype>(offset, 0, data.size());
-    int line = 1;
-    int column = 1;
-    for (qsizetype i = 0; i < offset; ++i) {
-        const auto byte = static_cast<unsigned char>(data[i]);
-        if (byte == '\n') {
-            ++line;
-            column = 1;
-        } else if ((byte & 0xC0) != 0x80) {
-            ++column;
-        }
-    }
-    return QStringLiteral("line %1, column %2").arg(line).arg(column);
-}
-
-// The offset of the first byte that does not belong to well-formed UTF-8 (no overlong forms, no
-// surrogates, nothing above U+10FFFF), or -1 when every byte does.
-qsizetype firstBadUtf8(const QByteArray& data)
-{
-    const auto* bytes = reinterpret_cast<const unsigned char*>(data.constData());
-    const qsizetype size = data.size();
-    qsizetype i = 0;
-    while (i < size) {
-        const unsigned char b = bytes[i];
-        if (b < 0x80) {
-            ++i;
-            continue;
-        }
-        int length = 0;
-        unsigned char low = 0x80;
-        unsigned char high = 0xBF;
-        if (b >= 0xC2 && b <= 0xDF) {
-            length = 2;
-        } else if (b >= 0xE0 && b <= 0xEF) {
-            length = 3;
-            if (b == 0xE0)
-                low = 0xA0;
-            else if (b == 0xED)
-                high = 0x9F;
-        } else if (b >= 0xF0 && b <= 0xF4) {
-            length = 4;
-            if (b == 0xF0)
-                low = 0x90;
-            else if (b == 0xF4)
-                high = 0x8F;
-        } else {
-            return i;
-        }
-        if (i + length > size)
-            return i;
-        if (bytes[i + 1] < low || bytes[i + 1] > high)
-            return i;
-        for (int k = 2; k < length; ++k)
-            if ((bytes[i + k] & 0xC0) != 0x80)
-                return i;
-        i += length;
-    }
-    return -1;
-}
-
-// Whether `text` is whole Unicode text: no NUL and no surrogate without its partner.
-bool wellFormedText(const QString& text)
-{
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (c.unicode() == 0)
-            return false;
-        if (c.isHighSurrogate()) {
-            if (i + 1 >= text.size() || !text[i + 1].isLowSurrogate())
-                return false;
-            ++i;
-        } else if (c.isLowSurrogate()) {
-            return false;
-        }
-    }
-    return true;
-}
-
-bool isWholeNumber(const QJsonValue& value)
-{
-    if (!value.isDouble())
-        return false;
-    const double d = value.toDouble();
-    return std::isfinite(d) && d == std::trunc(d) && d >= double(INT_MIN) && d <= double(INT_MAX);
-}
-
-// A field of note `index` that must be a whole number of at least `least` (and at most `most`
-// when given).
-std::optional<int> numberField(const QJsonObject& entry, int index, const char* name, int least,
-                               std::optional<int> most, QString* error)
-{
-    const QJsonValue value = entry.value(QLatin1String(name));
-    if (value.isUndefined()) {
-        *error = QStringLiteral("Note %1: \"%2\" is missing.").arg(index).arg(QLatin1String(name));
-        return std::nullopt;
-    }
-    if (!isWholeNumber(value)) {
-        *error = QStringLiteral("Note %1: \"%2\" must be a whole number.").arg(index).arg(QLatin1String(name));
-        return std::nullopt;
-    }
-    const int n = int(value.toDouble());
-    if (n < least || (most && n > *most)) {
-        *error = most ? QStringLiteral("Note %1: \"%2\" must be from %3 to %4, not %5.")
-                            .arg(index)
-                            .arg(QLatin1String(name))
-                            .arg(least)
-                            .arg(*most)
-                            .arg(n)
-                      : QStringLiteral("Note %1: \"%2\" must be %3 or more, not %4.")
-                            .arg(index)
-                            .arg(QLatin1String(name))
-                            .arg(least)
-                            .arg(n);
-        return std::nullopt;
-    }
-    return n;
-}
-
-std::optional<ImportedNote> noteOf(const QJsonValue& value, int index, QString* error)
-{
-    if (!value.isObject()) {
-        *error = QStringLiteral("Note %1 is not an object with a book, chapter, verse and note.").arg(index);
-        return std::nullopt;
-    }
-    const QJsonObject entry = value.toObject();
-    ImportedNote note;
-    const auto book = numberField(entry, index, "book", 1, BookTable::BookCount, error);
-    if (!book)
-        return std::nullopt;
-    const auto chapter = numberField(entry, index, "chapter", 1, std::nullopt, error);
-    if (!chapter)
-        return std::nullopt;
-    const auto verse = numberField(entry, index, "verse", 1, std::nullopt, error);
-    if (!verse)
-        return std::nullopt;
-    const QJsonValue text = entry.value(QLatin1String("note"));
-    if (text.isUndefined() || text.isNull()) {
-        *error = QStringLiteral("Note %1: \"note\" is missing.").arg(index);
-        return std::nullopt;
-    }
-    if (!text.isString()) {
-        *error = QStringLiteral("Note %1: \"note\" must be a text.").arg(index);
-        return std::nullopt;
-    }
-    note.stored = text.toString();
-    if (note.stored.isEmpty()) {
-        *error = QStringLiteral("Note %1: \"note\" is empty.").arg(index);
-        return std::nullopt;
-    }
-    if (!wellFormedText(note.stored)) {
-        *error = QStringLiteral("Note %1: \"note\" holds a NUL character or a broken surrogate pair.").arg(index);
-        return std::nullopt;
-    }
-    note.book = *book;
-    note.chapter = *chapter;
-    note.verse = *verse;
-    return note;
-}
+// ---- importing
 
 // The key of a verse by book, chapter and verse; chapters and verses beyond 2^28 name no verse.
 std::optional<qint64> verseKey(qint64 book, qint64 chapter, qint64 verse)
@@ -388,14 +277,29 @@ std::optional<qint64> verseKey(qint64 book, qint64 chapter, qint64 verse)
 }
 
 // Whether `held` (a box text) already ends with `text` below a separator line of an import.
-bool endsWithImport(const QString& held, const QString& text)
+bool endsWithImport(QStringView held, QStringView text)
 {
-    const QString tail = QLatin1Char('\n') + text;
-    if (!held.endsWith(tail))
+    const qsizetype start = held.size() - text.size();
+    if (start < 1 || held[start - 1] != QLatin1Char('\n') || !held.endsWith(text))
         return false;
-    const QString before = held.left(held.size() - tail.size());
-    const QString line = before.mid(before.lastIndexOf(QLatin1Char('\n')) + 1);
+    const QStringView before = held.first(start - 1);
+    const QStringView line = before.sliced(before.lastIndexOf(QLatin1Char('\n')) + 1);
     return line.startsWith(QLatin1String("--- imported from ")) && line.endsWith(QLatin1String(" ---"));
+}
+
+// Why a file of `info` is not one to open, as the end of a sentence: what it is when it is no
+// regular file; empty when it is one.
+QString notARegularFile(const struct stat& info)
+{
+    if (S_ISREG(info.st_mode))
+        return {};
+    if (S_ISDIR(info.st_mode))
+        return QStringLiteral("it is a folder");
+    const char* kind = S_ISFIFO(info.st_mode)                           ? "a named pipe"
+                       : S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode) ? "a device"
+                       : S_ISSOCK(info.st_mode)                         ? "a socket"
+                                                                        : "neither a file nor a folder";
+    return QStringLiteral("it is not a regular file (it is %1)").arg(QLatin1String(kind));
 }
 
 } // namespace
@@ -438,7 +342,7 @@ std::vector<Note> notesOf(Database& database, const BookTable& books)
     notes.reserve(size_t(rs->recordCount()));
     for (rs->moveFirst(); rs->onRow(); rs->moveNext()) {
         const jet::Value stored = rs->field(VerseField::Note);
-        if (!holdsNote(stored))
+        if (!isNote(stored))
             continue;
         Note note;
         note.book = wholeNumber(rs->field(VerseField::Book)).value_or(0);
@@ -528,98 +432,63 @@ ExportResult exportNotes(Database& database, const BookTable& books, const QStri
     return result;
 }
 
-std::optional<NotesFile> parse(const QByteArray& raw, QString* error)
+std::optional<NotesFile> readFile(const QString& path, QString* error, const Progress& progress)
 {
     QString ignored;
     if (!error)
         error = &ignored;
-    if (raw.size() > MaxFileBytes) {
-        *error = QStringLiteral("The file is larger than %1 MB, too big for a notes file.").arg(MaxFileBytes >> 20);
+    const auto failed = [&](const QString& why) {
+        *error = QStringLiteral("The file %1 cannot be read: %2.").arg(QDir::toNativeSeparators(path), why);
         return std::nullopt;
-    }
-    QByteArray data = raw;
-    if (data.startsWith("\xEF\xBB\xBF"))
-        data.remove(0, 3);
-    if (data.trimmed().isEmpty()) {
-        *error = QStringLiteral("The file is empty.");
-        return std::nullopt;
-    }
-    if (const qsizetype bad = firstBadUtf8(data); bad >= 0) {
-        *error = QStringLiteral("The file is not UTF-8 text (%1).").arg(placeOf(data, bad));
-        return std::nullopt;
-    }
-    QJsonParseError parseError;
-    const QJsonDocument document = QJsonDocument::fromJson(data, &parseError);
-    if (parseError.error != QJsonParseError::NoError) {
-        *error = QStringLiteral("The file is not valid JSON: %1 at %2.")
-                     .arg(parseError.errorString(), placeOf(data, parseError.offset));
-        return std::nullopt;
-    }
-    if (!document.isObject()) {
-        *error = QStringLiteral("The file does not hold Lectoria notes: it is not a JSON object.");
-        return std::nullopt;
-    }
-    const QJsonObject top = document.object();
-    if (top.value(QLatin1String("format")).toString() != FormatName) {
-        *error = QStringLiteral("The file does not hold Lectoria notes: its \"format\" is not \"%1\".").arg(FormatName);
-        return std::nullopt;
-    }
-    const QJsonValue version = top.value(QLatin1String("version"));
-    if (!isWholeNumber(version) || version.toDouble() < 1) {
-        *error = QStringLiteral("The file's \"version\" must be a whole number from 1.");
-        return std::nullopt;
-    }
-    if (version.toDouble() > FormatVersion) {
-        *error = QStringLiteral("The file is of version %1 of the notes format, newer than this Lectoria reads "
-                                "(version %2).")
-                     .arg(int(version.toDouble()))
-                     .arg(FormatVersion);
-        return std::nullopt;
-    }
-    NotesFile file;
-    const QJsonValue translation = top.value(QLatin1String("translation"));
-    if (!translation.isUndefined() && !translation.isString()) {
-        *error = QStringLiteral("The file's \"translation\" must be a text.");
-        return std::nullopt;
-    }
-    file.translation = translation.toString();
-    const QJsonValue notes = top.value(QLatin1String("notes"));
-    if (!notes.isArray()) {
-        *error = QStringLiteral("The file's \"notes\" must be a list.");
-        return std::nullopt;
-    }
-    const QJsonArray list = notes.toArray();
-    file.notes.reserve(list.size());
-    for (qsizetype i = 0; i < list.size(); ++i) {
-        std::optional<ImportedNote> note = noteOf(list.at(i), int(i + 1), error);
-        if (!note)
-            return std::nullopt;
-        file.notes.push_back(std::move(*note));
-    }
-    error->clear();
-    return file;
-}
-
-std::optional<NotesFile> readFile(const QString& path, QString* error)
-{
-    QString ignored;
-    if (!error)
-        error = &ignored;
-    QFile file(path);
-    if (QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly)) {
-        *error = QStringLiteral("The file %1 cannot be read: %2.")
-                     .arg(QDir::toNativeSeparators(path),
-                          QFileInfo(path).isDir() ? QStringLiteral("it is a folder") : file.errorString());
-        return std::nullopt;
-    }
+    };
+    const QByteArray native = QFile::encodeName(path);
+    // Looked at before it is opened: opening a named pipe waits for a writer, for ever.
+    struct stat info
+    {
+    };
+    if (::stat(native.constData(), &info) != 0)
+        return failed(QString::fromLocal8Bit(std::strerror(errno)));
+    if (QString why = notARegularFile(info); !why.isEmpty())
+        return failed(why);
+    // Opened without waiting, and looked at again, in case another thing took its name meanwhile.
+    const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return failed(QString::fromLocal8Bit(std::strerror(errno)));
+    const auto closing = qScopeGuard([fd] { ::close(fd); });
+    if (::fstat(fd, &info) != 0)
+        return failed(QString::fromLocal8Bit(std::strerror(errno)));
+    if (QString why = notARegularFile(info); !why.isEmpty())
+        return failed(why);
     // One byte more than the largest file read tells a file that is too big, however it came.
-    const QByteArray data = file.read(MaxFileBytes + 1);
-    if (file.error() != QFileDevice::NoError) {
-        *error =
-            QStringLiteral("The file %1 cannot be read: %2.").arg(QDir::toNativeSeparators(path), file.errorString());
-        return std::nullopt;
+    const qint64 most = MaxFileBytes + 1;
+    QByteArray data;
+    data.resize(qsizetype(std::clamp<qint64>(info.st_size, 0, most)));
+    qsizetype done = 0;
+    constexpr qsizetype Step = 4 * 1024 * 1024;
+    for (;;) {
+        if (done == data.size()) {
+            if (data.size() >= most)
+                break;
+            // The file grew since it was looked at.
+            data.resize(qsizetype(std::min<qint64>(most, data.size() + Step)));
+        }
+        const ssize_t n = ::read(fd, data.data() + done, size_t(std::min(Step, data.size() - done)));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return failed(QString::fromLocal8Bit(std::strerror(errno)));
+        if (n == 0)
+            break;
+        done += n;
+        if (progress && !progress(int(20 * double(done) / double(std::max<qint64>(info.st_size, done))))) {
+            error->clear();
+            return std::nullopt;
+        }
     }
-    return parse(data, error);
+    data.resize(done);
+    if (!progress)
+        return parse(data, error);
+    return parse(data, error, [&progress](int percent) { return progress(20 + percent * 80 / 100); });
 }
 
 QString separatorLine(const QString& source)
@@ -637,7 +506,9 @@ ImportPlan plan(Database& database, const NotesFile& file, const QString& source
     {
         qint64 id;
         jet::Value original;
-        QString now; // the Note as the import leaves it so far
+        QString now;          // the Note as the import leaves it so far
+        bool holds = false;   // whether `now` is a note
+        bool changed = false; // whether the import met it
     };
     std::unordered_map<qint64, Verse> verses;
     const std::unique_ptr<Recordset> rs = database.openRecordset(VerseTable);
@@ -651,7 +522,7 @@ ImportPlan plan(Database& database, const NotesFile& file, const QString& source
             continue;
         if (const auto key = verseKey(*book, *chapter, *verse)) {
             const jet::Value note = rs->field(VerseField::Note);
-            verses.try_emplace(*key, Verse{*id, note, note.toString()});
+            verses.try_emplace(*key, Verse{*id, note, note.toString(), isNote(note)});
         }
     }
 
@@ -659,33 +530,44 @@ ImportPlan plan(Database& database, const NotesFile& file, const QString& source
     const QString separator = separatorLine(source);
     std::vector<Verse*> changed;
     for (const ImportedNote& note : file.notes) {
+        if (!isNote(note.stored)) {
+            ++result.blank;
+            continue;
+        }
         const auto key = verseKey(note.book, note.chapter, note.verse);
         const auto found = key ? verses.find(*key) : verses.end();
         if (found == verses.end()) {
             ++result.missing;
+            const std::array<int, 3> verse{note.book, note.chapter, note.verse};
+            if (result.leftOut.size() < size_t(MostLeftOutNamed) &&
+                std::find(result.leftOut.begin(), result.leftOut.end(), verse) == result.leftOut.end())
+                result.leftOut.push_back(verse);
             continue;
         }
         Verse& verse = found->second;
-        const QString held = boxText(verse.now);
-        const QString text = boxText(note.stored);
-        if (held.isEmpty()) {
-            if (verse.now == note.stored) {
-                ++result.identical;
-                continue;
-            }
+        const QStringView text = boxTextOf(note.stored);
+        if (!verse.holds) {
             verse.now = note.stored;
+            verse.holds = true;
             ++result.added;
-        } else if (held == text || text.isEmpty() || endsWithImport(held, text)) {
+        } else if (const QStringView held = boxTextOf(verse.now); held == text || endsWithImport(held, text)) {
             ++result.identical;
             continue;
         } else {
-            verse.now = held + QLatin1Char('\n') + separator + QLatin1Char('\n') + text + QLatin1Char(' ');
+            // Appended in place: the same verse met again and again grows its one text.
+            verse.now.truncate(held.size());
+            verse.now += QLatin1Char('\n');
+            verse.now += separator;
+            verse.now += QLatin1Char('\n');
+            verse.now += text;
+            verse.now += QLatin1Char(' ');
             ++result.different;
         }
-        changed.push_back(&verse);
+        if (!verse.changed)
+            changed.push_back(&verse);
+        verse.changed = true;
     }
     std::sort(changed.begin(), changed.end(), [](const Verse* a, const Verse* b) { return a->id < b->id; });
-    changed.erase(std::unique(changed.begin(), changed.end()), changed.end());
     for (const Verse* verse : changed)
         if (verse->original.toString() != verse->now)
             result.writes.emplace_back(verse->id, jet::Value::fromText(verse->now));

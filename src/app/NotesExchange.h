@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
+#include <array>
 #include <functional>
 #include <optional>
 #include <utility>
@@ -18,8 +19,9 @@ class Database;
 // Lectoria's own JSON format, which keeps each note exactly as stored. Only the JSON format is
 // read back; an import never overwrites a note (see plan()).
 //
-// A note is a Note cell that is neither Null nor empty. The stored form of a note is the note
-// box's text followed by one blank; Markdown and CSV show the box's text, JSON the stored form.
+// A note is a Note cell that holds more than white space (isNote()). The stored form of a note is
+// the note box's text followed by one blank; Markdown and CSV show the box's text, JSON the stored
+// form.
 namespace NotesExchange {
 
 enum class Format {
@@ -50,11 +52,13 @@ QString boxText(const QString& stored);
 // tblTranslation when it has one that is not empty, else "King James Version".
 QString translationName(Database& database);
 
-// Every verse of tblMain that holds a note, in ID order (Bible order). Throws StoreError when the
+// Every verse of tblMain that holds a note (isNote()), in ID order (Bible order). Throws StoreError when the
 // database has no tblMain.
 std::vector<Note> notesOf(Database& database, const BookTable& books);
 
-// The notes as a file of `format`, in UTF-8, handed to `sink` chunk by chunk; stops when the sink
+// The notes as a file of `format`, in UTF-8, handed to `sink` chunk by chunk. Markdown shows every
+// text as it is: what Markdown would read as markup is escaped, and each line break of a note or
+// verse is kept as a hard line break. stops when the sink
 // returns false, and then returns false. `exported` is the time that the JSON format records.
 bool render(const std::vector<Note>& notes, Format format, const QString& translation, const QDateTime& exported,
             const std::function<bool(const QByteArray&)>& sink);
@@ -100,37 +104,53 @@ constexpr qint64 MaxFileBytes = 64 * 1024 * 1024;
 // The newest version of the format that this program reads and writes.
 constexpr int FormatVersion = 1;
 
+// Told how far a long step has come, from 0 to 100; returns false to stop the step.
+using Progress = std::function<bool(int percent)>;
+
 // Reads a file in Lectoria's notes format. When it is not valid, returns nothing and sets `error`
 // to a sentence that names the first problem and its place: a line and column for a byte that is
 // not UTF-8 or a JSON syntax error, the note (counted from 1) and its field for a note that is
-// not well formed.
-std::optional<NotesFile> parse(const QByteArray& data, QString* error);
-// parse() on the file at `path`; a file that cannot be read or is larger than MaxFileBytes is an
-// error too.
-std::optional<NotesFile> readFile(const QString& path, QString* error);
+// not well formed. The notes are read as the file gives them, those of white space only too.
+// Takes about the memory of the file and of the notes' text, never a whole document tree. When
+// `progress` asks to stop, returns nothing and leaves `error` empty.
+std::optional<NotesFile> parse(const QByteArray& data, QString* error, const Progress& progress = {});
+// parse() on the file at `path`. Only a regular file (or a link to one) is opened: a folder, a
+// named pipe, a device or a socket is an error, and so is a file that cannot be read or is larger
+// than MaxFileBytes.
+std::optional<NotesFile> readFile(const QString& path, QString* error, const Progress& progress = {});
 
 // What an import does, note by note, and the Note cells that it writes.
 struct ImportPlan
 {
-    int added = 0;                                     // onto a verse without a note: written as the file gives it
-    int identical = 0;                                 // the verse already holds it: skipped
-    int different = 0;                                 // the verse holds another note: the imported text goes below it
-    int missing = 0;                                   // this Bible has no such verse: left out
+    int added = 0;     // onto a verse without a note: written as the file gives it
+    int identical = 0; // the verse already holds it: skipped
+    int different = 0; // the verse holds another note: the imported text goes below it
+    int missing = 0;   // this Bible has no such verse: left out
+    int blank = 0;     // white space only, which is no note: skipped
+    // The verses of the notes left out, each once, in the order of the file: the first
+    // MostLeftOutNamed of them, as book, chapter and verse.
+    std::vector<std::array<int, 3>> leftOut;
     std::vector<std::pair<qint64, jet::Value>> writes; // the new Note of each verse changed, by ID
 };
+
+// How many of the verses that an import leaves out it names.
+constexpr int MostLeftOutNamed = 10;
 
 // The line that sets an imported text apart below a note that the verse already held.
 QString separatorLine(const QString& source);
 
 // What importing `file` into `database` does; `source` (the file's name) goes in the separator
-// line. Each note of the file is looked up by book, chapter and verse, and meets the verse's note:
-// - none (Null, empty, or the stored form of an empty box): the note is added as the file gives it;
+// line. A note of the file that is white space only is no note: blank, skipped. Each other note is
+// looked up by book, chapter and verse, and meets the verse's note:
+// - none (Null, or white space only, as the stored form of an emptied box): the note is added as
+//   the file gives it;
 // - the same text, or a note that already ends with this text below a separator line (an earlier
-//   import of it), or an imported note whose box text is empty: identical, nothing is written;
+//   import of it): identical, nothing is written;
 // - another text: the verse's text, a new line, the separator line, a new line and the imported
 //   box text, stored with one trailing blank. Nothing is ever overwritten.
 // The same verse named twice in the file meets, the second time, the note that the first left,
-// so the two are merged by the same rules. Throws StoreError when there is no tblMain.
+// so the two are merged by the same rules. Takes time in proportion to the file and the verses,
+// however many notes of the file meet one verse. Throws StoreError when there is no tblMain.
 ImportPlan plan(Database& database, const NotesFile& file, const QString& source);
 
 // Writes the plan's cells in one transaction: every one or none. Throws StoreError.

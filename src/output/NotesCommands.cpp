@@ -3,11 +3,14 @@
 #include "app/NotesExchange.h"
 #include "app/ReaderSession.h"
 #include "platform/Platform.h"
+#include "platform/frmWorking.h"
 #include "reader/frmMain.h"
+#include "store/BookTable.h"
 #include "store/StoreError.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QScopedValueRollback>
 
 namespace {
 
@@ -29,9 +32,31 @@ QString notesCount(qsizetype n)
     return n == 1 ? QStringLiteral("1 note") : QStringLiteral("%1 notes").arg(n);
 }
 
+// A file larger than this is read with the progress window and its Cancel button.
+constexpr qint64 ProgressFromBytes = 1024 * 1024;
+
+// The filters of the save dialog, each with the extension that a name typed without one gets.
+const std::pair<QString, QString> ExportFilters[] = {
+    {QStringLiteral("Markdown (*.md)"), QStringLiteral("md")},
+    {QStringLiteral("CSV (*.csv)"), QStringLiteral("csv")},
+    {QStringLiteral("Lectoria notes (*.json)"), QStringLiteral("json")},
+};
+
+// The name chosen, with the extension of `filter` when it was typed without one.
+QString withExtension(const QString& path, const QString& filter)
+{
+    if (!QFileInfo(path).suffix().isEmpty())
+        return path;
+    for (const auto& [name, extension] : ExportFilters)
+        if (name == filter)
+            return path + QLatin1Char('.') + extension;
+    return path + QStringLiteral(".md");
+}
+
 // The format follows the name's extension: .csv and .json as named, anything else (.md, another
-// extension, none) Markdown, written to the very name chosen, which the dialog has already asked
-// about when a file of that name exists.
+// extension) Markdown. A name without an extension gets the one of the filter chosen; the dialog
+// asked about replacing a file of the name chosen, and the command asks about one of the name with
+// the extension added.
 void exportNotes(frmMain& window)
 {
     Platform& platform = Platform::instance();
@@ -54,9 +79,17 @@ void exportNotes(frmMain& window)
         platform.message(QStringLiteral("There are no notes to export."), Platform::Icon::Information, ExportTitle);
         return;
     }
-    const QString path =
-        platform.saveFileName(ExportTitle, QStringLiteral("Markdown (*.md);;CSV (*.csv);;Lectoria notes (*.json)"));
-    if (path.isEmpty())
+    QStringList filters;
+    for (const auto& filter : ExportFilters)
+        filters << filter.first;
+    QString filter;
+    const QString chosen = platform.saveFileName(ExportTitle, filters.join(QStringLiteral(";;")), &filter);
+    if (chosen.isEmpty())
+        return;
+    const QString path = withExtension(chosen, filter);
+    if (path != chosen && QFileInfo::exists(path) &&
+        !platform.confirm(QStringLiteral("%1 already exists. Replace it?").arg(QDir::toNativeSeparators(path)),
+                          ExportTitle))
         return;
     const NotesExchange::Format format = NotesExchange::formatOfFile(path);
     BusyPointer busy;
@@ -72,12 +105,63 @@ void exportNotes(frmMain& window)
                      Platform::Icon::Information, ExportTitle);
 }
 
+// The verses that the import leaves out, named for the user; empty when it leaves out none.
+QString leftOutVerses(const NotesExchange::ImportPlan& plan, const BookTable& books)
+{
+    if (plan.leftOut.empty())
+        return {};
+    QStringList names;
+    for (const auto& [book, chapter, verse] : plan.leftOut)
+        names << QStringLiteral("%1 %2:%3").arg(books.BookNames[size_t(book)]).arg(chapter).arg(verse);
+    QString text = QStringLiteral("\n\nNot in this Bible: ") + names.join(QStringLiteral(", "));
+    if (plan.missing > int(plan.leftOut.size()))
+        text += QStringLiteral(" and notes on other verses");
+    return text + QLatin1Char('.');
+}
+
+// Reads the notes file at `path`, a large one with the progress window and Cancel. Returns
+// nothing, with an empty `error` when the user cancelled.
+std::optional<NotesExchange::NotesFile> readNotesFile(const QString& path, const QString& name, QString* error)
+{
+    if (QFileInfo(path).size() <= ProgressFromBytes)
+        return NotesExchange::readFile(path, error);
+    frmWorking::showCancellable();
+    const QString reading = QStringLiteral("Reading %1").arg(name);
+    ShowProgress(reading, 0);
+    std::optional<NotesExchange::NotesFile> file = NotesExchange::readFile(path, error, [&reading](int percent) {
+        ShowProgress(reading, percent);
+        Platform::instance().processEvents();
+        return !frmWorking::cancelled();
+    });
+    frmWorking::closeWindow();
+    return file;
+}
+
+// When the file names a translation other than the database's, asks whether to import all the
+// same; true to go on.
+bool sameTranslationOrAccepted(const NotesExchange::NotesFile& file, Database& database, const QString& name)
+{
+    const QString theirs = file.translation.trimmed();
+    const QString ours = NotesExchange::translationName(database);
+    if (theirs.isEmpty() || theirs.compare(ours, Qt::CaseInsensitive) == 0)
+        return true;
+    return Platform::instance().confirm(
+        QStringLiteral("The notes in %1 were written for the %2, and this Bible is the %3: the same chapter and "
+                       "verse may hold another text. Import them all the same?")
+            .arg(name, theirs, ours),
+        ImportTitle);
+}
+
 void importNotes(frmMain& window)
 {
+    // Events run while a large file is read: a second Import Notes then waits for the first.
+    static bool importing = false;
+    if (importing)
+        return;
+    const QScopedValueRollback<bool> guard(importing, true);
     Platform& platform = Platform::instance();
     ReaderSession& session = window.session();
-    Database* database = session.VerseDatabase();
-    if (!database)
+    if (!session.VerseDatabase())
         return;
     // The verse in the note box must hold what the user typed before notes are merged into it;
     // a note still waiting to be stored would later be written over the imported one.
@@ -93,36 +177,44 @@ void importNotes(frmMain& window)
     const QString name = QFileInfo(path).fileName();
     BusyPointer busy;
     QString error;
-    const std::optional<NotesExchange::NotesFile> file = NotesExchange::readFile(path, &error);
+    const std::optional<NotesExchange::NotesFile> file = readNotesFile(path, name, &error);
+    busy.restore();
     if (!file) {
-        busy.restore();
         platform.message(
-            QStringLiteral("The notes in %1 cannot be imported; nothing was changed.\n\n%2").arg(name, error),
-            Platform::Icon::Exclamation, ImportTitle);
+            error.isEmpty()
+                ? QStringLiteral("Import Notes was cancelled; nothing was changed.")
+                : QStringLiteral("The notes in %1 cannot be imported; nothing was changed.\n\n%2").arg(name, error),
+            error.isEmpty() ? Platform::Icon::Information : Platform::Icon::Exclamation, ImportTitle);
         return;
     }
+    // Another Bible may have been opened while the file was read.
+    Database* database = session.VerseDatabase();
+    if (!database || !sameTranslationOrAccepted(*file, *database, name))
+        return;
     NotesExchange::ImportPlan plan;
     try {
+        BusyPointer planning;
         plan = NotesExchange::plan(*database, *file, name);
     } catch (const StoreError& e) {
-        busy.restore();
         platform.message(QStringLiteral("The notes could not be imported; nothing was changed.\n\n") + e.description(),
                          Platform::Icon::Exclamation, ImportTitle);
         return;
     }
-    busy.restore();
+    const QString blank =
+        plan.blank > 0 ? QStringLiteral(", %1 of white space only (skipped)").arg(plan.blank) : QString();
     if (plan.writes.empty()) {
         platform.message(QStringLiteral("Nothing to import from %1: %2 identical (skipped), %3 on verses this Bible "
-                                        "does not have (left out).")
-                             .arg(name, QString::number(plan.identical), QString::number(plan.missing)),
+                                        "does not have (left out)%4.%5")
+                             .arg(name, QString::number(plan.identical), QString::number(plan.missing), blank,
+                                  leftOutVerses(plan, session.Books)),
                          Platform::Icon::Information, ImportTitle);
         return;
     }
     const QString question =
         QStringLiteral("Import notes from %1? %2 added, %3 identical (skipped), %4 different (added below the existing "
-                       "note), %5 on verses this Bible does not have (left out).")
+                       "note), %5 on verses this Bible does not have (left out)%6.%7")
             .arg(name, QString::number(plan.added), QString::number(plan.identical), QString::number(plan.different),
-                 QString::number(plan.missing));
+                 QString::number(plan.missing), blank, leftOutVerses(plan, session.Books));
     if (!platform.confirm(question, ImportTitle))
         return;
     BusyPointer writing;

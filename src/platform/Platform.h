@@ -63,8 +63,11 @@ public:
     virtual std::optional<int> chooseItem(const QString& title, const QString& prompt, const QStringList& items,
                                           int current) = 0;
 
-    // The save-file dialog; an empty result means the user cancelled.
-    virtual QString saveFileName(const QString& title, const QString& filter) = 0;
+    // The save-file dialog offering the filters of `filter` (separated by ";;"); an empty result
+    // means the user cancelled. When `chosenFilter` is given, it is set to the filter chosen
+    // (empty when the dialog cannot tell), and a name typed without an extension may come back
+    // with the extension of that filter, the dialog having asked about replacing a file of it.
+    virtual QString saveFileName(const QString& title, const QString& filter, QString* chosenFilter = nullptr) = 0;
 
     // The font chooser (size, bold, italic, underline, strike-through and colour); nothing when
     // the user cancelled.

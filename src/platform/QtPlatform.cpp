@@ -14,6 +14,7 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QUrl>
@@ -168,9 +169,26 @@ QString QtPlatform::openFileName(const QString& title)
     return QFileDialog::getOpenFileName(QApplication::activeWindow(), title);
 }
 
-QString QtPlatform::saveFileName(const QString& title, const QString& filter)
+QString QtPlatform::saveFileName(const QString& title, const QString& filter, QString* chosenFilter)
 {
-    return QFileDialog::getSaveFileName(QApplication::activeWindow(), title, QString(), filter);
+    if (!chosenFilter)
+        return QFileDialog::getSaveFileName(QApplication::activeWindow(), title, QString(), filter);
+    QFileDialog dialog(QApplication::activeWindow(), title, QString(), filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    // A name typed without an extension gets the one of the filter chosen before the dialog looks
+    // for a file of that name to ask about.
+    const auto extensionOf = [](const QString& chosen) {
+        const QRegularExpressionMatch match = QRegularExpression(QStringLiteral("\\*\\.(\\w+)")).match(chosen);
+        return match.hasMatch() ? match.captured(1) : QString();
+    };
+    dialog.setDefaultSuffix(extensionOf(dialog.selectedNameFilter()));
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
+                     [&dialog, extensionOf](const QString& chosen) { dialog.setDefaultSuffix(extensionOf(chosen)); });
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    *chosenFilter = dialog.selectedNameFilter();
+    return dialog.selectedFiles().constFirst();
 }
 
 std::optional<int> QtPlatform::chooseItem(const QString& title, const QString& prompt, const QStringList& items,

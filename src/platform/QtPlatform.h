@@ -14,7 +14,7 @@ public:
     void message(const QString& text, Icon icon, const QString& title) override;
     bool confirm(const QString& text, const QString& title) override;
     QString openFileName(const QString& title) override;
-    QString saveFileName(const QString& title, const QString& filter) override;
+    QString saveFileName(const QString& title, const QString& filter, QString* chosenFilter) override;
     std::optional<int> chooseItem(const QString& title, const QString& prompt, const QStringList& items,
                                   int current) override;
     std::optional<FontChoice> chooseFont(const FontChoice& initial) override;

@@ -111,9 +111,14 @@ void ScriptedPlatform::exitNow(int status)
     throw ProgramExit{status};
 }
 
-QString ScriptedPlatform::saveFileName(const QString& title, const QString&)
+QString ScriptedPlatform::saveFileName(const QString& title, const QString& filter, QString* chosenFilter)
 {
     saveFileTitles.append(title);
+    saveFileFilters.append(filter);
+    const QString chosen =
+        saveFilterAnswers.isEmpty() ? filter.section(QStringLiteral(";;"), 0, 0) : saveFilterAnswers.takeFirst();
+    if (chosenFilter)
+        *chosenFilter = chosen;
     return saveFileAnswers.isEmpty() ? QString() : saveFileAnswers.takeFirst();
 }
 

@@ -31,7 +31,7 @@ public:
     void message(const QString& text, Icon icon, const QString& title) override;
     bool confirm(const QString& text, const QString& title) override;
     QString openFileName(const QString& title) override;
-    QString saveFileName(const QString& title, const QString& filter) override;
+    QString saveFileName(const QString& title, const QString& filter, QString* chosenFilter) override;
     std::optional<int> chooseItem(const QString& title, const QString& prompt, const QStringList& items,
                                   int current) override;
     std::optional<FontChoice> chooseFont(const FontChoice& initial) override;
@@ -72,6 +72,8 @@ public:
     QList<QStringList> itemsOffered;              // the items of each list shown
     QStringList saveFileAnswers;                  // taken from the front; empty list answers "cancelled"
     QStringList saveFileTitles;                   // titles of the save dialogs shown
+    QStringList saveFileFilters;                  // the filters each save dialog offered
+    QStringList saveFilterAnswers;                // the filter chosen, from the front; none: the first
     QList<std::optional<FontChoice>> fontAnswers; // from the front; empty list: cancelled
     QList<FontChoice> fontsOffered;               // the initial choice of each font chooser
     QList<std::optional<qint64>> colorAnswers;    // from the front; empty list: cancelled

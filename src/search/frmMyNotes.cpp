@@ -73,7 +73,7 @@ NoteListModel::NoteListModel(ReaderSession& session, QObject* parent)
 bool NoteListModel::entryFor(qint64 id, const QString& note, qint64 book, qint64 chapter, qint64 verse,
                              const QString& body, Entry& entry) const
 {
-    if (note.trimmed().isEmpty())
+    if (!isNote(note))
         return false;
     entry.id = id;
     QString bookName;
@@ -101,7 +101,7 @@ void NoteListModel::reload()
             const std::unique_ptr<Recordset> rows = db->openRecordset(VerseTable);
             for (rows->moveFirst(); rows->onRow(); rows->moveNext()) {
                 const jet::Value note = rows->field(VerseField::Note);
-                if (note.kind != jet::Value::Kind::Text || note.text.trimmed().isEmpty())
+                if (!isNote(note))
                     continue;
                 Entry entry;
                 if (entryFor(rows->field(VerseField::ID).integer, note.text, rows->field(VerseField::Book).integer,

@@ -3,6 +3,7 @@
 #include "store/Recordset.h"
 
 #include <QString>
+#include <QStringView>
 #include <optional>
 
 // The verse table and the places of its fields in every row that a recordset over it gives.
@@ -18,6 +19,21 @@ enum Position : int {
     Note = 5
 };
 } // namespace VerseField
+
+// Whether the text of a Note cell is a note: it holds something besides white space. Blanks, Tabs
+// and line ends alone (a Tab or a stray Enter in the note box, the one blank of an emptied box)
+// are no note; every list, count, export and import of notes asks this.
+inline bool isNote(QStringView text)
+{
+    for (const QChar c : text)
+        if (!c.isSpace())
+            return true;
+    return false;
+}
+inline bool isNote(const jet::Value& cell)
+{
+    return cell.kind == jet::Value::Kind::Text && isNote(QStringView(cell.text));
+}
 
 // The ID of the verse that the cursor stands on; empty when it stands on no row (an empty
 // recordset, before the first row or after the last) or the row holds no whole number there.

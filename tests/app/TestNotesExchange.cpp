@@ -1,5 +1,6 @@
 #include "FaultyVfs.h"
 #include "Fixtures.h"
+#include "NamedPipe.h"
 #include "app/NotesExchange.h"
 #include "store/BookTable.h"
 #include "store/Database.h"
@@ -75,7 +76,7 @@ private Q_SLOTS:
                                 QStringLiteral("tab\there\tand\\backslash %1 %2 "),
                                 QStringLiteral("Ἐν ἀρχῇ ἦν ὁ λόγος — «ñ» 中文 🙂 "),
                                 QStringLiteral("x").repeated(200000) + QLatin1Char(' '),
-                                QStringLiteral(" "),
+                                QStringLiteral(" \t x \n "),
                                 QStringLiteral("   leading blanks "),
                                 QStringLiteral("no trailing blank"),
                                 QStringLiteral("two trailing blanks  "),
@@ -168,17 +169,14 @@ private Q_SLOTS:
                                   << "# Notes on the King James Version\n"
                                      "\n## Genesis 1:1\n\n"
                                      "> In the beginning God created the heaven and the earth.\n"
-                                     "\nCreation, \"out of nothing\"\nsecond line\n"
-                                     "\n## Genesis 1:3\n\n"
-                                     "> And God said, Let there be light.\n"
+                                     "\nCreation, \"out of nothing\"\\\nsecond line\n"
                                      "\n## John I 1:1\n\n"
                                      "> That which was from the beginning.\n"
-                                     "\n# not a heading\n";
+                                     "\n\\# not a heading\n";
         QTest::newRow("csv") << int(Format::Csv)
                              << "Reference,Book,Chapter,Verse,Note,Verse text\r\n"
                                 "Genesis 1:1,Genesis,1,1,\"Creation, \"\"out of nothing\"\"\nsecond line\","
                                 "In the beginning God created the heaven and the earth.\r\n"
-                                "Genesis 1:3,Genesis,1,3,,\"And God said, Let there be light.\"\r\n"
                                 "John I 1:1,John I,1,1,# not a heading,That which was from the beginning.\r\n";
     }
     void readableFormats()
@@ -192,6 +190,52 @@ private Q_SLOTS:
         const QByteArray data =
             render(notesIn(path), Format(format), QStringLiteral("King James Version"), QDateTime::currentDateTime());
         QCOMPARE(QString::fromUtf8(data), expected);
+    }
+
+    void markdownShowsTheTextAsItIs_data()
+    {
+        QTest::addColumn<QString>("note"); // the box text
+        QTest::addColumn<QString>("markdown");
+        QTest::newRow("a tag and an entity") << "a <check> &amp; b"
+                                             << "a \\<check> \\&amp; b";
+        QTest::newRow("heading") << "# title"
+                                 << "\\# title";
+        QTest::newRow("quote") << "> said"
+                               << "\\> said";
+        QTest::newRow("bullets") << "- a\n+ b\n* c"
+                                 << "\\- a\\\n\\+ b\\\n\\* c";
+        QTest::newRow("numbered") << "1. one\n22) two\n3 three"
+                                  << "1\\. one\\\n22\\) two\\\n3 three";
+        QTest::newRow("emphasis and code") << "*a* _b_ `c` ~~d~~"
+                                           << "\\*a\\* \\_b\\_ \\`c\\` \\~\\~d\\~\\~";
+        QTest::newRow("links") << "[x](y) ![i](j) [r]: /u"
+                               << "\\[x\\](y) !\\[i\\](j) \\[r\\]: /u";
+        QTest::newRow("backslashes") << "a\\b\\"
+                                     << "a\\\\b\\\\";
+        QTest::newRow("underlines") << "title\n===\n---"
+                                    << "title\\\n\\===\\\n\\---";
+        QTest::newRow("table") << "a | b"
+                               << "a \\| b";
+        QTest::newRow("every line break") << "one\ntwo\r\nthree\rfour"
+                                          << "one\\\ntwo\\\nthree\\\nfour";
+        QTest::newRow("empty lines") << "a\n\nb\n"
+                                     << "a\\\n&nbsp;\\\nb\\\n&nbsp;";
+        QTest::newRow("indented") << "    code\n\tx"
+                                  << "&nbsp;&nbsp;&nbsp;&nbsp;code\\\n&nbsp;&nbsp;&nbsp;&nbsp;x";
+        QTest::newRow("plain text") << "Grace, peace (and 1.5 more) - + = > #"
+                                    << "Grace, peace (and 1.5 more) - + = > #";
+    }
+    void markdownShowsTheTextAsItIs()
+    {
+        QFETCH(QString, note);
+        QFETCH(QString, markdown);
+        const std::vector<Note> notes{
+            {1, 1, 1, QStringLiteral("Genesis"), QStringLiteral("<b>In</b> the *beginning*"), note + QLatin1Char(' ')}};
+        const QString all = QString::fromUtf8(
+            render(notes, Format::Markdown, QStringLiteral("King James Version"), QDateTime::currentDateTime()));
+        const QString verse = QStringLiteral("\n> \\<b>In\\</b> the \\*beginning\\*\n\n");
+        QVERIFY2(all.contains(verse), qPrintable(all));
+        QCOMPARE(all.mid(all.indexOf(verse) + verse.size()), markdown + QLatin1Char('\n'));
     }
 
     void formatFollowsTheExtension_data()
@@ -306,7 +350,7 @@ private Q_SLOTS:
         QTest::newRow("cut short") << head.left(40)
                                    << "The file is not valid JSON: unterminated object at line 1, column 41.";
         QTest::newRow("missing comma") << QByteArray("{\n  \"format\": \"lectoria-notes\"\n  \"version\": 1}")
-                                       << "The file is not valid JSON: unterminated object at line 3, column 4.";
+                                       << "The file is not valid JSON: unterminated object at line 3, column 3.";
         QTest::newRow("nested too deep") << QByteArray(5000, '[') << "";
         QTest::newRow("a list") << QByteArray("[]")
                                 << "The file does not hold Lectoria notes: it is not a JSON object.";
@@ -392,6 +436,37 @@ private Q_SLOTS:
         QCOMPARE(file->notes[0].stored, QStringLiteral("God so loved "));
     }
 
+    // Every character of a text comes through, U+FEFF (a byte order mark within the text) too,
+    // wherever it stands: at the start of the text or right after an escape.
+    void textsAreReadCharacterForCharacter_data()
+    {
+        QTest::addColumn<QByteArray>("json"); // the note as the file gives it
+        QTest::addColumn<QString>("note");
+        QTest::newRow("plain") << QByteArray("a b ") << QStringLiteral("a b ");
+        QTest::newRow("escapes") << QByteArray("\\\"\\\\\\/\\b\\f\\n\\r\\t\\u0041\\u00e9\\ud83d\\ude42 ")
+                                 << QStringLiteral("\"\\/\b\f\n\r\tAé🙂 ");
+        QTest::newRow("mark at the start") << QByteArray("\xEF\xBB\xBF"
+                                                         "a ")
+                                           << QStringLiteral("\uFEFFa ");
+        QTest::newRow("mark after an escape") << QByteArray("a\\n\xEF\xBB\xBF"
+                                                            "b ")
+                                              << QStringLiteral("a\n\uFEFFb ");
+        QTest::newRow("raw control characters") << QByteArray("a\tb\x08 ") << QStringLiteral("a\tb\b ");
+    }
+    void textsAreReadCharacterForCharacter()
+    {
+        QFETCH(QByteArray, json);
+        QFETCH(QString, note);
+        QString error;
+        const auto file =
+            parse("{\"format\": \"lectoria-notes\", \"version\": 1, \"translation\": \"" + json +
+                      "\", \"notes\": [{\"book\": 1, \"chapter\": 1, \"verse\": 1, \"note\": \"" + json + "\"}]}",
+                  &error);
+        QVERIFY2(file, qPrintable(error));
+        QCOMPARE(file->translation, note);
+        QCOMPARE(file->notes.at(0).stored, note);
+    }
+
     void fileTooBigOrUnreadableIsRefused()
     {
         const QString big = m_dir.filePath(QStringLiteral("big.json"));
@@ -409,33 +484,109 @@ private Q_SLOTS:
                  qPrintable(error));
     }
 
+    void onlyARegularFileIsOpened_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("why");
+        QTest::newRow("named pipe") << "pipe"
+                                    << "it is not a regular file (it is a named pipe)";
+        QTest::newRow("link to a named pipe") << "link to pipe"
+                                              << "it is not a regular file (it is a named pipe)";
+        QTest::newRow("device") << "device"
+                                << "it is not a regular file (it is a device)";
+        QTest::newRow("folder") << "folder"
+                                << "it is a folder";
+    }
+    void onlyARegularFileIsOpened()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, why);
+        QTemporaryDir dir;
+        const QString pipePath = dir.filePath(QStringLiteral("notes.json"));
+        NamedPipe pipe(pipePath);
+        QVERIFY(pipe.made());
+        QString path = pipePath;
+        if (kind == QLatin1String("link to pipe")) {
+            path = dir.filePath(QStringLiteral("link.json"));
+            QVERIFY(QFile::link(pipePath, path));
+        } else if (kind == QLatin1String("device")) {
+            path = QStringLiteral("/dev/zero");
+        } else if (kind == QLatin1String("folder")) {
+            path = dir.path();
+        }
+        QString error;
+        QVERIFY(!readFile(path, &error));
+        QCOMPARE(error, QStringLiteral("The file %1 cannot be read: %2.").arg(path, why));
+        QTest::qWait(60); // the pipe's watch would have let a reader through by now
+        QVERIFY(!pipe.opened());
+    }
+
+    // A note of white space only (a Tab, a stray Enter) is no note: not written, not counted,
+    // skipped in a file, and no note to merge below on a verse.
+    void whiteSpaceIsNoNote()
+    {
+        const QString path =
+            smallDatabase(QStringLiteral("blank.mdb"), {QStringLiteral("\t "), QStringLiteral("\n\n "),
+                                                        QStringLiteral("real "), QStringLiteral(" \r\n\t\u3000")});
+        {
+            auto db = Database::open(path);
+            BookTable books;
+            books.readFrom(*db);
+            const QString file = m_dir.filePath(QStringLiteral("blank.json"));
+            const ExportResult exported = exportNotes(*db, books, file, Format::Json);
+            QVERIFY2(exported.error.isEmpty(), qPrintable(exported.error));
+            QCOMPARE(exported.count, 1);
+            QString error;
+            const std::optional<NotesFile> read = readFile(file, &error);
+            QVERIFY2(read, qPrintable(error));
+            QCOMPARE(int(read->notes.size()), 1);
+            QCOMPARE(read->notes[0].stored, QStringLiteral("real "));
+        }
+        auto db = Database::open(path);
+        const ImportPlan planned = plan(*db,
+                                        fileOf({{1, 1, 1, QStringLiteral("first ")},
+                                                {1, 1, 2, QStringLiteral("\n ")},
+                                                {1, 1, 3, QStringLiteral("\t\t")},
+                                                {62, 1, 1, QStringLiteral("  ")}}),
+                                        QStringLiteral("notes.json"));
+        QCOMPARE((QList<int>{planned.added, planned.identical, planned.different, planned.blank, planned.missing}),
+                 (QList<int>{1, 0, 0, 3, 0}));
+        QCOMPARE(planned.writes.size(), size_t(1));
+        apply(*db, planned);
+        QCOMPARE(storedNote(path, 2), QStringLiteral("first "));
+        QCOMPARE(storedNote(path, 3), QStringLiteral("\n\n "));
+        QCOMPARE(storedNote(path, 4), QStringLiteral("real "));
+    }
+
     void mergeRules_data()
     {
         QTest::addColumn<QString>("held"); // the Note of Genesis 1:1; "<null>" for Null
         QTest::addColumn<QStringList>("imported");
-        QTest::addColumn<QList<int>>("counts"); // added, identical, different
+        QTest::addColumn<QList<int>>("counts"); // added, identical, different, blank
         QTest::addColumn<QString>("result");    // the Note afterwards
         const QString sep = QStringLiteral("\n--- imported from notes.json ---\n");
-        QTest::newRow("no note") << "<null>" << QStringList{"a "} << QList<int>{1, 0, 0} << "a ";
-        QTest::newRow("empty note") << "" << QStringList{"a "} << QList<int>{1, 0, 0} << "a ";
-        QTest::newRow("an emptied box") << " " << QStringList{"a "} << QList<int>{1, 0, 0} << "a ";
-        QTest::newRow("kept as the file gives it") << "<null>" << QStringList{"a"} << QList<int>{1, 0, 0} << "a";
-        QTest::newRow("same note") << "a " << QStringList{"a "} << QList<int>{0, 1, 0} << "a ";
-        QTest::newRow("same text without the blank") << "a " << QStringList{"a"} << QList<int>{0, 1, 0} << "a ";
-        QTest::newRow("an emptied box imported") << "a " << QStringList{" "} << QList<int>{0, 1, 0} << "a ";
+        QTest::newRow("no note") << "<null>" << QStringList{"a "} << QList<int>{1, 0, 0, 0} << "a ";
+        QTest::newRow("empty note") << "" << QStringList{"a "} << QList<int>{1, 0, 0, 0} << "a ";
+        QTest::newRow("an emptied box") << " " << QStringList{"a "} << QList<int>{1, 0, 0, 0} << "a ";
+        QTest::newRow("kept as the file gives it") << "<null>" << QStringList{"a"} << QList<int>{1, 0, 0, 0} << "a";
+        QTest::newRow("same note") << "a " << QStringList{"a "} << QList<int>{0, 1, 0, 0} << "a ";
+        QTest::newRow("same text without the blank") << "a " << QStringList{"a"} << QList<int>{0, 1, 0, 0} << "a ";
+        QTest::newRow("an emptied box imported") << "a " << QStringList{" "} << QList<int>{0, 0, 0, 1} << "a ";
+        QTest::newRow("blanks imported") << "a " << QStringList{"\t\n "} << QList<int>{0, 0, 0, 1} << "a ";
+        QTest::newRow("a note of blanks only") << "\t\n " << QStringList{"a "} << QList<int>{1, 0, 0, 0} << "a ";
         QTest::newRow("another note goes below")
-            << "a\nb " << QStringList{"c "} << QList<int>{0, 0, 1} << "a\nb" + sep + "c ";
-        QTest::newRow("imported before") << "a" + sep + "c " << QStringList{"c "} << QList<int>{0, 1, 0}
+            << "a\nb " << QStringList{"c "} << QList<int>{0, 0, 1, 0} << "a\nb" + sep + "c ";
+        QTest::newRow("imported before") << "a" + sep + "c " << QStringList{"c "} << QList<int>{0, 1, 0, 0}
                                          << "a" + sep + "c ";
         QTest::newRow("imported before from another file")
-            << "a\n--- imported from old.json ---\nc " << QStringList{"c "} << QList<int>{0, 1, 0}
+            << "a\n--- imported from old.json ---\nc " << QStringList{"c "} << QList<int>{0, 1, 0, 0}
             << "a\n--- imported from old.json ---\nc ";
         QTest::newRow("twice the same in the file")
-            << "<null>" << QStringList{"a ", "a "} << QList<int>{1, 1, 0} << "a ";
+            << "<null>" << QStringList{"a ", "a "} << QList<int>{1, 1, 0, 0} << "a ";
         QTest::newRow("twice, different, in the file")
-            << "<null>" << QStringList{"a ", "b "} << QList<int>{1, 0, 1} << "a" + sep + "b ";
+            << "<null>" << QStringList{"a ", "b "} << QList<int>{1, 0, 1, 0} << "a" + sep + "b ";
         QTest::newRow("twice onto a note")
-            << "a " << QStringList{"b ", "b "} << QList<int>{0, 1, 1} << "a" + sep + "b ";
+            << "a " << QStringList{"b ", "b "} << QList<int>{0, 1, 1, 0} << "a" + sep + "b ";
     }
     void mergeRules()
     {
@@ -453,8 +604,9 @@ private Q_SLOTS:
         notes.push_back({2, 1, 1, QStringLiteral("no such book here ")});
         auto db = Database::open(path);
         const ImportPlan planned = plan(*db, fileOf(notes), QStringLiteral("notes.json"));
-        QCOMPARE((QList<int>{planned.added, planned.identical - 1, planned.different}), counts);
+        QCOMPARE((QList<int>{planned.added, planned.identical - 1, planned.different, planned.blank}), counts);
         QCOMPARE(planned.missing, 3);
+        QCOMPARE(planned.leftOut, (std::vector<std::array<int, 3>>{{1, 1, 4}, {1, 2, 1}, {2, 1, 1}}));
         const bool changes = result != held;
         QCOMPARE(planned.writes.size(), size_t(changes ? 1 : 0));
         apply(*db, planned);

@@ -5,6 +5,7 @@ is read from the database files and the exported file."""
 import json
 import os
 import shutil
+import stat
 import tempfile
 import unittest
 
@@ -46,6 +47,31 @@ class NotesExchangeTest(DesktopTest):
         wait_for(lambda: second.text("txtNote", "frmMain") == 'light, "day" & night', 10,
                  "the note box to show the imported note")
         self.assertFalse(second.message_boxes())
+
+    def test_import_of_a_named_pipe_is_refused(self):
+        folder = tempfile.mkdtemp(prefix="lectoria-notes-")
+        self.addCleanup(shutil.rmtree, folder, True)
+        pipe = os.path.join(folder, "notes.json")
+        os.mkfifo(pipe)
+
+        app = self.launch()
+        app.menu("alt+f", "i")  # File, Import Notes...
+        app.choose_file(pipe)
+        box = wait_for(lambda: [b for b in app.message_boxes() if "cannot be imported" in b.get("text", "")],
+                       30, "the message that the file cannot be imported")[0]
+        text = box["text"]
+        self.assertEqual(text, "The notes in notes.json cannot be imported; nothing was changed.\n\n"
+                               f"The file {pipe} cannot be read: it is not a regular file (it is a named pipe).")
+        # The window still answers: the message closes with Enter, and a note typed now is stored.
+        wid = wait_for(lambda: next((w for w, name in app.x_windows() if name.strip() == "Import Notes"), None),
+                       10, "the message's window")
+        app.desktop.xdotool("windowactivate", "--sync", wid)
+        app.key("Return")
+        wait_for(lambda: not app.message_boxes(), 10, "the message to close")
+        app.focus_control("txtNote", "frmMain")
+        app.type("still here")
+        wait_for(lambda: app.note(GENESIS_1_1) == "still here ", 10, "the note to be stored")
+        self.assertTrue(stat.S_ISFIFO(os.lstat(pipe).st_mode))
 
 
 if __name__ == "__main__":
