@@ -2,10 +2,13 @@
 #include "BenchSupport.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <vector>
 
 namespace {
 
@@ -94,6 +97,68 @@ void MemoryWithFirstPageShown(benchmark::State& state)
     state.SetLabel("memory (PSS) with the KJV open and the first page shown");
 }
 BENCHMARK(MemoryWithFirstPageShown)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The value in megabytes of the line of `output` that starts with `key` ("Pss:", "VmHWM:", in kB);
+// negative when there is none.
+double megabytesOf(const QByteArray& output, const QByteArray& key)
+{
+    for (const QByteArray& line : output.split('\n'))
+        if (line.startsWith(key)) {
+            bool ok = false;
+            const double kilobytes = line.mid(key.size()).trimmed().split(' ').value(0).toDouble(&ok);
+            return ok ? kilobytes / 1024.0 : -1;
+        }
+    return -1;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n == 0 ? 0 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// Lectoria's start against its floor, a bare Qt Widgets program that shows a window like the
+// first page (bench/floor_main.cpp), each iteration one run of each in turn in the same
+// environment: the time is Lectoria's (start to exit, as StartToFirstPageThenExit); the counters
+// give the floor's, the ratio of the two medians, and the peak resident size of each (VmHWM).
+void StartAgainstFloor(benchmark::State& state)
+{
+    ScratchHome scratch;
+    std::vector<double> own, floor, ownPeak, floorPeak;
+    const auto run = [&scratch](const QString& program, double& ms, double& peak) {
+        QProcess p;
+        p.setProcessEnvironment(scratch.env);
+        p.setWorkingDirectory(scratch.home.path());
+        QElapsedTimer timer;
+        timer.start();
+        p.start(program,
+                {program.endsWith(QStringLiteral("floor")) ? QStringLiteral("--memory") : QStringLiteral("--pss")});
+        const bool finished = p.waitForFinished(10000) && p.exitCode() == 0;
+        ms = double(timer.nsecsElapsed()) / 1e6;
+        peak = megabytesOf(p.readAllStandardOutput(), "VmHWM:");
+        return finished && peak > 0;
+    };
+    for (auto _ : state) {
+        double ms = 0, peak = 0, floorMs = 0, floorPeakMb = 0;
+        if (!run(QStringLiteral(LECTORIA_FLOOR), floorMs, floorPeakMb) ||
+            !run(QStringLiteral(LECTORIA_FIRSTPAGE), ms, peak)) {
+            state.SkipWithError("a program did not start and exit cleanly");
+            break;
+        }
+        state.SetIterationTime(ms / 1000.0);
+        own.push_back(ms);
+        floor.push_back(floorMs);
+        ownPeak.push_back(peak);
+        floorPeak.push_back(floorPeakMb);
+    }
+    state.counters["floor_ms"] = median(floor);
+    state.counters["ratio"] = median(floor) > 0 ? median(own) / median(floor) : 0;
+    state.counters["peak_MB"] = median(ownPeak);
+    state.counters["floor_peak_MB"] = median(floorPeak);
+    state.SetLabel("start to first page and exit, against the bare Qt floor (medians)");
+}
+BENCHMARK(StartAgainstFloor)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(15);
 
 } // namespace
 

@@ -1,7 +1,8 @@
 // Starts Lectoria as a user would, shows the first page and exits at once: the process that
 // bench_startup times from start to exit. With --pss (taken off before the program's own command
 // line is read) it first prints its proportional set size (the Pss line of
-// /proc/self/smaps_rollup) with the first page shown.
+// /proc/self/smaps_rollup) with the first page shown, and its peak resident size so far (the
+// VmHWM line of /proc/self/status).
 #include "app/ReaderSession.h"
 #include "main/CommandLine.h"
 #include "main/Startup.h"
@@ -40,11 +41,15 @@ int main(int argc, char* argv[])
     std::unique_ptr<frmMain> window(runStartup(session, command.databaseFile));
     QTimer::singleShot(0, &app, [reportPss] {
         if (reportPss) {
-            QFile smaps(QStringLiteral("/proc/self/smaps_rollup"));
-            if (smaps.open(QIODevice::ReadOnly))
-                for (const QByteArray& line : smaps.readAll().split('\n'))
-                    if (line.startsWith("Pss:"))
-                        fprintf(stdout, "%s\n", line.constData());
+            const auto print = [](const QString& file, const char* key) {
+                QFile f(file);
+                if (f.open(QIODevice::ReadOnly))
+                    for (const QByteArray& line : f.readAll().split('\n'))
+                        if (line.startsWith(key))
+                            fprintf(stdout, "%s\n", line.constData());
+            };
+            print(QStringLiteral("/proc/self/smaps_rollup"), "Pss:");
+            print(QStringLiteral("/proc/self/status"), "VmHWM:");
         }
         QCoreApplication::exit(0);
     });

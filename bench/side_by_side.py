@@ -35,8 +35,11 @@ def main():
                         name = b["name"].split("/")[0]
                         ms = b["real_time"] / {"ms": 1.0, "us": 1000.0, "ns": 1e6}[b["time_unit"]]
                         results.setdefault((name, tree), []).append(ms)
-                        if "PSS_MB" in b:
-                            results.setdefault((name + " PSS (MB)", tree), []).append(b["PSS_MB"])
+                        for counter, label in (("PSS_MB", "PSS (MB)"), ("peak_MB", "peak RSS (MB)"),
+                                               ("floor_ms", "floor (ms)"), ("floor_peak_MB", "floor peak RSS (MB)"),
+                                               ("ratio", "ratio to the floor")):
+                            if counter in b:
+                                results.setdefault((name + " " + label, tree), []).append(b[counter])
     def median(name, tree):
         # a benchmark that one of the builds does not have shows as a dash
         runs = results.get((name, tree))

@@ -11,6 +11,7 @@
 #include "output/StagingTable.h"
 #include "platform/Platform.h"
 #include "reader/frmMain.h"
+#include "store/Database.h"
 #include "store/StoreError.h"
 
 #include <QCoreApplication>
@@ -153,6 +154,22 @@ void LoadAllSettings()
     LocateDataPath();
 }
 
+namespace {
+// How long after a page of a newly opened database is shown the first search is made ready: time
+// enough for the page to be painted and a program that only shows it to end untouched.
+constexpr int kPrepareSearchAfterMs = 400;
+
+// Makes ready, on a thread of the store's, the folded texts of the verses and their words, so
+// that the reader's first find or query takes no longer than the next.
+void prepareFirstSearch(frmMain& window, ReaderSession& session)
+{
+    QTimer::singleShot(kPrepareSearchAfterMs, &window, [&session] {
+        if (Database* database = session.VerseDatabase())
+            database->prepareSearch(QStringLiteral("tblMain"), QStringLiteral("Body"));
+    });
+}
+} // namespace
+
 void FindHelpFile()
 {
     AppState& s = appState();
@@ -186,6 +203,7 @@ frmMain* runStartup(ReaderSession& session, const QString& databaseFile)
     // database has its own backups: backups made before that, in the folder of backups itself,
     // are first moved into the folders of the databases they came from. Another database read
     // later is backed up in the same way once its page has been shown.
+    prepareFirstSearch(*window, session);
     QTimer::singleShot(0, window, [&session] {
         Database* database = session.VerseDatabase();
         if (!database)
@@ -194,6 +212,7 @@ frmMain* runStartup(ReaderSession& session, const QString& databaseFile)
         backUpNotesIfDue(*database, NoteBackups::standardFolder(), QDateTime::currentDateTimeUtc());
     });
     QObject::connect(&session, &ReaderSession::databaseSwitched, window, [window, &session] {
+        prepareFirstSearch(*window, session);
         QTimer::singleShot(0, window, [&session] {
             if (Database* database = session.VerseDatabase())
                 backUpNotesIfDue(*database, NoteBackups::standardFolder(), QDateTime::currentDateTimeUtc());

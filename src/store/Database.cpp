@@ -12,6 +12,7 @@
 #include <numeric>
 #include <optional>
 #include <sqlite3.h>
+#include <system_error>
 
 namespace {
 
@@ -194,6 +195,7 @@ jet::Value coerce(const jet::Value& value, const QString& sqlType)
 
 TableData::~TableData()
 {
+    awaitFolding();
     sqlite3_finalize(insert);
     for (sqlite3_stmt* stmt : updates)
         sqlite3_finalize(stmt);
@@ -241,28 +243,66 @@ std::pair<const int*, const int*> TableData::ValueIndex::rowsOf(qint64 value) co
     return {base + (first - values.begin()), base + (last - values.begin())};
 }
 
+namespace {
+// The folded texts of the first `rows` cells of `cells`.
+std::unique_ptr<jet::FoldedColumn> foldedTexts(const jet::CellColumn& cells, int rows)
+{
+    auto made = std::make_unique<jet::FoldedColumn>();
+    // Folded text is as long as the UTF-8 in most scripts (ASCII alike), and a row ends in one
+    // byte.
+    made->reserve(std::size_t(rows), cells.textBytes() + std::size_t(rows));
+    for (int i = 0; i < rows; ++i) {
+        switch (cells.kind(i)) {
+        case jet::Value::Kind::Null: made->appendNull(); break;
+        case jet::Value::Kind::Integer: made->appendInteger(cells.integer(i)); break;
+        case jet::Value::Kind::Text: made->appendText(cells.utf8(i)); break;
+        }
+    }
+    made->shrinkToFit();
+    return made;
+}
+} // namespace
+
 const jet::FoldedColumn& TableData::foldedColumn(int column)
 {
+    awaitFolding();
     foldedColumns.resize(schema.columns.size());
     std::unique_ptr<jet::FoldedColumn>& folded = foldedColumns[std::size_t(column)];
-    if (!folded) {
-        auto made = std::make_unique<jet::FoldedColumn>();
-        const jet::CellColumn& cells = columns[std::size_t(column)];
-        // Folded text is as long as the UTF-8 in most scripts (ASCII alike), and a row ends in one
-        // byte.
-        const auto rows = std::size_t(rowCount());
-        made->reserve(rows, cells.textBytes() + rows);
-        for (int i = 0; i < rowCount(); ++i) {
-            switch (cells.kind(i)) {
-            case jet::Value::Kind::Null: made->appendNull(); break;
-            case jet::Value::Kind::Integer: made->appendInteger(cells.integer(i)); break;
-            case jet::Value::Kind::Text: made->appendText(cells.utf8(i)); break;
-            }
-        }
-        made->shrinkToFit();
-        folded = std::move(made);
-    }
+    if (!folded)
+        folded = foldedTexts(columns[std::size_t(column)], rowCount());
     return *folded;
+}
+
+void TableData::prepareFolded(int column)
+{
+    awaitFolding();
+    if (std::size_t(column) < foldedColumns.size() && foldedColumns[std::size_t(column)])
+        return;
+    try {
+        folding.made = std::async(std::launch::async, [&cells = columns[std::size_t(column)], rows = rowCount()] {
+            std::unique_ptr<jet::FoldedColumn> made = foldedTexts(cells, rows);
+            made->prepareWords();
+            return made;
+        });
+        folding.column = column;
+    } catch (const std::system_error&) {
+        // no thread to be had: the first search makes them
+    }
+}
+
+void TableData::awaitFolding(int column)
+{
+    if (folding.column < 0 || (column >= 0 && column != folding.column))
+        return;
+    const int folded = folding.column;
+    folding.column = -1;
+    try {
+        std::unique_ptr<jet::FoldedColumn> made = folding.made.get();
+        foldedColumns.resize(schema.columns.size());
+        foldedColumns[std::size_t(folded)] = std::move(made);
+    } catch (const std::exception&) {
+        // out of memory on that thread: the first search tries again and reports it
+    }
 }
 
 void TableData::dropFolded(int column)
@@ -562,6 +602,7 @@ void DatabaseData::writeCell(TableData& table, int rowIndex, int column, const j
 {
     beforeWrite();
     const jet::Value stored = updateCell(table, rowIndex, column, value);
+    table.awaitFolding(column);
     table.columns[std::size_t(column)].set(rowIndex, stored);
     table.valueIndexes.erase(column);
     table.dropFolded(column);
@@ -616,6 +657,7 @@ int DatabaseData::appendRow(TableData& table, const std::vector<jet::Value>& val
         stored[table.keyColumn] = jet::Value::fromInteger(rowid);
     // Rows are added at the end, where SQLite gives them a key above every other; recordsets
     // hold row indexes, so the rows already in memory never move.
+    table.awaitFolding();
     for (int c = 0; c < columns; ++c)
         table.columns[std::size_t(c)].append(stored[std::size_t(c)]);
     table.rowids.push_back(rowid);
@@ -624,6 +666,14 @@ int DatabaseData::appendRow(TableData& table, const std::vector<jet::Value>& val
             table.foldedColumns[c]->append(stored[c]);
     table.valueIndexes.clear();
     return table.rowCount() - 1;
+}
+
+void Database::prepareSearch(const QString& table, const QString& column)
+{
+    TableData* t = m_data->table(table);
+    const int index = t ? t->schema.indexOf(column) : -1;
+    if (index >= 0)
+        t->prepareFolded(index);
 }
 
 Database::Database(std::shared_ptr<DatabaseData> data)

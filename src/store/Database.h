@@ -49,6 +49,13 @@ public:
     // stays beside the file and is applied when the file is next opened.
     void leaveClean();
 
+    // Makes ready on a thread of its own what the first search in `column` of `table` needs (the
+    // column's folded texts and their words), so that it takes no longer than the next ones; for
+    // a reader who has just been shown a page. A search, or a write to that column, that comes
+    // before it is done waits for it; a write to another column does not. Nothing happens for a
+    // table or column that does not exist.
+    void prepareSearch(const QString& table, const QString& column);
+
     // Runs a CREATE TABLE statement of the dialect.
     void execute(const QString& statement);
 

@@ -77,6 +77,7 @@ jet::Value Database::readCell(const QString& table, qint64 key, int column)
         m_data->fail(doing);
     jet::CellColumn& held = cell.table->columns[std::size_t(column)];
     if (!held.holds(cell.rowIndex, value)) {
+        cell.table->awaitFolding(column);
         held.set(cell.rowIndex, value);
         cell.table->valueIndexes.erase(column);
         cell.table->dropFolded(column);
@@ -111,6 +112,7 @@ void Database::writeCells(const QString& table, int column, const std::vector<st
             sqlite3_exec(m_data->handle, "ROLLBACK", nullptr, nullptr, nullptr);
         throw;
     }
+    cells.front().table->awaitFolding(column);
     for (size_t i = 0; i < values.size(); ++i)
         cells[i].table->columns[std::size_t(column)].set(cells[i].rowIndex, stored[i]);
     cells.front().table->valueIndexes.erase(column);

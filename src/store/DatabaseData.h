@@ -9,6 +9,7 @@
 #include "store/jet/Value.h"
 
 #include <QString>
+#include <future>
 #include <memory>
 #include <optional>
 #include <unordered_map>
@@ -57,6 +58,19 @@ struct TableData
     std::vector<std::unique_ptr<jet::FoldedColumn>> foldedColumns;
     const jet::FoldedColumn& foldedColumn(int column);
     void dropFolded(int column);
+    // The folded texts of one column, with their words, being made on a thread of their own
+    // (prepareFolded). That thread reads the column's cells and nothing else of the table;
+    // foldedColumn (of any column) first waits for it and takes what it made, and so must every
+    // change of that column's cells, and every row added (awaitFolding).
+    struct Folding
+    {
+        int column = -1;
+        std::future<std::unique_ptr<jet::FoldedColumn>> made;
+    };
+    Folding folding;
+    void prepareFolded(int column);
+    // Waits for the folding of `column` (of any column for -1), if one runs, and keeps its result.
+    void awaitFolding(int column = -1);
 
     sqlite3_stmt* insert = nullptr;     // prepared on first use
     std::vector<sqlite3_stmt*> updates; // one per column, prepared on first use

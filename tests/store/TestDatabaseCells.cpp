@@ -323,6 +323,68 @@ private Q_SLOTS:
         QCOMPARE(m_db->readCell(QStringLiteral("tblMain"), 2, 5).text, expected2);
         QCOMPARE(m_db->readCell(QStringLiteral("tblMain"), 3, 5).text, QStringLiteral("a note"));
     }
+
+    // The first search made ready on a thread of its own while the reader reads: its finds and
+    // queries are those of a database that never did, whatever is written meanwhile.
+    void searchMadeReadyFindsTheSame_data()
+    {
+        QTest::addColumn<QString>("meanwhile"); // "", "note", "text", "texts"
+        QTest::newRow("nothing written") << "";
+        QTest::newRow("notes written") << "note";
+        QTest::newRow("a verse's text written") << "text";
+        QTest::newRow("verses' texts written at once") << "texts";
+    }
+    void searchMadeReadyFindsTheSame()
+    {
+        QFETCH(QString, meanwhile);
+        // Large enough (about 1 MB of text) that its searches go through the column's words.
+        const QString path = m_dir.filePath(QStringLiteral("ready.mdb"));
+        QFile::remove(path);
+        sqlite3* created = nullptr;
+        QCOMPARE(sqlite3_open(QFile::encodeName(path).constData(), &created), SQLITE_OK);
+        QCOMPARE(
+            sqlite3_exec(created,
+                         "CREATE TABLE tblMain (ID INTEGER PRIMARY KEY, Body TEXT, Note TEXT);"
+                         "WITH RECURSIVE r(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM r WHERE i < 20000) "
+                         "INSERT INTO tblMain SELECT i, 'Verse ' || i || ' of the Lord, '"
+                         "  || CASE i % 7 WHEN 0 THEN 'Loving ' ELSE 'kind ' END || hex(randomblob(8)), NULL FROM r;",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+        sqlite3_close(created);
+        const auto found = [](Database& db, const QString& criterion) {
+            std::vector<qint64> ids;
+            auto rs = db.openRecordset(QStringLiteral("SELECT * FROM tblMain WHERE ") + criterion);
+            for (; !rs->eof(); rs->moveNext())
+                ids.push_back(rs->field(0).integer);
+            auto table = db.openRecordset(QStringLiteral("tblMain"));
+            table->findFirst(criterion);
+            ids.push_back(table->noMatch() ? -1 : table->field(0).integer);
+            table->moveLast();
+            table->findPrevious(criterion);
+            ids.push_back(table->noMatch() ? -1 : table->field(0).integer);
+            return ids;
+        };
+        auto ready = Database::open(path);
+        ready->prepareSearch(QStringLiteral("tblMain"), QStringLiteral("Body"));
+        const auto text = [](const char* t) { return jet::Value::fromText(QString::fromLatin1(t)); };
+        if (meanwhile == QLatin1String("note"))
+            for (qint64 id = 1; id <= 50; ++id)
+                ready->writeCell(QStringLiteral("tblMain"), id, 2, text("loving note"));
+        if (meanwhile == QLatin1String("text"))
+            ready->writeCell(QStringLiteral("tblMain"), 20000, 1, text("Now lovingkindness"));
+        if (meanwhile == QLatin1String("texts"))
+            ready->writeCells(QStringLiteral("tblMain"), 1, {{3, text("lovingkindness")}, {5, text("Loving")}});
+        auto plain = Database::open(path);
+        for (const QString& criterion :
+             {QStringLiteral("Body like '*loving*'"), QStringLiteral("Body like '*ord, kind*'"),
+              QStringLiteral("Body like '*verse 1999*'"), QStringLiteral("Body like '*lovingkindness*'"),
+              QStringLiteral("Note like '*loving*'")}) {
+            const auto expected = found(*plain, criterion);
+            QCOMPARE(found(*ready, criterion), expected);
+        }
+        QCOMPARE(found(*ready, QStringLiteral("Body like '*lovingkindness*'")).size(),
+                 std::size_t(meanwhile.startsWith(QLatin1String("text")) ? 3 : 2));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestDatabaseCells)

@@ -599,6 +599,12 @@ bool FoldedColumn::searchesByWords(std::string_view needle) const
     return m_bytes.size() >= kWordsFromBytes && !needle.empty() && std::all_of(needle.begin(), needle.end(), wordByte);
 }
 
+void FoldedColumn::prepareWords() const
+{
+    if (m_bytes.size() >= kWordsFromBytes)
+        words();
+}
+
 const WordIndex& FoldedColumn::words() const
 {
     const std::lock_guard<std::mutex> locked(m_words->lock);

@@ -74,6 +74,9 @@ public:
     // a needle of word bytes in a column large enough that its words pay for themselves. The
     // words are gathered at the first such search, and again after a row is added.
     bool searchesByWords(std::string_view needle) const;
+    // Gathers the column's words now, if searches by words would use them, rather than at the
+    // first such search.
+    void prepareWords() const;
     // The texts of all rows, each followed by its row end.
     const char* data() const { return m_bytes.data(); }
     // The size of the texts of the rows before `row`: where the texts of rows [0, row) end.
