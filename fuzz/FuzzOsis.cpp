@@ -25,26 +25,28 @@
 
 namespace {
 
-const char* const BookNames[] = {
-    "Gen", "Exod", "Lev", "Num", "Deut", "Josh", "Judg", "Ruth", "1Sam", "2Sam", "1Kgs", "2Kgs", "1Chr", "2Chr",
-    "Ezra", "Neh", "Esth", "Job", "Ps", "Prov", "Eccl", "Song", "Isa", "Jer", "Lam", "Ezek", "Dan", "Hos",
-    "Joel", "Amos", "Obad", "Jonah", "Mic", "Nah", "Hab", "Zeph", "Hag", "Zech", "Mal", "Matt", "Mark", "Luke",
-    "John", "Acts", "Rom", "1Cor", "2Cor", "Gal", "Eph", "Phil", "Col", "1Thess", "2Thess", "1Tim", "2Tim", "Titus",
-    "Phlm", "Heb", "Jas", "1Pet", "2Pet", "1John", "2John", "3John", "Jude", "Rev"};
+const char* const BookNames[] = {"Gen",  "Exod",   "Lev",    "Num",   "Deut", "Josh",  "Judg", "Ruth", "1Sam", "2Sam",
+                                 "1Kgs", "2Kgs",   "1Chr",   "2Chr",  "Ezra", "Neh",   "Esth", "Job",  "Ps",   "Prov",
+                                 "Eccl", "Song",   "Isa",    "Jer",   "Lam",  "Ezek",  "Dan",  "Hos",  "Joel", "Amos",
+                                 "Obad", "Jonah",  "Mic",    "Nah",   "Hab",  "Zeph",  "Hag",  "Zech", "Mal",  "Matt",
+                                 "Mark", "Luke",   "John",   "Acts",  "Rom",  "1Cor",  "2Cor", "Gal",  "Eph",  "Phil",
+                                 "Col",  "1Thess", "2Thess", "1Tim",  "2Tim", "Titus", "Phlm", "Heb",  "Jas",  "1Pet",
+                                 "2Pet", "1John",  "2John",  "3John", "Jude", "Rev"};
 
 // Words of verse text as written in the markup, and as they read.
-const char* const Words[][2] = {{"In", "In"},           {"the", "the"},         {"beginning", "beginning"},
-                                {"Se\xC3\xB1or", "Se\xC3\xB1or"}, {"A&amp;B", "A&B"}, {"&lt;x&gt;", "<x>"},
-                                {"&#8217;s", "\xE2\x80\x99s"}, {"1:2", "1:2"},     {"\"q\"", "\"q\""}};
+const char* const Words[][2] = {
+    {"In", "In"},       {"the", "the"},       {"beginning", "beginning"},    {"Se\xC3\xB1or", "Se\xC3\xB1or"},
+    {"A&amp;B", "A&B"}, {"&lt;x&gt;", "<x>"}, {"&#8217;s", "\xE2\x80\x99s"}, {"1:2", "1:2"},
+    {"\"q\"", "\"q\""}};
 
 // Markup that holds no verse text, between verses.
-const char* const Between[] = {"<p>Zqx</p>", "<title>Zqx</title>", "<div type='introduction'><p>Zqx</p></div>",
-                               "<note>Zqx</note>", " Zqx ", "<lg><l>Zqx</l></lg>"};
+const char* const Between[] = {
+    "<p>Zqx</p>", "<title>Zqx</title>", "<div type='introduction'><p>Zqx</p></div>", "<note>Zqx</note>",
+    " Zqx ",      "<lg><l>Zqx</l></lg>"};
 
 // Markup inside a verse, after its text, that ends it or holds no verse text.
-const char* const Inside[] = {"<note>Zqx</note>", "<title>Zqx</title>",
-                              "<chapter eID='c'/>Zqx", "<div eID='b' type='book'/> Zqx",
-                              "<div sID='g' type='glossary'/><p>Zqx</p>"};
+const char* const Inside[] = {"<note>Zqx</note>", "<title>Zqx</title>", "<chapter eID='c'/>Zqx",
+                              "<div eID='b' type='book'/> Zqx", "<div sID='g' type='glossary'/><p>Zqx</p>"};
 
 [[noreturn]] void fault()
 {
@@ -63,8 +65,8 @@ void checkVerses(const ImportedBible& bible)
 {
     for (qsizetype i = 0; i < bible.verses.size(); ++i) {
         const VerseLine& v = bible.verses.at(i);
-        if (v.book < 1 || v.book > 66 || v.chapter < 1 || v.chapter > MaxChapter || v.verse < 1 ||
-            v.verse > MaxVerse || v.body.isEmpty() || cleanVerseText(v.body) != v.body) {
+        if (v.book < 1 || v.book > 66 || v.chapter < 1 || v.chapter > MaxChapter || v.verse < 1 || v.verse > MaxVerse ||
+            v.body.isEmpty() || cleanVerseText(v.body) != v.body) {
             fault();
         }
         if (i > 0) {
