@@ -445,7 +445,25 @@ class Run:
         self.app.click("txtNote", "frmMain", button=3)
         wait_for(lambda: any(w["class"] == "QMenu" and w["visible"] for w in self.app.windows()), 10, "the pop-up menu")
         self.app.key(key)
-        wait_for(lambda: not any(w["class"] == "QMenu" for w in self.app.windows()), 10, "the pop-up menu to close")
+        closed = lambda: not any(w["class"] == "QMenu" for w in self.app.windows())
+        if not holds_for(lambda: not closed(), 0.5) is False:
+            self.app.key("Escape")  # the item is off (Paste with nothing to paste)
+        wait_for(closed, 10, "the pop-up menu to close")
+
+    def dismiss(self, name, button=None):
+        """Closes the window `name` if it still shows: activates it and clicks `button` or
+        presses Escape."""
+        if not self.app.window(name, visible=True):
+            return
+        wid = self.app.x_window_of(name)
+        if wid:
+            self.desktop.run(["xdotool", "windowactivate", "--sync", wid], check=False)
+        wait_for(lambda: self.state()["active"] == name, 10, f"{name} to be active")
+        if button:
+            self.app.click(button, name)
+        else:
+            self.app.key("Escape")
+        self.wait_closed(name)
 
     def close_box(self, name):
         """Clicks the close button at the right of the window's title bar."""
@@ -634,9 +652,7 @@ class Run:
             self.app.click("cmdQuery2", "frmQuery")
         self.settle_messages()
         self.wait_quiet()
-        if self.app.window("frmQuery", visible=True):
-            self.app.click("cmdQuery2", "frmQuery")
-            self.wait_closed("frmQuery")
+        self.dismiss("frmQuery", "cmdQuery2")
 
     def act_unquery(self, a):
         self.activate_main()
@@ -661,12 +677,10 @@ class Run:
         self.app.focus_control("txtFind0", "frmHolyTextFind")
         self.app.key("ctrl+a", "BackSpace")
         self.type(a["text"])
-        self.app.click("cmdHolyTextFind0" if a["ok"] else "cmdHolyTextFind3", "frmHolyTextFind")
+        self.app.click("cmdHolyTextFind0" if a["ok"] else "cmdHolyTextFind1", "frmHolyTextFind")
         self.settle_messages()
         self.wait_quiet()
-        if self.app.window("frmHolyTextFind", visible=True):
-            self.app.key("Escape")
-            self.wait_closed("frmHolyTextFind")
+        self.dismiss("frmHolyTextFind", "cmdHolyTextFind1")
 
     def act_index(self, a):
         self.activate_main()
@@ -698,9 +712,7 @@ class Run:
         self.app.key("Return")
         self.settle_messages()
         self.wait_quiet()
-        if self.app.window("frmNoteSearch", visible=True):
-            self.app.key("Escape")
-            self.wait_closed("frmNoteSearch")
+        self.dismiss("frmNoteSearch", "cmdNoteSearch1")
 
     def act_locator(self, a):
         self.activate_main()
@@ -710,9 +722,7 @@ class Run:
         self.app.click(f"optBook{a['book']}", "frmChapterVerse", dx=7)
         self.app.click("cmdChoice0" if a["ok"] else "cmdChoice1", "frmChapterVerse")
         self.settle_messages()
-        if self.app.window("frmChapterVerse", visible=True):
-            self.app.click("cmdChoice1", "frmChapterVerse")
-        self.wait_closed("frmChapterVerse")
+        self.dismiss("frmChapterVerse", "cmdChoice1")
 
     def act_goto(self, a):
         self.activate_main()
@@ -725,11 +735,7 @@ class Run:
         self.app.key("Return")
         time.sleep(0.2)
         self.settle_messages()
-        if self.app.window("frmGoToReference", visible=True):
-            self.desktop.run(["xdotool", "windowactivate", "--sync", self.app.x_window_of("frmGoToReference")],
-                             check=False)
-            self.app.key("Escape")
-            self.wait_closed("frmGoToReference")
+        self.dismiss("frmGoToReference")
 
     def act_my_notes(self, a):
         self.activate_main()
@@ -743,10 +749,8 @@ class Run:
         if a["go"]:
             self.app.key("Return")
             self.settle_messages()
-        if a["close"] and self.app.window("frmMyNotes", visible=True):
-            self.desktop.run(["xdotool", "windowactivate", "--sync", self.app.x_window_of("frmMyNotes")], check=False)
-            self.app.key("Escape")
-            self.wait_closed("frmMyNotes")
+        if a["close"]:
+            self.dismiss("frmMyNotes")
 
     def act_back_forward(self, a):
         self.activate_main()
@@ -839,9 +843,7 @@ class Run:
         self.app.click("cmdRestore", "frmRestoreNotes")
         time.sleep(0.3)
         self.settle_messages()
-        if self.app.window("frmRestoreNotes", visible=True):
-            self.app.click("cmdClose", "frmRestoreNotes")
-            self.wait_closed("frmRestoreNotes")
+        self.dismiss("frmRestoreNotes", "cmdClose")
         # The notes of a backup replace the notes: the model takes them from the file, and the
         # other files must not change (checked next).
         self.notes[db] = self.stored_notes(self.app.data + "/" + db)
@@ -910,11 +912,17 @@ class Run:
 
     def act_exit_restart(self, a):
         self.activate_main()
+        db, ref = self.current_database(), self.current_reference()
         self.app.key("ctrl+x")
         self.wait_exit()
         self.check_files()
         self.check_integrity()
         self.restart()
+        # A start reads the translation read at the close, at the page of the close.
+        state = self.state()
+        if (self.current_database(state), self.current_reference(state)) != (db, ref):
+            raise Failure("restart", f"closed at {db} {ref}, started at {self.current_database(state)} "
+                                     f"{self.current_reference(state)}")
 
     def act_kill_restart(self, a):
         self.app.kill()
