@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs the random reader (tests/e2e/soak.py) on an Xvfb desktop for MINUTES minutes, with SEED or
 # a fresh seed, after building what it needs. A failure prints the replay command and a shortened
-# list of actions that still fails.
+# list of actions that still fails; after a failure it goes on in a fresh program until the time is up.
 #   scripts/soak.sh MINUTES [SEED]
 set -euo pipefail
 if [ $# -lt 1 ] || [ $# -gt 2 ]; then
@@ -21,4 +21,4 @@ fi
 cd "$root/tests/e2e"
 LECTORIA_BIN="$build/lectoria" LECTORIA_BIBLE_DB="$build/bible.mdb" LECTORIA_SOURCE_DIR="$root" \
   LECTORIA_E2E_ARTIFACTS="$build/e2e-artifacts" PYTHONDONTWRITEBYTECODE=1 \
-  exec python3 soak.py --minutes "$1" "${seed[@]}"
+  exec python3 soak.py --minutes "$1" --keep-going "${seed[@]}"

@@ -25,6 +25,7 @@ PRAGMA integrity_check.
 import argparse
 import json
 import os
+import signal
 import random
 import re
 import shutil
@@ -40,7 +41,7 @@ from desktop import ARTIFACTS, BIN, SOURCE_DIR, Desktop, Lectoria, Timeout, hold
 IMPORTER = os.path.join(os.path.dirname(BIN), "tools", "lectoria-import") if BIN else ""
 MEMORY_BOUND_KB = 900 * 1024   # resident and proportional set size of the program
 ANSWER_BOUND_S = 8             # the probe must answer within this, or the program hangs
-EXPECTED_WINDOWS = {"frmMain", "frmMyNotes", "frmHelp", "HelpViewer"}
+EXPECTED_WINDOWS = {"frmMain", "frmMyNotes", "frmHelp", "helpViewer"}
 
 WORDS = ["God", "love", "faith", "light", "LORD", "water", "zzqx", "the", "and", "it's", '"said"',
          "a%b", "x_y", "shepherd", "Jesus", "o'er"]
@@ -141,7 +142,7 @@ def generate(rng):
     elif name == "help":
         a["how"] = rng.choice(["escape", "close_box"])
     elif name == "close_box":
-        a["which"] = rng.choice(["frmMyNotes", "frmHelp", "HelpViewer", "frmMain"])
+        a["which"] = rng.choice(["frmMyNotes", "frmHelp", "helpViewer", "frmMain"])
     return a
 
 
@@ -881,7 +882,7 @@ class Run:
         self.app.key("alt+h", "c")
         time.sleep(0.3)
         self.settle_messages()
-        for name in ("HelpViewer", "frmHelp"):
+        for name in ("helpViewer", "frmHelp"):
             if self.app.window(name, visible=True):
                 if a["how"] == "close_box":
                     self.close_box(name)
@@ -1051,6 +1052,32 @@ def shorten(actions, kind, bibles, budget_s, log=print):
     return current
 
 
+def out_dir():
+    path = ARTIFACTS or tempfile.gettempdir()
+    os.makedirs(path, exist_ok=True)
+    return path
+
+
+def replay_command():
+    here = os.path.dirname(os.path.abspath(__file__))
+    return f"cd {here} && LECTORIA_BIN={BIN} LECTORIA_BIBLE_DB={os.environ.get('LECTORIA_BIBLE_DB', '')} " \
+           f"LECTORIA_SOURCE_DIR={SOURCE_DIR} python3 soak.py"
+
+
+def report_failure(done, failure, seed, number, total):
+    """Prints a failure, the last actions and the commands that replay it."""
+    print(f"soak: FAILED at action {len(done)} of this program ({total} in all): {failure}", flush=True)
+    print("soak: the last actions:")
+    for i, a in enumerate(done[-8:], len(done) - min(len(done), 8) + 1):
+        print(f"  {i:5d} {json.dumps(a)}")
+    path = os.path.join(out_dir(), f"soak-{seed or 'replay'}-{number}-actions.json")
+    with open(path, "w") as f:
+        json.dump(done, f)
+    if seed is not None and number == 1:
+        print(f"soak: replay: {replay_command()} --seed {seed} --actions {len(done)}")
+    print(f"soak: replay: {replay_command()} --replay {path}", flush=True)
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--minutes", type=float, default=3)
@@ -1058,14 +1085,17 @@ def main():
     parser.add_argument("--actions", type=int, help="perform this many actions of the seed and stop")
     parser.add_argument("--replay", help="a JSON file of actions to perform")
     parser.add_argument("--shrink-minutes", type=float, default=10)
+    parser.add_argument("--keep-going", action="store_true",
+                        help="after a failure go on in a fresh program until the time is up")
     args = parser.parse_args()
     if not BIN or not os.path.exists(BIN):
         print("soak: LECTORIA_BIN is not set", file=sys.stderr)
         return 2
+    # Ended from outside (CTest's timeout): the desktops and programs are stopped on the way out.
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(3))
     cache = tempfile.mkdtemp(prefix="lectoria-soak-bibles-")
     try:
         bibles = make_bibles(cache)
-        here = os.path.dirname(os.path.abspath(__file__))
         if args.replay:
             with open(args.replay) as f:
                 actions = json.load(f)
@@ -1081,37 +1111,42 @@ def main():
                 stream = (a for a, _ in zip(stream, range(args.actions)))
             deadline = None if args.actions else time.monotonic() + args.minutes * 60
         started = time.monotonic()
-        done, counts, failure = execute(stream, bibles, deadline, log=lambda s: print(s, flush=True))
+        totals = {}
+        failures = []  # (the actions since the program started, the failure)
+        while True:
+            done, counts, failure = execute(stream, bibles, deadline, log=lambda s: print(s, flush=True))
+            for k, v in counts.items():
+                totals[k] = totals.get(k, 0) + v
+            if failure:
+                failures.append((done, failure))
+                report_failure(done, failure, seed, len(failures), totals.get("actions", 0))
+            if not failure or not args.keep_going or args.replay or \
+                    (deadline and time.monotonic() > deadline):
+                break
+            print("soak: going on in a fresh program", flush=True)
         took = time.monotonic() - started
-        print(f"soak: {counts.get('actions', 0)} actions, {counts.get('restarts', 0)} restarts, "
-              f"{counts.get('kills', 0)} kills, {counts.get('checks', 0)} checks, "
-              f"{counts.get('messages', 0)} messages in {took:.0f} s; "
-              f"{'1 failure' if failure else 'no failure'}", flush=True)
-        if not failure:
+        print(f"soak: {totals.get('actions', 0)} actions, {totals.get('restarts', 0)} restarts, "
+              f"{totals.get('kills', 0)} kills, {totals.get('checks', 0)} checks, "
+              f"{totals.get('messages', 0)} messages in {took:.0f} s; {len(failures)} failures"
+              + (f" ({', '.join(f.kind for _, f in failures)})" if failures else ""), flush=True)
+        if not failures:
             return 0
-        print(f"soak: FAILED after action {len(done)}: {failure}", flush=True)
-        print("soak: the last actions:")
-        for i, a in enumerate(done[-8:], len(done) - min(len(done), 8) + 1):
-            print(f"  {i:5d} {json.dumps(a)}")
-        env = f"LECTORIA_BIN={BIN} LECTORIA_BIBLE_DB={os.environ.get('LECTORIA_BIBLE_DB', '')} " \
-              f"LECTORIA_SOURCE_DIR={SOURCE_DIR}"
-        if seed is not None:
-            print(f"soak: replay: cd {here} && {env} python3 soak.py --seed {seed} --actions {len(done)}")
-        out_dir = ARTIFACTS or tempfile.gettempdir()
-        os.makedirs(out_dir, exist_ok=True)
-        full = os.path.join(out_dir, f"soak-{seed or 'replay'}-actions.json")
-        with open(full, "w") as f:
-            json.dump(done, f)
-        if args.shrink_minutes > 0 and len(done) > 1:
-            print(f"soak: shortening {len(done)} actions (at most {args.shrink_minutes:g} minutes)...", flush=True)
-            short = shorten(done, failure.kind, bibles, args.shrink_minutes * 60)
-            path = os.path.join(out_dir, f"soak-{seed or 'replay'}-short.json")
-            with open(path, "w") as f:
-                json.dump(short, f, indent=0)
-            print(f"soak: {len(short)} actions still fail ({failure.kind}):")
-            for a in short:
-                print(f"  {json.dumps(a)}")
-            print(f"soak: replay: cd {here} && {env} python3 soak.py --replay {path}")
+        if args.shrink_minutes > 0:
+            shrunk = set()
+            for n, (done, failure) in enumerate(failures, 1):
+                if failure.kind in shrunk or len(done) < 2:
+                    continue
+                shrunk.add(failure.kind)
+                print(f"soak: shortening the {len(done)} actions of failure {n} (at most {args.shrink_minutes:g} "
+                      "minutes)...", flush=True)
+                short = shorten(done, failure.kind, bibles, args.shrink_minutes * 60)
+                path = os.path.join(out_dir(), f"soak-{seed or 'replay'}-{n}-short.json")
+                with open(path, "w") as f:
+                    json.dump(short, f, indent=0)
+                print(f"soak: {len(short)} actions still fail ({failure.kind}):")
+                for a in short:
+                    print(f"  {json.dumps(a)}")
+                print(f"soak: replay: {replay_command()} --replay {path}", flush=True)
         return 1
     finally:
         shutil.rmtree(cache, ignore_errors=True)
