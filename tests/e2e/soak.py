@@ -884,6 +884,8 @@ class Run:
         self.settle_messages()
         for name in ("helpViewer", "frmHelp"):
             if self.app.window(name, visible=True):
+                if name == "helpViewer" and a["how"] != "close_box":
+                    continue  # a window of its own, with no Escape: it may stay open
                 if a["how"] == "close_box":
                     self.close_box(name)
                 else:
