@@ -48,6 +48,9 @@ WORDS = ["God", "love", "faith", "light", "LORD", "water", "zzqx", "the", "and",
 REFERENCES = ["John 3:16", "jn 3.16", "Ps 23", "1 Cor 13", "Gen 1:1", "rev22:21", "Song of Solomon 2:1",
               "John I 1:1", "Tob 1:1", "John 22:1", "Jude 2:1", "Ps 151", "Xyz 1:1", "J 1:1", "Ju 1",
               "1:1", "'", '"', "Matt 5:3-9", "Gen 50:27", "Mark 16:20"]
+GOTO_TARGETS = {"John 3:16": "John 3:16", "jn 3.16": "John 3:16", "Gen 1:1": "Genesis 1:1",
+                "rev22:21": "Revelation 22:21", "Song of Solomon 2:1": "Song of Solomon 2:1",
+                "Mark 16:20": "Mark 16:20"}
 NOTE_PIECES = ["hi", " ", "amen", "it's", '"q"', "a&b", "x\ny", "1:2", "%", "__", "ok", "Note ", "--"]
 # Typed with xdotool, a letter beyond the keyboard's map is sometimes lost on Xvfb: such letters
 # come through the clipboard instead.
@@ -169,6 +172,7 @@ class Run:
             shutil.copyfile(os.path.join(bibles_cache, name), os.path.join(bibles, name))
         self.notes = {}          # database file name -> {reference: stored note}
         self.exported = None     # (path, the file's notes by reference)
+        self.ever = {}           # database file name -> every (reference, note) it has held
         self.history = []        # what the box held since it was last filled, for undo and redo
         self.history_ref = None
         self.counts = {"actions": 0, "restarts": 0, "kills": 0, "checks": 0, "messages": 0}
@@ -243,10 +247,10 @@ class Run:
     def settle_messages(self):
         """Closes the message boxes that an action left (each a clear message to the user); a
         box that keeps coming back is a failure."""
-        for _ in range(6):
+        for handled in range(6):
             boxes = [w for w in self.state()["windows"] if w["visible"] and w["class"] == "QMessageBox"]
             if not boxes:
-                return
+                return handled
             self.counts["messages"] += 1
             self.log(f"    message: {boxes[0].get('text', '')[:100]!r}")
             self.press_default(boxes[0])
@@ -423,6 +427,7 @@ class Run:
             notes.pop(ref, None)
         else:
             notes[ref] = box + " "
+            self.ever.setdefault(db, set()).add((ref, box + " "))
         if self.history_ref != (db, ref):
             self.history_ref = (db, ref)
             self.history = []
@@ -685,6 +690,7 @@ class Run:
 
     def act_index(self, a):
         self.activate_main()
+        page = self.current_reference()
         self.app.key("ctrl+i")
         wait_for(lambda: self.app.window("frmIndex", visible=True) and not self.app.window("frmWorking", visible=True)
                  and self.app.control("lstIndex", "frmIndex")["count"] > 0, 60, "the index")
@@ -701,6 +707,8 @@ class Run:
         self.settle_messages()
         wait_for(lambda: self.app.window("frmMain", visible=True) and not self.app.window("frmIndex", visible=True),
                  15, "the main window again")
+        if not a["go"] and self.current_reference() != page:
+            raise Failure("index", f"Exit moved the page from {page} to {self.current_reference()}")
 
     def act_note_search(self, a):
         self.activate_main()
@@ -734,9 +742,14 @@ class Run:
         self.app.key("ctrl+a", "BackSpace")
         self.type(a["ref"])
         self.app.key("Return")
-        time.sleep(0.2)
-        self.settle_messages()
+        wait_for(lambda: not self.app.window("frmGoToReference", visible=True) or self.app.message_boxes(), 10,
+                 "the reference to be taken or refused")
+        told = self.settle_messages()
         self.dismiss("frmGoToReference")
+        # A reference every translation read has, taken without a word, shows its verse first.
+        target = GOTO_TARGETS.get(a["ref"])
+        if not told and target and self.current_reference() != target:
+            raise Failure("goto", f"{a['ref']!r} shows {self.current_reference()} in {self.current_database()}")
 
     def act_my_notes(self, a):
         self.activate_main()
@@ -745,6 +758,13 @@ class Run:
             return
         self.app.focus_control("txtFilter", "frmMyNotes")
         self.app.key("ctrl+a", "BackSpace")
+        count = len(self.notes.get(self.current_database(), {}))
+        want = f"My Notes - {count} note" + ("" if count == 1 else "s")
+        try:
+            wait_for(lambda: self.app.window("frmMyNotes")["title"] == want, 5, "the count of notes")
+        except Timeout:
+            raise Failure("my notes", f"the caption reads {self.app.window('frmMyNotes')['title']!r}, "
+                                      f"the model has {count} notes")
         if a["filter"]:
             self.type(a["filter"])
         if a["go"]:
@@ -823,6 +843,7 @@ class Run:
             if old is not None and not (new.startswith(old.rstrip()) and incoming.strip() in new):
                 raise Failure("import", f"{ref}: {old!r} and {incoming!r} became {new!r}")
         self.notes[db] = after
+        self.ever.setdefault(db, set()).update(after.items())
 
     def act_restore_notes(self, a):
         self.activate_main()
@@ -847,7 +868,11 @@ class Run:
         self.dismiss("frmRestoreNotes", "cmdClose")
         # The notes of a backup replace the notes: the model takes them from the file, and the
         # other files must not change (checked next).
-        self.notes[db] = self.stored_notes(self.app.data + "/" + db)
+        restored = self.stored_notes(self.app.data + "/" + db)
+        foreign = [(r, n) for r, n in restored.items() if (r, n) not in self.ever.get(db, set())]
+        if foreign:
+            raise Failure("restore", f"{db} got notes it never had: {foreign[:3]}")
+        self.notes[db] = restored
         self.history_ref = None
 
     def act_options(self, a):
