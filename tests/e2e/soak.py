@@ -350,6 +350,9 @@ class Run:
     # -- helpers for actions ----------------------------------------------------------------------
 
     def activate_main(self):
+        state = self.state()
+        if state["active"] == "frmMain" and not self.main(state)["minimized"]:
+            return
         wid = wait_for(lambda: self.app.x_window_of("frmMain"), 10, "the main window's X window")
         if self.app.x_minimized(wid):
             self.desktop.run(["xdotool", "windowmap", wid], check=False)
