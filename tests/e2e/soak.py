@@ -825,7 +825,13 @@ class Run:
         self.app.key("alt+f", "i")
         if not self.choose_file(path):
             return
-        self.app.press_message_button("OK" if a["ok"] else "Cancel", "Import notes from")
+        boxes = wait_for(self.app.message_boxes, 30, "the program's answer to the file")
+        if "Import notes from" not in boxes[0].get("text", ""):
+            self.settle_messages()  # nothing to import, or a file it cannot read: said, and nothing changes
+            return
+        buttons = [b.get("text", "").replace("&", "") for b in boxes[0].get("buttons", [])]
+        self.app.press_message_button(("OK" if a["ok"] else "Cancel") if "OK" in buttons else
+                                      ("Yes" if a["ok"] else "No"), "Import notes from")
         self.settle_messages()
         self.wait_quiet()
         if not a["ok"]:
