@@ -173,6 +173,7 @@ class Run:
         self.notes = {}          # database file name -> {reference: stored note}
         self.exported = None     # (path, the file's notes by reference)
         self.ever = {}           # database file name -> every (reference, note) it has held
+        self.matched = {}        # file -> (its stamp, the model's notes) when they last matched
         self.history = []        # what the box held since it was last filled, for undo and redo
         self.history_ref = None
         self.counts = {"actions": 0, "restarts": 0, "kills": 0, "checks": 0, "messages": 0}
@@ -322,8 +323,14 @@ class Run:
         def equal():
             for path in self.database_files():
                 key = self.key_of(path)
-                if self.stored_notes(path) != self.notes.get(key, {}):
+                model = self.notes.get(key, {})
+                # A file unchanged since it last matched the same model is not read again.
+                seen = (file_stamp(path), sorted(model.items()))
+                if self.matched.get(path) == seen:
+                    continue
+                if self.stored_notes(path) != model:
                     return False
+                self.matched[path] = seen
             return True
         try:
             wait_for(equal, timeout, "the files to hold the model's notes", interval=0.1)
@@ -982,6 +989,18 @@ def difference(shown, expected):
 def box_form(stored):
     """What the note box shows for a stored note: the note less the blank the writer adds."""
     return stored[:-1] if stored.endswith(" ") else stored
+
+
+def file_stamp(path):
+    """Changes whenever the database file or its journal is written."""
+    stamp = []
+    for p in (path, path + "-wal", path + "-journal"):
+        try:
+            st = os.stat(p)
+            stamp.append((st.st_mtime_ns, st.st_size, st.st_ino))
+        except FileNotFoundError:
+            stamp.append(None)
+    return tuple(stamp)
 
 
 def memory_kb(pid):
