@@ -532,6 +532,8 @@ class Run:
         self.type(a["text"])
         after = before + a["text"]
         self.wait_box(after)
+        # Undo may step back to any text the box held on the way, key by key.
+        self.history += [before + a["text"][:k] for k in range(1, len(a["text"]))]
         self.remember(ref, after)
 
     def _paste(self, a, middle):
