@@ -1,5 +1,10 @@
 #include "main/Probe.h"
 
+#include "app/ReaderSession.h"
+#include "reader/NoteWriter.h"
+#include "reader/frmMain.h"
+#include "store/Database.h"
+
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAbstractSlider>
@@ -93,6 +98,12 @@ QJsonObject describeWindow(QWidget* top)
                                                 {QStringLiteral("style"), QFontDatabase::styleString(font)},
                                                 {QStringLiteral("size"), font.pointSizeF()},
                                                 {QStringLiteral("bold"), font.bold()}};
+    }
+    if (auto* main = qobject_cast<frmMain*>(top)) {
+        // The verse that the note box writes to, and the verse database read.
+        o[QStringLiteral("noteVerse")] = main->notes().boundReference();
+        Database* database = main->session().VerseDatabase();
+        o[QStringLiteral("database")] = database ? database->path() : QString();
     }
     QJsonArray controls;
     const auto children = top->findChildren<QWidget*>();

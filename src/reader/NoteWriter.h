@@ -37,6 +37,8 @@ public:
 
     // The verse that the box is bound to; none before the first page.
     std::optional<qint64> boundId() const { return m_id; }
+    // The reference of that verse, as the page named it; empty before the first page.
+    QString boundReference() const { return m_reference; }
     // How many notes are typed and not yet stored.
     int unsavedCount() const { return int(m_unsaved.size()); }
 
