@@ -1,6 +1,7 @@
 #include "reader/Controls.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QScrollBar>
@@ -83,6 +84,41 @@ void NoteBox::resizeEvent(QResizeEvent* event)
     PasteGuard<QPlainTextEdit>::resizeEvent(event);
     if (m_notice->isVisible())
         placeNotice();
+}
+
+void NoteBox::keyPressEvent(QKeyEvent* event)
+{
+    bool repeated = event->isAutoRepeat();
+    bool pressedHere = m_keysDown.contains(event->key());
+    if (!repeated && m_lastRelease.time != 0 && m_lastRelease.key == event->key() &&
+        m_lastRelease.time == event->timestamp()) {
+        repeated = true; // released and pressed again at one time: a repeat left unmarked
+        pressedHere = m_lastRelease.pressedHere;
+    }
+    m_lastRelease = {};
+    if (repeated && !pressedHere) {
+        event->accept(); // the repeat of a key pressed in another window
+        return;
+    }
+    m_keysDown.insert(event->key());
+    PasteGuard<QPlainTextEdit>::keyPressEvent(event);
+}
+
+void NoteBox::keyReleaseEvent(QKeyEvent* event)
+{
+    m_lastRelease = {event->key(), event->timestamp(), m_keysDown.contains(event->key())};
+    if (!event->isAutoRepeat())
+        m_keysDown.remove(event->key());
+    PasteGuard<QPlainTextEdit>::keyReleaseEvent(event);
+}
+
+void NoteBox::focusOutEvent(QFocusEvent* event)
+{
+    // The release of a key held now goes elsewhere; should the key come back as repeats, the box
+    // did not take its press.
+    m_keysDown.clear();
+    m_lastRelease = {};
+    PasteGuard<QPlainTextEdit>::focusOutEvent(event);
 }
 
 void NoteBox::placeNotice()

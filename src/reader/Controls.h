@@ -4,6 +4,7 @@
 
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSet>
 #include <QWidget>
 
 class QLabel;
@@ -26,6 +27,8 @@ Q_SIGNALS:
 // The note box: a plain multi-line box that reports every change the user makes to its text
 // (typing, pasting with keys, menu or mouse, dropping, cutting, deleting, undoing), and none that
 // code makes through fill(). A notice line above the text tells of notes not yet saved.
+// A held key types its repeats only when the box took its first press: Enter held down in a
+// dialog that closes on it gives the box no line breaks.
 class NoteBox : public PasteGuard<QPlainTextEdit>
 {
     Q_OBJECT
@@ -45,12 +48,25 @@ Q_SIGNALS:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     void placeNotice();
 
     QLabel* m_notice;
     bool m_filling = false;
+    QSet<int> m_keysDown; // the keys pressed in the box and not yet released
+    // The last key released: X sends each repeat of a held key as a release and a press at one
+    // time, and Qt marks the first of them as repeated only when the press was read in time.
+    struct Release
+    {
+        int key = 0;
+        quint64 time = 0;
+        bool pressedHere = false;
+    };
+    Release m_lastRelease;
 };
 
 // The thin bar between the page text and the note area, dragged with the left button.

@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMimeData>
 #include <QScrollBar>
@@ -47,6 +48,8 @@ private Q_SLOTS:
     void pasteWithNothingToPasteChangesNothing();
     void failedWriteKeepsTheNoteUntilItIsStored();
     void notesNeverStoredAreRescuedAtClose();
+    void heldKeyTypesOnlyWhenPressedInTheBox_data();
+    void heldKeyTypesOnlyWhenPressedInTheBox();
 
 private:
     // Stores `note` for `id` ("<null>" for none) through a connection of its own.
@@ -437,6 +440,48 @@ void TestNotes::notesNeverStoredAreRescuedAtClose()
     QVERIFY2(text.contains(referenceOfId(101) + QStringLiteral("\nb\n")), qPrintable(text));
     lock(false);
     QCOMPARE(stored(100), QStringLiteral("<null>"));
+}
+
+void TestNotes::heldKeyTypesOnlyWhenPressedInTheBox_data()
+{
+    QTest::addColumn<bool>("pressedInTheBox");
+    // Qt marks the first repeat only when it reads the repeat's press together with its release.
+    QTest::addColumn<bool>("firstRepeatMarked");
+    QTest::addColumn<QString>("stored");
+    // Enter held in a dialog that closes on its press: the repeats come to the box.
+    QTest::newRow("pressed in another window") << false << true << "<null>";
+    QTest::newRow("pressed in another window, first repeat unmarked") << false << false << "<null>";
+    QTest::newRow("pressed in the box") << true << true << "\n\n\n\n ";
+    QTest::newRow("pressed in the box, first repeat unmarked") << true << false << "\n\n\n\n ";
+}
+
+void TestNotes::heldKeyTypesOnlyWhenPressedInTheBox()
+{
+    QFETCH(bool, pressedInTheBox);
+    QFETCH(bool, firstRepeatMarked);
+    QFETCH(QString, stored);
+    loadAt100(QStringLiteral("<null>"));
+    // The window system repeats a held key as a release and a press at one time.
+    const auto send = [this](QEvent::Type type, bool repeated, quint64 time) {
+        QKeyEvent key(type, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"), repeated);
+        key.setTimestamp(time);
+        QApplication::sendEvent(w->txtNote, &key);
+    };
+    quint64 time = 1000;
+    if (pressedInTheBox)
+        send(QEvent::KeyPress, false, time);
+    for (int i = 0; i < 3; ++i) {
+        time += i == 0 ? 600 : 40;
+        const bool marked = i > 0 || firstRepeatMarked;
+        send(QEvent::KeyRelease, marked, time);
+        send(QEvent::KeyPress, marked, time);
+    }
+    send(QEvent::KeyRelease, false, time + 30);
+    QCOMPARE(this->stored(100), stored);
+    // A key pressed afresh types as always.
+    type(QStringLiteral("a"));
+    QCOMPARE(this->stored(100),
+             stored == QLatin1String("<null>") ? QStringLiteral("a ") : QStringLiteral("\n\n\n\na "));
 }
 
 QTEST_MAIN(TestNotes)
