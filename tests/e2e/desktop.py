@@ -511,7 +511,20 @@ class Lectoria:
                         if b["visible"] and b.get("text", "").replace("&", "") == text:
                             return box, b
             return None
-        box, b = wait_for(button, 30, f"a message box saying '{containing}' with a button '{text}'")
+        # The box is clicked where it stands once the window manager has placed it and given it
+        # the keyboard: a click at the place it had on being mapped can miss it on a busy machine.
+        seen = []
+
+        def settled():
+            found = button()
+            if not found or not found[0].get("active"):
+                seen.clear()
+                return None
+            place = (found[1]["x"], found[1]["y"])
+            steady = seen == [place]
+            seen[:] = [place]
+            return found if steady else None
+        box, b = wait_for(settled, 30, f"a message box saying '{containing}' with a button '{text}'")
         self.desktop.xdotool("mousemove", "--sync", b["x"] + b["w"] // 2, b["y"] + b["h"] // 2)
         self.desktop.xdotool("click", 1)
         return box["text"]

@@ -835,12 +835,19 @@ class Run:
         if not self.choose_file(path):
             return
         boxes = wait_for(self.app.message_boxes, 30, "the program's answer to the file")
+        if "were written for the" in boxes[0].get("text", ""):
+            # A file of another translation: the program asks first whether to go on.
+            self.answer(boxes[0], a["ok"], "were written for the")
+            if not a["ok"]:
+                self.settle_messages()
+                return
+            boxes = wait_for(lambda: [b for b in self.app.message_boxes()
+                                      if "were written for the" not in b.get("text", "")], 30,
+                             "the program's answer after the translation's question")
         if "Import notes from" not in boxes[0].get("text", ""):
             self.settle_messages()  # nothing to import, or a file it cannot read: said, and nothing changes
             return
-        buttons = [b.get("text", "").replace("&", "") for b in boxes[0].get("buttons", [])]
-        self.app.press_message_button(("OK" if a["ok"] else "Cancel") if "OK" in buttons else
-                                      ("Yes" if a["ok"] else "No"), "Import notes from")
+        self.answer(boxes[0], a["ok"], "Import notes from")
         self.settle_messages()
         self.wait_quiet()
         if not a["ok"]:
@@ -862,6 +869,14 @@ class Run:
                 raise Failure("import", f"{ref}: {old!r} and {incoming!r} became {new!r}")
         self.notes[db] = after
         self.ever.setdefault(db, set()).update(after.items())
+
+    def answer(self, box, ok, containing):
+        """Answers the question `box` (OK or Yes when `ok`, else Cancel or No)."""
+        buttons = [b.get("text", "").replace("&", "") for b in box.get("buttons", [])]
+        self.app.press_message_button(("OK" if ok else "Cancel") if "OK" in buttons else ("Yes" if ok else "No"),
+                                      containing)
+        wait_for(lambda: not any(containing in b.get("text", "") for b in self.app.message_boxes()), 15,
+                 "the question to close")
 
     def act_restore_notes(self, a):
         self.activate_main()
