@@ -57,7 +57,11 @@ class MyNotesTest(DesktopTest):
         wait_for(lambda: not app.window("frmMyNotes", visible=True), 10, "My Notes to close")
         self.wait_page(app, "John 3:16")
 
-    def test_enter_in_go_to_reference_leaves_the_notes_alone(self):
+    def go_to_references_with_my_notes_open(self, held):
+        """Ctrl+M, the main window taken back to the front, then Ctrl+G, a reference and Enter,
+        twice: Enter pressed, or `held` past the keyboard's repeat delay, so that its press
+        closes the dialog and its repeats come to the main window, whose note box has the
+        keyboard. The notes stay as they were. Returns the started program."""
         app = self.launch(start=False)
         app.set_note(GENESIS_1_1, "In the beginning ")
         app.start()
@@ -68,56 +72,40 @@ class MyNotesTest(DesktopTest):
         app.desktop.xdotool("windowactivate", "--sync", wid)
         wait_for(lambda: app.state()["active"] == "frmMain", 10, "the main window to be active")
         app.focus_control("txtNote", "frmMain")
-        for reference, verse_id, shown in (("Gen 1:1", GENESIS_1_1, "Genesis 1:1"), ("John 3:16", JOHN_3_16,
-                                                                                      "John 3:16")):
+        for reference, verse_id, shown in (("Gen 1:1", GENESIS_1_1, "Genesis 1:1"),
+                                           ("John 3:16", JOHN_3_16, "John 3:16")):
             app.key("ctrl+g")
             wait_for(lambda: (app.window("frmGoToReference", visible=True) or {}).get("active"), 10,
                      "Go to Reference to be shown and active")
             wait_for(lambda: app.focus() == "txtReference", 10, "the focus in the reference box")
             app.type(reference)
             wait_for(lambda: app.text("txtReference", "frmGoToReference") == reference, 10, "the reference typed")
-            app.key("Return")
-            self.wait_page(app, shown)
-            wait_for(lambda: not app.window("frmGoToReference", visible=True), 10, "Go to Reference to close")
-            self.assertTrue(holds_for(lambda: app.text("txtNote", "frmMain") ==
-                                      ("In the beginning" if verse_id == GENESIS_1_1 else ""), 1.0),
-                            repr(app.text("txtNote", "frmMain")))
-        self.assertEqual(app.note(GENESIS_1_1), "In the beginning ")
-        self.assertIsNone(app.note(JOHN_3_16))
-
-    def test_enter_held_in_go_to_reference_leaves_the_notes_alone(self):
-        # Enter held past the keyboard's repeat delay: its press closes the dialog, and the
-        # repeats that follow come to the main window, whose note box has the keyboard.
-        app = self.launch(start=False)
-        app.set_note(GENESIS_1_1, "In the beginning ")
-        app.start()
-        app.key("ctrl+m")
-        wait_for(lambda: app.window("frmMyNotes", visible=True), 10, "My Notes to open")
-        wid = wait_for(lambda: app.x_window_of("frmMain"), 10, "the main window's X window")
-        app.desktop.xdotool("windowactivate", "--sync", wid)
-        wait_for(lambda: app.state()["active"] == "frmMain", 10, "the main window to be active")
-        app.focus_control("txtNote", "frmMain")
-        for reference, verse_id, shown in (("Gen 1:1", GENESIS_1_1, "Genesis 1:1"), ("John 3:16", JOHN_3_16,
-                                                                                      "John 3:16")):
-            app.key("ctrl+g")
-            wait_for(lambda: (app.window("frmGoToReference", visible=True) or {}).get("active"), 10,
-                     "Go to Reference to be shown and active")
-            wait_for(lambda: app.focus() == "txtReference", 10, "the focus in the reference box")
-            app.type(reference)
-            wait_for(lambda: app.text("txtReference", "frmGoToReference") == reference, 10, "the reference typed")
-            app.desktop.xdotool("keydown", "Return")
+            if held:
+                app.desktop.xdotool("keydown", "Return")
+            else:
+                app.key("Return")
             try:
                 self.wait_page(app, shown)
                 wait_for(lambda: not app.window("frmGoToReference", visible=True), 10, "Go to Reference to close")
-                wait_for(lambda: app.focus() == "txtNote", 10, "the keyboard back in the note box")
+                if held:
+                    wait_for(lambda: app.focus() == "txtNote", 10, "the keyboard back in the note box")
                 # Held on well past the X server's repeat delay (660 ms).
                 self.assertTrue(holds_for(lambda: app.text("txtNote", "frmMain") ==
-                                          ("In the beginning" if verse_id == GENESIS_1_1 else ""), 2.0),
+                                          ("In the beginning" if verse_id == GENESIS_1_1 else ""),
+                                          2.0 if held else 1.0),
                                 repr(app.text("txtNote", "frmMain")))
             finally:
-                app.desktop.xdotool("keyup", "Return")
+                if held:
+                    app.desktop.xdotool("keyup", "Return")
         self.assertEqual(app.note(GENESIS_1_1), "In the beginning ")
         self.assertIsNone(app.note(JOHN_3_16))
+        return app
+
+    def test_enter_in_go_to_reference_leaves_the_notes_alone(self):
+        self.go_to_references_with_my_notes_open(held=False)
+
+    def test_enter_held_in_go_to_reference_leaves_the_notes_alone(self):
+        app = self.go_to_references_with_my_notes_open(held=True)
         # A key held in the note box itself still repeats there.
         app.desktop.xdotool("keydown", "x")
         try:
@@ -125,7 +113,6 @@ class MyNotesTest(DesktopTest):
         finally:
             app.desktop.xdotool("keyup", "x")
         wait_for(lambda: (app.note(JOHN_3_16) or "").startswith("xxx"), 10, "the repeated x stored")
-
 
 if __name__ == "__main__":
     unittest.main()
