@@ -76,11 +76,6 @@ void appendReference(QString& out, const Note& note)
     out += QString::number(note.verse);
 }
 
-QStringView boxTextOf(const QString& stored)
-{
-    return QStringView(stored).chopped(stored.endsWith(QLatin1Char(' ')) ? 1 : 0);
-}
-
 // Appends `text` as Markdown that shows it as it is: every character that Markdown would read as
 // markup is escaped (a backslash before it, the blanks that begin a line as no-break spaces), and
 // each line of it starts with `prefix` and, but the last, ends with a hard line break.
@@ -153,7 +148,7 @@ void markdown(ChunkWriter& w, const std::vector<Note>& notes, const QString& tra
         out += QLatin1String("\n\n");
         appendMarkdown(out, note.body, QLatin1String("> "));
         out += QLatin1Char('\n');
-        const QStringView text = boxTextOf(note.stored);
+        const QStringView text = noteBoxText(note.stored);
         if (!text.isEmpty()) {
             out += QLatin1Char('\n');
             appendMarkdown(out, text);
@@ -201,7 +196,7 @@ void csv(ChunkWriter& w, const std::vector<Note>& notes)
         out += QLatin1Char(',');
         out += QString::number(note.verse);
         out += QLatin1Char(',');
-        appendCsvField(out, boxTextOf(note.stored));
+        appendCsvField(out, noteBoxText(note.stored));
         out += QLatin1Char(',');
         appendCsvField(out, note.body);
         out += QLatin1String("\r\n");
@@ -312,11 +307,6 @@ Format formatOfFile(const QString& path)
     if (suffix == QLatin1String("json"))
         return Format::Json;
     return Format::Markdown;
-}
-
-QString boxText(const QString& stored)
-{
-    return boxTextOf(stored).toString();
 }
 
 QString translationName(Database& database)
@@ -545,12 +535,12 @@ ImportPlan plan(Database& database, const NotesFile& file, const QString& source
             continue;
         }
         Verse& verse = found->second;
-        const QStringView text = boxTextOf(note.stored);
+        const QStringView text = noteBoxText(note.stored);
         if (!verse.holds) {
             verse.now = note.stored;
             verse.holds = true;
             ++result.added;
-        } else if (const QStringView held = boxTextOf(verse.now); held == text || endsWithImport(held, text)) {
+        } else if (const QStringView held = noteBoxText(verse.now); held == text || endsWithImport(held, text)) {
             ++result.identical;
             continue;
         } else {
@@ -559,8 +549,7 @@ ImportPlan plan(Database& database, const NotesFile& file, const QString& source
             verse.now += QLatin1Char('\n');
             verse.now += separator;
             verse.now += QLatin1Char('\n');
-            verse.now += text;
-            verse.now += QLatin1Char(' ');
+            verse.now += storedNoteOf(text);
             ++result.different;
         }
         if (!verse.changed)

@@ -45,9 +45,6 @@ struct Note
     QString stored;   // the Note cell exactly as stored
 };
 
-// The stored form less its one trailing blank: the text that the note box shows.
-QString boxText(const QString& stored);
-
 // The name of the translation that `database` holds: Name of the first row of the table
 // tblTranslation when it has one that is not empty, else "King James Version".
 QString translationName(Database& database);
