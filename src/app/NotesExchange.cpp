@@ -4,6 +4,7 @@
 #include "store/Database.h"
 #include "store/Recordset.h"
 #include "store/StoreError.h"
+#include "store/Translation.h"
 #include "store/VerseFields.h"
 
 #include <QDir>
@@ -25,7 +26,6 @@ namespace NotesExchange {
 
 namespace {
 
-const QString DefaultTranslation = QStringLiteral("King James Version");
 const QString FormatName = QStringLiteral("lectoria-notes");
 
 // A whole number of a row, or nothing.
@@ -311,18 +311,7 @@ Format formatOfFile(const QString& path)
 
 QString translationName(Database& database)
 {
-    try {
-        const std::unique_ptr<Recordset> rs = database.openRecordset(QStringLiteral("tblTranslation"));
-        const int name = rs->fieldIndex(u"Name");
-        if (name >= 0 && rs->onRow()) {
-            const QString text = rs->field(name).toString().trimmed();
-            if (!text.isEmpty())
-                return text;
-        }
-    } catch (const StoreError&) {
-        // No such table: the verse database that the program ships.
-    }
-    return DefaultTranslation;
+    return Translation::of(database).nameOrDefault();
 }
 
 std::vector<Note> notesOf(Database& database, const BookTable& books)
