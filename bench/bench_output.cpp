@@ -93,7 +93,7 @@ void StagingTableAllFoundVerses(benchmark::State& state)
     frmMain& w = outputWindow();
     queryEveryVerse(w);
     ReaderSession& s = bench::session();
-    const QString path = appState().Settings.DataPath + stagingDatabaseName();
+    const QString path = appState().Settings.DataPath + stagingFileName();
     int lines = 0;
     for (auto _ : state) {
         // The output starts from the page shown, on a row.

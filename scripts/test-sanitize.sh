@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds every test with AddressSanitizer and UndefinedBehaviorSanitizer into build-asan/ (or
-# $LECTORIA_ASAN_BUILD_DIR) and runs them headless. Any finding fails the run.
+# $LECTORIA_ASAN_BUILD_DIR) and runs them headless. Any finding, and any compiler warning, fails
+# the run.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${LECTORIA_ASAN_BUILD_DIR:-$root/build-asan}"
@@ -8,7 +9,7 @@ build="${LECTORIA_ASAN_BUILD_DIR:-$root/build-asan}"
 "$root/scripts/install-deps.sh"
 # -O1 and line tables only (-g1): the sanitizers' reports name files and lines, and the build
 # takes much less time than with full debugging information.
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLECTORIA_SANITIZE=ON \
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLECTORIA_SANITIZE=ON -DLECTORIA_WERROR=ON \
   -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" -DLECTORIA_BENCH=OFF >/dev/null
 cmake --build "$build" -j"$(nproc)"
 

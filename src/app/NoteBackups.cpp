@@ -6,6 +6,7 @@
 #include "store/DatabaseCopy.h"
 #include "store/Recordset.h"
 #include "store/StoreError.h"
+#include "store/Translation.h"
 #include "store/VerseFields.h"
 
 #include <QCryptographicHash>
@@ -18,8 +19,6 @@
 namespace {
 
 const QString TimeFormat = QStringLiteral("yyyy-MM-ddTHH-mm-ss");
-const QString TranslationTable = QStringLiteral("tblTranslation");
-const QString DefaultTranslation = QStringLiteral("King James Version");
 
 // A backup's name: the database's name, '-', the time and a sequence number when two share one.
 const QRegularExpression& backupName()
@@ -46,12 +45,12 @@ QString folderName(const QString& translation, const QString& databasePath)
 
 // What names a translation in its folder's name: its Abbreviation, else its Name, else "KJV" (a
 // database without tblTranslation is the King James Version that the program ships).
-QString folderLabel(const std::optional<QString>& abbreviation, const std::optional<QString>& name)
+QString folderLabel(const Translation& translation)
 {
-    if (abbreviation && !abbreviation->trimmed().isEmpty())
-        return abbreviation->trimmed();
-    if (name && !name->trimmed().isEmpty())
-        return name->trimmed();
+    if (!translation.abbreviation.isEmpty())
+        return translation.abbreviation;
+    if (!translation.name.isEmpty())
+        return translation.name;
     return QStringLiteral("KJV");
 }
 
@@ -113,27 +112,12 @@ QString NoteBackups::standardFolder()
 // the verses of a backup by reference (book, chapter, verse), never by ID.
 QString NoteBackups::folderOf(const QString& root, Database& database)
 {
-    std::optional<QString> abbreviation;
-    std::optional<QString> name;
-    try {
-        const std::unique_ptr<Recordset> rs = database.openRecordset(TranslationTable);
-        if (rs->onRow()) {
-            if (const int field = rs->fieldIndex(u"Abbreviation"); field >= 0)
-                abbreviation = rs->field(field).toString();
-            if (const int field = rs->fieldIndex(u"Name"); field >= 0)
-                name = rs->field(field).toString();
-        }
-    } catch (const StoreError&) {
-        // No such table: the verse database that the program ships.
-    }
-    return withSlash(root) + folderName(folderLabel(abbreviation, name), database.path());
+    return withSlash(root) + folderName(folderLabel(Translation::of(database)), database.path());
 }
 
 QString NoteBackups::folderOfFile(const QString& root, const QString& path)
 {
-    const std::optional<QString> abbreviation = readFirstText(path, TranslationTable, QStringLiteral("Abbreviation"));
-    const std::optional<QString> name = readFirstText(path, TranslationTable, QStringLiteral("Name"));
-    return withSlash(root) + folderName(folderLabel(abbreviation, name), path);
+    return withSlash(root) + folderName(folderLabel(Translation::ofFile(path)), path);
 }
 
 std::vector<NoteBackup> NoteBackups::entries() const
@@ -309,8 +293,7 @@ int countNotes(const std::vector<std::pair<qint64, QString>>& notes)
 
 QString translationOfFile(const QString& path)
 {
-    const std::optional<QString> name = readFirstText(path, TranslationTable, QStringLiteral("Name"));
-    return name && !name->trimmed().isEmpty() ? name->trimmed() : DefaultTranslation;
+    return Translation::ofFile(path).nameOrDefault();
 }
 
 void backUpNotesIfDue(Database& database, const QString& root, const QDateTime& now)

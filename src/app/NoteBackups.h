@@ -105,7 +105,7 @@ std::vector<std::pair<qint64, QString>> storedNotes(Database& database);
 int countNotes(const std::vector<std::pair<qint64, QString>>& notes);
 
 // The name of the translation in the database file at `path`, as NotesExchange::translationName
-// gives it for an open database: its tblTranslation's Name, else "King James Version". Throws
+// gives it for an open database: Translation::nameOrDefault() of the file. Throws
 // StoreError when the file cannot be read.
 QString translationOfFile(const QString& path);
 

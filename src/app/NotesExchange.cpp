@@ -4,6 +4,7 @@
 #include "store/Database.h"
 #include "store/Recordset.h"
 #include "store/StoreError.h"
+#include "store/Translation.h"
 #include "store/VerseFields.h"
 
 #include <QDir>
@@ -25,7 +26,6 @@ namespace NotesExchange {
 
 namespace {
 
-const QString DefaultTranslation = QStringLiteral("King James Version");
 const QString FormatName = QStringLiteral("lectoria-notes");
 
 // A whole number of a row, or nothing.
@@ -74,11 +74,6 @@ void appendReference(QString& out, const Note& note)
     out += QString::number(note.chapter);
     out += QLatin1Char(':');
     out += QString::number(note.verse);
-}
-
-QStringView boxTextOf(const QString& stored)
-{
-    return QStringView(stored).chopped(stored.endsWith(QLatin1Char(' ')) ? 1 : 0);
 }
 
 // Appends `text` as Markdown that shows it as it is: every character that Markdown would read as
@@ -153,7 +148,7 @@ void markdown(ChunkWriter& w, const std::vector<Note>& notes, const QString& tra
         out += QLatin1String("\n\n");
         appendMarkdown(out, note.body, QLatin1String("> "));
         out += QLatin1Char('\n');
-        const QStringView text = boxTextOf(note.stored);
+        const QStringView text = noteBoxText(note.stored);
         if (!text.isEmpty()) {
             out += QLatin1Char('\n');
             appendMarkdown(out, text);
@@ -201,7 +196,7 @@ void csv(ChunkWriter& w, const std::vector<Note>& notes)
         out += QLatin1Char(',');
         out += QString::number(note.verse);
         out += QLatin1Char(',');
-        appendCsvField(out, boxTextOf(note.stored));
+        appendCsvField(out, noteBoxText(note.stored));
         out += QLatin1Char(',');
         appendCsvField(out, note.body);
         out += QLatin1String("\r\n");
@@ -314,25 +309,9 @@ Format formatOfFile(const QString& path)
     return Format::Markdown;
 }
 
-QString boxText(const QString& stored)
-{
-    return boxTextOf(stored).toString();
-}
-
 QString translationName(Database& database)
 {
-    try {
-        const std::unique_ptr<Recordset> rs = database.openRecordset(QStringLiteral("tblTranslation"));
-        const int name = rs->fieldIndex(u"Name");
-        if (name >= 0 && rs->onRow()) {
-            const QString text = rs->field(name).toString().trimmed();
-            if (!text.isEmpty())
-                return text;
-        }
-    } catch (const StoreError&) {
-        // No such table: the verse database that the program ships.
-    }
-    return DefaultTranslation;
+    return Translation::of(database).nameOrDefault();
 }
 
 std::vector<Note> notesOf(Database& database, const BookTable& books)
@@ -545,12 +524,12 @@ ImportPlan plan(Database& database, const NotesFile& file, const QString& source
             continue;
         }
         Verse& verse = found->second;
-        const QStringView text = boxTextOf(note.stored);
+        const QStringView text = noteBoxText(note.stored);
         if (!verse.holds) {
             verse.now = note.stored;
             verse.holds = true;
             ++result.added;
-        } else if (const QStringView held = boxTextOf(verse.now); held == text || endsWithImport(held, text)) {
+        } else if (const QStringView held = noteBoxText(verse.now); held == text || endsWithImport(held, text)) {
             ++result.identical;
             continue;
         } else {
@@ -559,8 +538,7 @@ ImportPlan plan(Database& database, const NotesFile& file, const QString& source
             verse.now += QLatin1Char('\n');
             verse.now += separator;
             verse.now += QLatin1Char('\n');
-            verse.now += text;
-            verse.now += QLatin1Char(' ');
+            verse.now += storedNoteOf(text);
             ++result.different;
         }
         if (!verse.changed)

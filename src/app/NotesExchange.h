@@ -45,11 +45,8 @@ struct Note
     QString stored;   // the Note cell exactly as stored
 };
 
-// The stored form less its one trailing blank: the text that the note box shows.
-QString boxText(const QString& stored);
-
-// The name of the translation that `database` holds: Name of the first row of the table
-// tblTranslation when it has one that is not empty, else "King James Version".
+// The name of the translation that `database` holds, as a notes file names it:
+// Translation::nameOrDefault().
 QString translationName(Database& database);
 
 // Every verse of tblMain that holds a note (isNote()), in ID order (Bible order). Throws StoreError when the

@@ -2,6 +2,7 @@
 
 #include "app/ScriptureReference.h"
 #include "store/StoreError.h"
+#include "store/Translation.h"
 #include "store/VerseFields.h"
 #include <QFileInfo>
 #include <utility>
@@ -48,20 +49,8 @@ QString ReaderSession::translationTitle() const
 {
     if (!m_database)
         return QString();
-    try {
-        auto row = m_database->openRecordset(QStringLiteral("tblTranslation"));
-        row->moveFirst();
-        if (!row->eof()) {
-            const QString abbreviation = row->field(1).toString().trimmed();
-            const QString name = row->field(0).toString().trimmed();
-            const QString title = (abbreviation + QStringLiteral("  ") + name).trimmed();
-            if (!title.isEmpty())
-                return title;
-        }
-    } catch (const StoreError&) {
-        // a verse database made before translations were named
-    }
-    return QFileInfo(m_database->path()).completeBaseName();
+    const QString title = Translation::of(*m_database).title();
+    return title.isEmpty() ? QFileInfo(m_database->path()).completeBaseName() : title;
 }
 
 void ReaderSession::switchDatabase(std::unique_ptr<Database> database, int book, int chapter, int verse)

@@ -9,6 +9,7 @@
 #include "store/Database.h"
 #include "store/Recordset.h"
 #include "store/StoreError.h"
+#include "store/Translation.h"
 #include "store/VerseFields.h"
 
 #include <QCoreApplication>
@@ -18,8 +19,6 @@
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QStandardPaths>
-
-#include <sqlite3.h>
 
 namespace {
 
@@ -45,19 +44,11 @@ struct TranslationFile
 QString titleOf(const QString& path)
 {
     QString title;
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        sqlite3_stmt* row = nullptr;
-        if (sqlite3_prepare_v2(db, "SELECT Abbreviation, Name FROM tblTranslation", -1, &row, nullptr) == SQLITE_OK &&
-            sqlite3_step(row) == SQLITE_ROW) {
-            auto text = [&](int c) {
-                return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(row, c))).trimmed();
-            };
-            title = (text(0) + QStringLiteral("  ") + text(1)).trimmed();
-        }
-        sqlite3_finalize(row);
+    try {
+        title = Translation::ofFile(path).title();
+    } catch (const StoreError&) {
+        // A file that cannot be read is named by its file name; opening it says what is wrong.
     }
-    sqlite3_close(db);
     return title.isEmpty() ? QFileInfo(path).completeBaseName() : title;
 }
 

@@ -27,6 +27,7 @@
 #include <QTextCursor>
 #include <QTextEdit>
 #include <optional>
+#include <variant>
 
 namespace {
 
@@ -386,107 +387,96 @@ void frmOptions::showIndexFont()
     lblIndexFont->setFont(displayFont(d, DisplayText::Index, lblIndexFont->font()));
 }
 
-void frmOptions::chooseFont(const std::function<void(FontChoice&)>& give,
-                            const std::function<void(const FontChoice&)>& take)
+// A flag of a font in the settings: a number for the page, the notes and the index, a value text
+// for the query words; none where the font has no such choice.
+using FontFlag = std::variant<std::monostate, qint16*, QString*>;
+
+// The settings of one font that the font chooser shows and changes.
+struct FontFields
+{
+    QString& name;
+    QString& size;
+    FontFlag bold;
+    FontFlag italic;
+    FontFlag underline;
+    FontFlag strikeOut;
+    QString* color; // none: the chooser keeps its own
+};
+
+namespace {
+
+bool isOn(const FontFlag& field)
+{
+    if (const auto number = std::get_if<qint16*>(&field))
+        return **number != 0;
+    if (const auto value = std::get_if<QString*>(&field))
+        return isOn(**value);
+    return false;
+}
+
+void setFlag(const FontFlag& field, bool on)
+{
+    if (const auto number = std::get_if<qint16*>(&field))
+        **number = flag(on);
+    else if (const auto value = std::get_if<QString*>(&field))
+        **value = flagValue(on);
+}
+
+} // namespace
+
+void frmOptions::chooseFont(const FontFields& fields)
 {
     CommonDialog& chooser = CommonDialog::of(m_main);
-    give(chooser.font);
+    FontChoice& f = chooser.font;
+    f.name = fields.name;
+    f.size = valueAsNumber(fields.size);
+    f.bold = isOn(fields.bold);
+    f.italic = isOn(fields.italic);
+    f.underline = isOn(fields.underline);
+    if (!std::holds_alternative<std::monostate>(fields.strikeOut))
+        f.strikeOut = isOn(fields.strikeOut);
+    if (fields.color)
+        step([&] { f.color = valueAsInt32(*fields.color).value(); });
     m_choosing = true;
     step([&] { chooser.showFont(); });
     m_choosing = false;
-    take(chooser.font);
+    fields.name = f.name;
+    fields.size = sizeText(f.size);
+    setFlag(fields.bold, f.bold);
+    setFlag(fields.italic, f.italic);
+    setFlag(fields.underline, f.underline);
+    setFlag(fields.strikeOut, f.strikeOut);
+    if (fields.color)
+        *fields.color = valueFromNumber(double(f.color));
 }
 
 void frmOptions::chooseMainFont()
 {
     DisplaySettings& d = DraftSettings;
     m_tips->show(QStringLiteral("Change main font settings"));
-    chooseFont(
-        [&d](FontChoice& f) {
-            f.name = d.MainFontName;
-            f.size = valueAsNumber(d.MainFontSize);
-            f.underline = d.MainUnderline != 0;
-            f.italic = d.MainItalic != 0;
-            f.bold = d.MainBold != 0;
-            step([&] { f.color = valueAsInt32(d.MainColor).value(); });
-        },
-        [&d](const FontChoice& f) {
-            d.MainFontName = f.name;
-            d.MainFontSize = sizeText(f.size);
-            d.MainUnderline = flag(f.underline);
-            d.MainItalic = flag(f.italic);
-            d.MainBold = flag(f.bold);
-            d.MainColor = valueFromNumber(double(f.color));
-        });
+    chooseFont({d.MainFontName, d.MainFontSize, &d.MainBold, &d.MainItalic, &d.MainUnderline, {}, &d.MainColor});
     ShowPreview();
 }
 
 void frmOptions::chooseQueryFont(int i)
 {
     DisplaySettings& d = DraftSettings;
-    chooseFont(
-        [&d, i](FontChoice& f) {
-            f.name = d.QueryFont[i];
-            f.bold = isOn(d.QueryBold[i]);
-            f.size = valueAsNumber(d.QueryFontSize[i]);
-            f.italic = isOn(d.QueryItalic[i]);
-            f.underline = isOn(d.QueryUnderline[i]);
-            f.strikeOut = isOn(d.QueryStrikeThru[i]);
-            step([&] { f.color = valueAsInt32(d.QueryColor[i]).value(); });
-        },
-        [&d, i](const FontChoice& f) {
-            d.QueryFont[i] = f.name;
-            d.QueryBold[i] = flagValue(f.bold);
-            d.QueryFontSize[i] = sizeText(f.size);
-            d.QueryItalic[i] = flagValue(f.italic);
-            d.QueryUnderline[i] = flagValue(f.underline);
-            d.QueryStrikeThru[i] = flagValue(f.strikeOut);
-            d.QueryColor[i] = valueFromNumber(double(f.color));
-        });
+    chooseFont({d.QueryFont[i], d.QueryFontSize[i], &d.QueryBold[i], &d.QueryItalic[i], &d.QueryUnderline[i],
+                &d.QueryStrikeThru[i], &d.QueryColor[i]});
     ShowPreview();
 }
 
 void frmOptions::chooseNoteFont()
 {
     DisplaySettings& d = DraftSettings;
-    chooseFont(
-        [&d](FontChoice& f) {
-            f.name = d.NoteFontName;
-            f.size = valueAsNumber(d.NoteFontSize);
-            f.underline = d.NoteUnderline != 0;
-            f.italic = d.NoteItalic != 0;
-            f.bold = d.NoteBold != 0;
-            step([&] { f.color = valueAsInt32(d.NoteColor).value(); });
-        },
-        [&d](const FontChoice& f) {
-            d.NoteFontName = f.name;
-            d.NoteFontSize = sizeText(f.size);
-            d.NoteUnderline = flag(f.underline);
-            d.NoteItalic = flag(f.italic);
-            d.NoteBold = flag(f.bold);
-            d.NoteColor = valueFromNumber(double(f.color));
-        });
+    chooseFont({d.NoteFontName, d.NoteFontSize, &d.NoteBold, &d.NoteItalic, &d.NoteUnderline, {}, &d.NoteColor});
     ShowPreview();
 }
 
 void frmOptions::chooseIndexFont()
 {
     DisplaySettings& d = DraftSettings;
-    chooseFont(
-        [&d](FontChoice& f) {
-            f.name = d.IndexFontName;
-            f.size = valueAsNumber(d.IndexFontSize);
-            f.underline = d.IndexUnderline != 0;
-            f.italic = d.IndexItalic != 0;
-            f.bold = d.IndexBold != 0;
-        },
-        [&d](const FontChoice& f) {
-            d.IndexFontName = f.name;
-            d.IndexFontSize = sizeText(f.size);
-            d.IndexUnderline = flag(f.underline);
-            d.IndexItalic = flag(f.italic);
-            d.IndexBold = flag(f.bold);
-        });
+    chooseFont({d.IndexFontName, d.IndexFontSize, &d.IndexBold, &d.IndexItalic, &d.IndexUnderline, {}, nullptr});
     showIndexFont();
 }
 

@@ -4,7 +4,6 @@
 
 #include <QDialog>
 #include <array>
-#include <functional>
 #include <memory>
 
 class QGroupBox;
@@ -17,7 +16,7 @@ class QTabWidget;
 class QTextEdit;
 class StatusTips;
 class StayInFront;
-struct FontChoice;
+struct FontFields;
 class frmMain;
 
 // The options dialog: the fonts and colours of the page text, the seven query-word styles and
@@ -102,8 +101,9 @@ private:
     void okClicked();
     void cancelClicked();
 
-    // The font chooser: `give` sets its properties from the working copy, `take` reads them back.
-    void chooseFont(const std::function<void(FontChoice&)>& give, const std::function<void(const FontChoice&)>& take);
+    // The font chooser: shows the font of `fields` of the working copy and stores what is chosen
+    // back into them.
+    void chooseFont(const FontFields& fields);
     void chooseMainFont();
     void chooseQueryFont(int style);
     void chooseNoteFont();

@@ -162,7 +162,7 @@ void runPrintReport(frmMain& main, int destination, const QString& fileName)
                                                      .arg(range.firstId)
                                                      .arg(range.lastId));
         }
-        const QString stagingPath = appState().Settings.DataPath + stagingDatabaseName();
+        const QString stagingPath = appState().Settings.DataPath + stagingFileName();
         deleteStagingDatabase(stagingPath);
         ShowProgress(QStringLiteral("Formatting Output"), 20);
         // The lines written are handed to the report too, so that it need not read them back.

@@ -10,11 +10,6 @@
 #include <QFile>
 #include <QFileInfo>
 
-QString stagingDatabaseName()
-{
-    return QStringLiteral("holytext.MDB");
-}
-
 QString stagingTableName()
 {
     return QStringLiteral("holytext");

@@ -30,9 +30,8 @@ inline bool isPassageExtent(int extent)
     return extent == ExtentChapter || extent == ExtentBook || extent == ExtentPassage;
 }
 
-// The name of the staging database in the data folder, of its table, and the statement that
-// makes the table.
-QString stagingDatabaseName();
+// The name of the staging table in the staging database (stagingFileName() in the data folder)
+// and the statement that makes the table.
 QString stagingTableName();
 QString stagingTableStatement();
 

@@ -89,7 +89,7 @@ bool NoteWriter::storeUnsaved()
         try {
             if (!s.VerseDatabase())
                 throw StoreError(QStringLiteral("No verse database is open."));
-            const QString note = m_unsaved[id].text + QLatin1Char(' ');
+            const QString note = storedNoteOf(m_unsaved[id].text);
             s.VerseDatabase()->writeCell(VerseTable, id, VerseField::Note, jet::Value::fromText(note));
             // A Note column of another type (whole numbers, say) may take the text changed, as
             // "7" for "007 ": the note is stored only when it reads back as written.

@@ -46,9 +46,7 @@ QString noteBoxText(const QString& note, bool isNull)
 {
     if (isNull)
         return {};
-    if (note.endsWith(QLatin1Char(' ')))
-        return note.chopped(1);
-    return note;
+    return ::noteBoxText(QStringView(note)).toString();
 }
 
 QTextCharFormat queryStyle(int i)

@@ -28,12 +28,6 @@
 
 namespace {
 
-// The note as the note box shows it: the stored form less its one trailing blank.
-QString shownNote(const QString& stored)
-{
-    return stored.endsWith(QLatin1Char(' ')) ? stored.chopped(1) : stored;
-}
-
 QString firstLineOf(const QString& note)
 {
     const QString trimmed = note.trimmed();
@@ -84,7 +78,7 @@ bool NoteListModel::entryFor(qint64 id, const QString& note, qint64 book, qint64
     }
     entry.reference =
         bookName + QLatin1Char(' ') + QString::number(chapter) + QLatin1Char(':') + QString::number(verse);
-    const QString shown = shownNote(note);
+    const QString shown = noteBoxText(QStringView(note)).toString();
     entry.firstLine = firstLineOf(shown);
     entry.verseStart = beginningOf(body);
     entry.folded = (shown + QLatin1Char('\n') + body).toCaseFolded();

@@ -35,6 +35,20 @@ inline bool isNote(const jet::Value& cell)
     return cell.kind == jet::Value::Kind::Text && isNote(QStringView(cell.text));
 }
 
+// A note is stored as the text of the note box followed by one blank, so that an emptied box
+// still stores a text (" "). noteBoxText gives the text that the box shows for a stored note: the
+// stored form less that one blank (a note stored without it, by another program, as it is);
+// storedNoteOf gives the stored form of a box's text. storedNoteOf(noteBoxText(s)) == s for every s
+// that ends in a blank.
+inline QStringView noteBoxText(QStringView stored)
+{
+    return stored.endsWith(u' ') ? stored.chopped(1) : stored;
+}
+inline QString storedNoteOf(QStringView boxText)
+{
+    return boxText.toString() + u' ';
+}
+
 // The ID of the verse that the cursor stands on; empty when it stands on no row (an empty
 // recordset, before the first row or after the last) or the row holds no whole number there.
 inline std::optional<qint64> currentVerseId(const Recordset& rs)

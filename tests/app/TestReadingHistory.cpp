@@ -21,6 +21,7 @@ private Q_SLOTS:
     void moves_data();
     void moves();
     void keepsTheNewestHundred();
+    void backWithAFullForwardList();
     void restore_data();
     void restore();
     void lastReadingRoundTrip();
@@ -88,6 +89,10 @@ void TestReadingHistory::moves_data()
         << QStringList{"jump 1.1.1 19.23.1", "jump 19.23.1 1.1.1", "jump 1.1.1 19.23.1"} << "19.23.1"
         << "1:1:1:0,19:23:1:0,1:1:1:0"
         << "";
+    QTest::newRow("a place left twice in a row is kept once")
+        << QStringList{"jump 1.1.1 1.1.1", "jump 1.1.1 19.23.1", "back"} << "1.1.1"
+        << ""
+        << "19:23:1:0";
     QTest::newRow("a testament is part of the place") << QStringList{"jump 1.1.1 1.1.1/1", "back"} << "1.1.1"
                                                       << ""
                                                       << "1:1:1:1";
@@ -136,6 +141,24 @@ void TestReadingHistory::keepsTheNewestHundred()
     QCOMPARE(int(history.forwardList().size()), ReadingHistory::Limit);
     QCOMPARE(history.forwardList().front().verse, 52);
     QCOMPARE(history.forwardList().back().book, 66);
+}
+
+void TestReadingHistory::backWithAFullForwardList()
+{
+    QString back;
+    QString forward;
+    for (int verse = 1; verse <= 10; ++verse)
+        back += QStringLiteral("1:1:%1:0,").arg(verse);
+    for (int verse = 11; verse <= 10 + ReadingHistory::Limit; ++verse)
+        forward += QStringLiteral("1:1:%1:0,").arg(verse);
+    ReadingHistory history;
+    history.restore(back, forward, m_layout);
+    QCOMPARE(int(history.forwardList().size()), ReadingHistory::Limit);
+    // The place left goes first on the forward list, and the farthest place ahead is forgotten.
+    QCOMPARE(history.back({66, 22, 21, 0}), std::optional<ReadingPlace>(ReadingPlace{1, 1, 10, 0}));
+    QCOMPARE(int(history.forwardList().size()), ReadingHistory::Limit);
+    QCOMPARE(history.forwardList().front(), (ReadingPlace{66, 22, 21, 0}));
+    QCOMPARE(history.forwardList().back(), (ReadingPlace{1, 1, 9 + ReadingHistory::Limit, 0}));
 }
 
 void TestReadingHistory::restore_data()

@@ -1,6 +1,4 @@
-#include "Fixtures.h"
-#include "MainWindowFixture.h"
-#include "main/Wiring.h"
+#include "EveryWindow.h"
 #include "platform/Accessibility.h"
 #include "reader/Controls.h"
 #include "reader/frmMain.h"
@@ -36,9 +34,7 @@ private Q_SLOTS:
     void pageAndNoteReportTheirText();
 
 private:
-    QList<QWidget*> openWindows() const;
-
-    std::unique_ptr<MainWindowFixture> m_fixture;
+    EveryWindow m_windows;
     frmMain* w = nullptr;
 };
 
@@ -124,58 +120,32 @@ void TestAccessibility::initTestCase()
 
 void TestAccessibility::init()
 {
-    m_fixture = std::make_unique<MainWindowFixture>();
-    copyKjvDatabase(m_fixture->folder());
-    w = m_fixture->load();
+    w = m_windows.load();
     QVERIFY(w);
-    installCommands(*w);
 }
 
 void TestAccessibility::cleanup()
 {
-    for (QWidget* window : openWindows())
-        if (window != w)
-            window->close();
     w = nullptr;
-    m_fixture.reset();
-}
-
-QList<QWidget*> TestAccessibility::openWindows() const
-{
-    QList<QWidget*> windows;
-    for (QWidget* window : QApplication::topLevelWidgets())
-        if (window->isVisible() && !qobject_cast<QMenu*>(window))
-            windows << window;
-    return windows;
+    m_windows.close();
 }
 
 void TestAccessibility::everyWindowIsAccessible_data()
 {
-    QTest::addColumn<int>("command"); // -1: the main window alone; -2: the About box
-    QTest::newRow("main window") << -1;
-    QTest::newRow("About box") << -2;
-    for (int c = 0; c <= int(LastMainCommand); ++c)
-        QTest::newRow(qPrintable(QStringLiteral("command %1").arg(c))) << c;
+    EveryWindow::addRows();
 }
 
 void TestAccessibility::everyWindowIsAccessible()
 {
     QFETCH(int, command);
-    if (command >= 0) {
-        w->runCommand(MainCommand(command));
-    } else if (command == -2) {
-        for (QAction* action : w->menuBar()->findChildren<QAction*>())
-            if (action->text() == QLatin1String("&About"))
-                action->trigger();
-    }
-    QTest::qWait(50);
+    m_windows.open(command);
     QStringList faults;
-    for (QWidget* window : openWindows())
+    for (QWidget* window : EveryWindow::shown())
         collectNameless(QAccessible::queryAccessibleInterface(window), window->objectName(), faults);
-    for (QWidget* window : openWindows())
+    for (QWidget* window : EveryWindow::shown())
         for (QMenu* menu : window->findChildren<QMenu*>())
             collectNameless(QAccessible::queryAccessibleInterface(menu), menu->objectName(), faults);
-    for (QWidget* window : openWindows())
+    for (QWidget* window : EveryWindow::shown())
         collectTabOrderFaults(window, faults);
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
 }

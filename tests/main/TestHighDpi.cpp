@@ -1,7 +1,5 @@
 #include "../options/LayoutCheck.h"
-#include "Fixtures.h"
-#include "MainWindowFixture.h"
-#include "main/Wiring.h"
+#include "EveryWindow.h"
 #include "platform/Accessibility.h"
 #include "reader/frmMain.h"
 
@@ -36,12 +34,11 @@ private Q_SLOTS:
     void picturesAreSharp();
 
 private:
-    QList<QWidget*> openWindows() const;
     static double scale() { return qEnvironmentVariable("LECTORIA_TEST_SCALE", QStringLiteral("2")).toDouble(); }
 
     QSet<QString> m_ordinaryFaults; // "<row>|<window>: <fault>" at the ordinary size
 
-    std::unique_ptr<MainWindowFixture> m_fixture;
+    EveryWindow m_windows;
     frmMain* w = nullptr;
 };
 
@@ -71,53 +68,27 @@ void TestHighDpi::initTestCase()
 
 void TestHighDpi::init()
 {
-    m_fixture = std::make_unique<MainWindowFixture>();
-    copyKjvDatabase(m_fixture->folder());
-    w = m_fixture->load();
+    w = m_windows.load();
     QVERIFY(w);
-    installCommands(*w);
 }
 
 void TestHighDpi::cleanup()
 {
-    for (QWidget* window : openWindows())
-        if (window != w)
-            window->close();
     w = nullptr;
-    m_fixture.reset();
-}
-
-QList<QWidget*> TestHighDpi::openWindows() const
-{
-    QList<QWidget*> windows;
-    for (QWidget* window : QApplication::topLevelWidgets())
-        if (window->isVisible() && !qobject_cast<QMenu*>(window))
-            windows << window;
-    return windows;
+    m_windows.close();
 }
 
 void TestHighDpi::windowsKeepTheirLayout_data()
 {
-    QTest::addColumn<int>("command"); // -1: the main window alone; -2: the About box
-    QTest::newRow("main window") << -1;
-    QTest::newRow("About box") << -2;
-    for (int c = 0; c <= int(LastMainCommand); ++c)
-        QTest::newRow(qPrintable(QStringLiteral("command %1").arg(c))) << c;
+    EveryWindow::addRows();
 }
 
 void TestHighDpi::windowsKeepTheirLayout()
 {
     QFETCH(int, command);
-    if (command >= 0) {
-        w->runCommand(MainCommand(command));
-    } else if (command == -2) {
-        for (QAction* action : w->menuBar()->findChildren<QAction*>())
-            if (action->text() == QLatin1String("&About"))
-                action->trigger();
-    }
-    QTest::qWait(50);
+    m_windows.open(command);
     QStringList faults;
-    for (QWidget* window : openWindows()) {
+    for (QWidget* window : EveryWindow::shown()) {
         if (window == w && command != -1)
             continue; // the main window is checked in its own row
         for (const QString& fault : layoutFaults(window))
