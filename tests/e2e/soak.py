@@ -427,7 +427,11 @@ class Run:
 
     def edit_box(self):
         self.activate_main()
-        self.app.focus_control("txtNote", "frmMain")
+        # A click on a box that has the keyboard already is left out: two clicks in a row on the
+        # same place are a double-click, which selects a word and makes it the X selection that
+        # the middle button pastes.
+        if self.app.focus() != "txtNote":
+            self.app.focus_control("txtNote", "frmMain")
         self.app.key("ctrl+End")
 
     def remember(self, ref, box):
@@ -541,8 +545,8 @@ class Run:
         if not ref:
             return
         clip = {"empty": None, "small": a["text"], "large": (a["text"] + " ") * 4000}[a["clip"]]
-        self.desktop.set_selection(clip, "primary" if middle else "clipboard")
         self.edit_box()
+        self.desktop.set_selection(clip, "primary" if middle else "clipboard")
         self.start_history()
         before = self.box_text()
         if middle:
