@@ -774,7 +774,8 @@ class Run:
             return
         self.app.focus_control("txtFilter", "frmMyNotes")
         self.app.key("ctrl+a", "BackSpace")
-        count = len(self.notes.get(self.current_database(), {}))
+        # A note of white space only is stored as typed but is no note: My Notes leaves it out.
+        count = sum(1 for n in self.notes.get(self.current_database(), {}).values() if n.strip())
         want = f"My Notes - {count} note" + ("" if count == 1 else "s")
         try:
             wait_for(lambda: self.app.window("frmMyNotes")["title"] == want, 5, "the count of notes")
