@@ -107,6 +107,8 @@ public:
     MainCommands& commands() { return *m_commands; }
     NoteWriter& notes() { return *m_notes; }
     PlaceKeeper& places() { return *m_places; }
+    // The place keeper once it is made (it is made after the commands); null before.
+    PlaceKeeper* placesIfMade() const { return m_places; }
 
     QWidget* pnlMain;
     std::array<QToolButton*, ToolbarButtonCount> cmdMain{};
