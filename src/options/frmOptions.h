@@ -45,7 +45,7 @@ public:
     // The open dialog, or null.
     static frmOptions* current();
 
-    // The dialog's load: OptionsOpen set, the working copy made, the preview shown, centred.
+    // The dialog's load: the settings marked as being edited, the working copy made, the preview shown, centred.
     // The dialog deletes itself when closed.
     explicit frmOptions(frmMain& main);
     ~frmOptions() override;

@@ -135,6 +135,8 @@ protected:
 
 private:
     void buildControls();
+    // The display settings changed: the layout, the page and the note box follow the styles.
+    void displayStylesChanged();
     // Another translation is read: its name shown, the lists and the scroll bar follow it.
     void translationSwitched();
     // Names the translation read at the right of the menu bar, elided where the menus leave too
