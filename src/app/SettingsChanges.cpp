@@ -66,8 +66,7 @@ void SettingsChanges::commit(const DisplaySettings& display)
         Q_EMIT outputChanged();
     if (groups.testFlag(SettingsGroup::Index))
         Q_EMIT indexChanged();
-    if (groups)
-        Q_EMIT changed(groups);
+    Q_EMIT changed(groups);
 }
 
 void SettingsChanges::beginEditing()

@@ -28,7 +28,8 @@ class SettingsChanges : public QObject
 public:
     // Makes `display` this run's display settings and announces the groups that changed since the
     // last commit or beginEditing(): the verses per page count with the page style. Each changed
-    // group's signal comes first, then changed() with all of them; nothing when nothing changed.
+    // group's signal comes first, then changed() with all of them, which follows every commit
+    // (with no group when nothing differs): a commit asks the windows to show the settings anew.
     void commit(const DisplaySettings& display);
 
     // An editor of the settings opened (it may change the verses per page at once, which the

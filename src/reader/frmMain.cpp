@@ -59,10 +59,9 @@ frmMain::frmMain(ReaderSession& session, QWidget* parent)
     m_places = new PlaceKeeper(*this);
     setCommand(MainCommand::Back, [this] { m_places->goBack(); });
     setCommand(MainCommand::Forward, [this] { m_places->goForward(); });
-    connect(&settingsChanges(), &SettingsChanges::changed, this, [this](SettingsGroups groups) {
-        if (groups & (SettingsGroup::PageStyle | SettingsGroup::NoteStyle | SettingsGroup::QueryStyles))
-            displayStylesChanged();
-    });
+    // Every commit of the settings shows the page anew: its styles, and the query words back in
+    // the page style.
+    connect(&settingsChanges(), &SettingsChanges::changed, this, &frmMain::displayStylesChanged);
     resize(twipsToPixelsX(9630), twipsToPixelsY(3465));
 }
 

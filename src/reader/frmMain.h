@@ -135,7 +135,7 @@ protected:
 
 private:
     void buildControls();
-    // The display settings changed: the layout, the page and the note box follow the styles.
+    // The display settings were committed: the layout, the page and the note box follow them.
     void displayStylesChanged();
     // Another translation is read: its name shown, the lists and the scroll bar follow it.
     void translationSwitched();
