@@ -98,13 +98,13 @@ CommandActions::CommandActions(QWidget& window)
     , m_window(window)
 {
     for (const CommandText& c : kCommands)
-        m_commands[c.command] = make(QString::fromLatin1(c.text), QString::fromLatin1(c.shortcut));
+        m_commands[c.command] = make(QString::fromLatin1(c.text), QKeySequence(QString::fromLatin1(c.shortcut)));
     for (const ToolbarPicture& b : kToolbar)
         toolbarLook(m_commands[b.command], QString::fromLatin1(b.tag), picture(b.themeIcon, b.ownIcon));
 
-    m_extras[Extra::Copy] = make(QStringLiteral("&Copy"), QStringLiteral("Ctrl+C"));
+    m_extras[Extra::Copy] = make(QStringLiteral("&Copy"), QKeySequence(QStringLiteral("Ctrl+C")));
     m_extras[Extra::PopupCopy] = make(QStringLiteral("Copy"), {});
-    m_extras[Extra::Exit] = make(QStringLiteral("E&xit"), QStringLiteral("Ctrl+X"));
+    m_extras[Extra::Exit] = make(QStringLiteral("E&xit"), QKeySequence(QStringLiteral("Ctrl+X")));
     m_extras[Extra::About] = make(QStringLiteral("&About"), {});
     // The history buttons name their keys in their tips; the keys belong to the Search menu.
     QAction* back = make(QStringLiteral("Back"), {});
@@ -117,11 +117,11 @@ CommandActions::CommandActions(QWidget& window)
     updateEnabled(CommandContext{});
 }
 
-QAction* CommandActions::make(const QString& text, const QString& shortcut)
+QAction* CommandActions::make(const QString& text, const QKeySequence& shortcut)
 {
     auto* action = new QAction(text, &m_window);
     if (!shortcut.isEmpty()) {
-        action->setShortcut(QKeySequence(shortcut));
+        action->setShortcut(shortcut);
         action->setShortcutContext(Qt::WindowShortcut);
     }
     return action;
@@ -137,10 +137,10 @@ QAction* CommandActions::action(Extra extra) const
     return m_extras.at(extra);
 }
 
-QAction* CommandActions::entry(MainCommand command, const QString& text, const QString& shortcut)
+QAction* CommandActions::entry(MainCommand command, const QString& text)
 {
     QAction* main = action(command);
-    QAction* other = make(text, shortcut);
+    QAction* other = make(text, {});
     other->setEnabled(main->isEnabled());
     connect(other, &QAction::triggered, main, &QAction::trigger);
     m_entries.emplace_back(command, other);

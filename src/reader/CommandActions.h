@@ -7,6 +7,7 @@
 
 class QAction;
 class QIcon;
+class QKeySequence;
 class QWidget;
 enum class MainCommand;
 
@@ -44,9 +45,9 @@ public:
     // The action of `command`, shared by every place that offers it.
     QAction* action(MainCommand command) const;
     QAction* action(Extra extra) const;
-    // Another entry for `command` under `text` (with a shortcut when `shortcut` is not empty):
-    // triggering it triggers the command's action, and it is enabled with it.
-    QAction* entry(MainCommand command, const QString& text, const QString& shortcut = {});
+    // Another entry for `command` under `text`, with no shortcut key (the command's action has
+    // it): triggering it triggers the command's action, and it is enabled with it.
+    QAction* entry(MainCommand command, const QString& text);
 
     // Whether `command` (or `extra`) can be run in `context`. Every command of the menus, the
     // pop-up and the toolbar can be run in every state of the reading, query mode included (its
@@ -66,7 +67,7 @@ public:
     static QIcon toolbarIcon(int index);
 
 private:
-    QAction* make(const QString& text, const QString& shortcut);
+    QAction* make(const QString& text, const QKeySequence& shortcut);
 
     QWidget& m_window;
     std::map<MainCommand, QAction*> m_commands;
