@@ -7,6 +7,7 @@
 #include <QKeySequence>
 #include <QWidget>
 #include <iterator>
+#include <optional>
 
 namespace {
 
@@ -54,26 +55,36 @@ static_assert(std::size(kCommands) == size_t(LastMainCommand) + 1, "every comman
 
 struct ToolbarPicture
 {
+    int button; // cmdMain(button)
     MainCommand command;
     const char* tag;
     const char* themeIcon;
     const char* ownIcon;
 };
 
-// The toolbar's buttons, left to right: tip and picture.
+// The toolbar's buttons by their index: command, tip and picture.
 constexpr ToolbarPicture kToolbar[] = {
-    {MainCommand::Print, "Print", "document-print", "print"},
-    {MainCommand::PrintPreview, "Print preview", "document-print-preview", "print-preview"},
-    {MainCommand::LocateVerse, "Locate book, chapter and verse", "go-jump", "locate"},
-    {MainCommand::SearchNotes, "Search study notes", "edit-find", "note-search"},
-    {MainCommand::AdvancedFind, "Advanced search", "system-search", "advanced-search"},
-    {MainCommand::Query, "Query pages", "edit-find-replace", "query"},
-    {MainCommand::UnQuery, "UnQuery pages", "edit-clear", "unquery"},
-    {MainCommand::Options, "Options", "preferences-desktop-font", "options"},
-    {MainCommand::FindPrevious, "Find previous", "go-previous", "find-previous"},
-    {MainCommand::FindNext, "Find next", "go-next", "find-next"},
-    {MainCommand::QuickHelp, "Help", "help-contents", "help"},
+    {0, MainCommand::Print, "Print", "document-print", "print"},
+    {1, MainCommand::PrintPreview, "Print preview", "document-print-preview", "print-preview"},
+    {2, MainCommand::LocateVerse, "Locate book, chapter and verse", "go-jump", "locate"},
+    {3, MainCommand::SearchNotes, "Search study notes", "edit-find", "note-search"},
+    {4, MainCommand::AdvancedFind, "Advanced search", "system-search", "advanced-search"},
+    {5, MainCommand::Query, "Query pages", "edit-find-replace", "query"},
+    {6, MainCommand::UnQuery, "UnQuery pages", "edit-clear", "unquery"},
+    {7, MainCommand::FindPrevious, "Find previous", "go-previous", "find-previous"},
+    {8, MainCommand::FindNext, "Find next", "go-next", "find-next"},
+    {9, MainCommand::Options, "Options", "preferences-desktop-font", "options"},
+    {10, MainCommand::QuickHelp, "Help", "help-contents", "help"},
 };
+static_assert(std::size(kToolbar) == size_t(ToolbarButtonCount), "every button has its command");
+
+const ToolbarPicture* buttonOf(int index)
+{
+    for (const ToolbarPicture& b : kToolbar)
+        if (b.button == index)
+            return &b;
+    return nullptr;
+}
 
 // The desktop theme's picture where the theme has one, else the project's own.
 QIcon picture(const char* themeIcon, const char* ownIcon)
@@ -191,18 +202,28 @@ std::vector<QAction*> CommandActions::shortcutActions() const
     return found;
 }
 
-QString CommandActions::tag(int index)
+std::optional<MainCommand> CommandActions::toolbarCommand(int button)
 {
-    for (const ToolbarPicture& b : kToolbar)
-        if (int(b.command) == index)
-            return QString::fromLatin1(b.tag);
-    return {};
+    const ToolbarPicture* b = buttonOf(button);
+    return b ? std::optional(b->command) : std::nullopt;
 }
 
-QIcon CommandActions::toolbarIcon(int index)
+int CommandActions::toolbarButton(MainCommand command)
 {
     for (const ToolbarPicture& b : kToolbar)
-        if (int(b.command) == index)
-            return picture(b.themeIcon, b.ownIcon);
-    return {};
+        if (b.command == command)
+            return b.button;
+    return -1;
+}
+
+QString CommandActions::tag(int button)
+{
+    const ToolbarPicture* b = buttonOf(button);
+    return b ? QString::fromLatin1(b->tag) : QString();
+}
+
+QIcon CommandActions::toolbarIcon(int button)
+{
+    const ToolbarPicture* b = buttonOf(button);
+    return b ? picture(b->themeIcon, b->ownIcon) : QIcon();
 }

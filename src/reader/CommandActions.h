@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QString>
 #include <map>
+#include <optional>
 #include <vector>
 
 class QAction;
@@ -62,9 +63,13 @@ public:
     // Every action that has a shortcut key.
     std::vector<QAction*> shortcutActions() const;
 
-    // The toolbar's tip for button `index` and its picture (also shown by the quick help).
-    static QString tag(int index);
-    static QIcon toolbarIcon(int index);
+    // The command of toolbar button `button` (cmdMain(button)), if there is such a button, and the
+    // button of `command` (-1 when the toolbar has none).
+    static std::optional<MainCommand> toolbarCommand(int button);
+    static int toolbarButton(MainCommand command);
+    // The toolbar's tip for `button` and its picture (also shown by the quick help).
+    static QString tag(int button);
+    static QIcon toolbarIcon(int button);
 
 private:
     QAction* make(const QString& text, const QKeySequence& shortcut);

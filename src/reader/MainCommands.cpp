@@ -26,6 +26,7 @@
 #include <QTextDocumentFragment>
 #include <QTextEdit>
 #include <QToolButton>
+#include <iterator>
 
 // The pictures are compiled into the user-interface library, where nothing refers to them; this
 // registers them when the program starts, before any window asks for one.
@@ -38,18 +39,16 @@ static bool registerPictures()
 
 namespace {
 
-// Where each toolbar button stands, left to right along the toolbar panel, in twips.
+// Where each toolbar button stands along the toolbar panel, in twips, by its index.
 struct ButtonPlace
 {
-    MainCommand command;
+    int button;
     int left;
 };
 constexpr ButtonPlace kToolbar[] = {
-    {MainCommand::Print, 0},          {MainCommand::PrintPreview, 390},  {MainCommand::LocateVerse, 840},
-    {MainCommand::SearchNotes, 1230}, {MainCommand::AdvancedFind, 1620}, {MainCommand::Query, 2070},
-    {MainCommand::UnQuery, 2460},     {MainCommand::Options, 2940},      {MainCommand::FindPrevious, 6090},
-    {MainCommand::FindNext, 6480},    {MainCommand::QuickHelp, 8715},
+    {0, 0}, {1, 390}, {2, 840}, {3, 1230}, {4, 1620}, {5, 2070}, {6, 2460}, {9, 2940}, {7, 6090}, {8, 6480}, {10, 8715},
 };
+static_assert(std::size(kToolbar) == size_t(ToolbarButtonCount), "every button has its place");
 
 } // namespace
 
@@ -137,10 +136,10 @@ void MainCommands::connectActions()
 void MainCommands::buildToolbar()
 {
     for (const ButtonPlace& b : kToolbar) {
-        QToolButton* button = m_window.cmdMain[int(b.command)];
-        const int side = b.command == MainCommand::Print ? 400 : 405;
+        QToolButton* button = m_window.cmdMain[size_t(b.button)];
+        const int side = b.button == 0 ? 400 : 405;
         placeTwips(button, b.left, 0, side, side);
-        button->setDefaultAction(m_actions->action(b.command));
+        button->setDefaultAction(m_actions->action(*CommandActions::toolbarCommand(b.button)));
         button->setIconSize(button->size() - QSize(6, 6));
         button->setAutoRaise(true);
         button->setMouseTracking(true);
@@ -150,9 +149,11 @@ void MainCommands::buildToolbar()
     connect(m_window.txtFind, &QLineEdit::returnPressed, this, [this] { runToolbarButton(MainCommand::FindNext); });
 }
 
-void MainCommands::runToolbarButton(MainCommand button)
+void MainCommands::runToolbarButton(MainCommand command)
 {
-    m_window.cmdMain[int(button)]->click();
+    const int index = CommandActions::toolbarButton(command);
+    if (index >= 0)
+        m_window.cmdMain[size_t(index)]->click();
 }
 
 void MainCommands::add(QMenu* menu, std::vector<QAction*>& items, QAction* action)

@@ -36,8 +36,9 @@ public:
     void copyFromPopup();
     // "Lectoria [reference] :tag" in the caption, unless the caption already reads so.
     void showCaptionTip(const QString& tag);
-    // Presses the toolbar button of `button` from code, exactly as a click.
-    void runToolbarButton(MainCommand button);
+    // Presses the toolbar button of `command` from code, exactly as a click; nothing for a
+    // command that has no button.
+    void runToolbarButton(MainCommand command);
 
     // The actions that the menus, the pop-up menu and the toolbar show.
     CommandActions& actions() { return *m_actions; }
