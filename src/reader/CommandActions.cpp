@@ -153,8 +153,8 @@ QAction* CommandActions::entry(MainCommand command, const QString& text)
     QAction* main = action(command);
     QAction* other = make(text, {});
     other->setEnabled(main->isEnabled());
+    connect(main, &QAction::enabledChanged, other, &QAction::setEnabled);
     connect(other, &QAction::triggered, main, &QAction::trigger);
-    m_entries.emplace_back(command, other);
     return other;
 }
 
@@ -180,8 +180,6 @@ void CommandActions::updateEnabled(const CommandContext& context)
 {
     for (const auto& [command, action] : m_commands)
         action->setEnabled(enabled(command, context));
-    for (const auto& [command, action] : m_entries)
-        action->setEnabled(enabled(command, context));
     for (const auto& [extra, action] : m_extras)
         action->setEnabled(enabled(extra, context));
 }
@@ -194,8 +192,6 @@ std::vector<QAction*> CommandActions::shortcutActions() const
             found.push_back(a);
     };
     for (const auto& [command, action] : m_commands)
-        take(action);
-    for (const auto& [command, action] : m_entries)
         take(action);
     for (const auto& [extra, action] : m_extras)
         take(action);

@@ -77,5 +77,4 @@ private:
     QWidget& m_window;
     std::map<MainCommand, QAction*> m_commands;
     std::map<Extra, QAction*> m_extras;
-    std::vector<std::pair<MainCommand, QAction*>> m_entries;
 };

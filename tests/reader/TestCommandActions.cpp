@@ -136,6 +136,12 @@ void TestCommandActions::popupWordingRunsTheSameCommand()
     QCOMPARE(triggered, 1);
     QCOMPARE(m_ran, QList<int>{int(MainCommand::Query)});
     QVERIFY(popup->isEnabled());
+    query->setEnabled(false);
+    QVERIFY(!popup->isEnabled());
+    QVERIFY(!w->cmdMain[5]->isEnabled());
+    query->setEnabled(true);
+    QVERIFY(popup->isEnabled());
+    QVERIFY(w->cmdMain[5]->isEnabled());
     QVERIFY(c.mnuMain[4]->actions().at(0) == c.actions().action(MainCommand::OptionsMainText));
     QVERIFY(c.mnuText.at(1) != c.actions().action(MainCommand::OptionsMainText));
 }
