@@ -825,7 +825,8 @@ class Run:
             for n in exported["notes"]:
                 name = self.names[n["book"] - 1] if 1 <= n["book"] <= len(self.names) else f"book {n['book']}"
                 notes[f"{name} {n['chapter']}:{n['verse']}"] = n["note"]
-            model = self.notes.get(self.current_database(), {})
+            # A note of white space only is no note: Export leaves it out.
+            model = {r: v for r, v in self.notes.get(self.current_database(), {}).items() if v.strip()}
             mine = {r: v for r, v in notes.items() if v != " "}
             if mine != model:
                 raise Failure("export", f"the file holds {sorted(mine.items())[:4]}, the model "
