@@ -723,7 +723,11 @@ class Run:
             self.app.click("CmdIndex1", "frmIndex")
         else:
             self.app.click("CmdIndex0", "frmIndex")
-        self.settle_messages()
+        if self.settle_messages() and self.app.window("frmIndex", visible=True):
+            # Go with no verse chosen (the click that gave the list the keyboard fell below its
+            # only row): the index asks for a verse and stays, and the reader leaves it.
+            self.app.click("CmdIndex0", "frmIndex")
+            a = dict(a, go=False)
         wait_for(lambda: self.app.window("frmMain", visible=True) and not self.app.window("frmIndex", visible=True),
                  15, "the main window again")
         if not a["go"] and self.current_reference() != page:
