@@ -127,7 +127,7 @@ public:
         sqlite3_bind_text(m_stmt, ++m_index, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
         return *this;
     }
-    Insert& bind(const StudyPlace& place) { return bind(place.book).bind(place.chapter).bind(place.verse); }
+    Insert& bind(const ImportedPlace& place) { return bind(place.book).bind(place.chapter).bind(place.verse); }
     void step()
     {
         m_db.check(sqlite3_step(m_stmt), "insert");
@@ -172,7 +172,7 @@ void writeComments(const Sqlite& db, const StudyWork& work, Progress& progress)
     Insert insert(db, "INSERT INTO tblComment(ID, Book, Chapter, Verse, LastBook, LastChapter, LastVerse, Body) "
                       "VALUES(?, ?, ?, ?, ?, ?, ?, ?)");
     for (qsizetype i = 0; i < work.comments.size(); ++i) {
-        const CommentaryEntry& entry = work.comments.at(i);
+        const ImportedComment& entry = work.comments.at(i);
         insert.bind(i + 1).bind(entry.first).bind(entry.last).bind(entry.html).step();
         progress.at(i);
     }
@@ -187,7 +187,7 @@ void writeLexicon(const Sqlite& db, const StudyWork& work, Progress& progress)
     Insert insert(db, "INSERT INTO tblLexicon(Key, ModuleKey, Headword, Transliteration, Pronunciation, "
                       "Definition, Usage) VALUES(?, ?, ?, ?, ?, ?, ?)");
     for (qsizetype i = 0; i < work.lexicon.size(); ++i) {
-        const LexiconEntry& e = work.lexicon.at(i);
+        const ImportedLexiconEntry& e = work.lexicon.at(i);
         insert.bind(e.key)
             .bind(e.moduleKey)
             .bind(e.headword)
@@ -211,7 +211,7 @@ void writeTopics(const Sqlite& db, const StudyWork& work, Progress& progress)
     Insert reference(db, "INSERT INTO tblTopicReference(TopicID, Position, Book, Chapter, Verse, LastBook, "
                          "LastChapter, LastVerse) VALUES(?, ?, ?, ?, ?, ?, ?, ?)");
     for (qsizetype i = 0; i < work.topics.size(); ++i) {
-        const TopicEntry& entry = work.topics.at(i);
+        const ImportedTopic& entry = work.topics.at(i);
         topic.bind(i + 1).bind(entry.topic).bind(entry.html).step();
         for (qsizetype r = 0; r < entry.references.size(); ++r) {
             reference.bind(i + 1).bind(r + 1).bind(entry.references.at(r).first).bind(entry.references.at(r).last);

@@ -269,7 +269,7 @@ Field fieldOf(const Tag& tag)
 struct Converted
 {
     StudyHtml html;
-    LexiconEntry fields;
+    ImportedLexiconEntry fields;
 };
 
 Converted convert(QStringView markup, bool lexicon)
@@ -442,10 +442,10 @@ QString strongsKey(QStringView moduleKey, QChar prefix)
     return ok && number > 0 ? prefix + QString::number(number) : QString();
 }
 
-LexiconEntry lexiconEntry(QStringView moduleKey, QStringView markup, QChar prefix)
+ImportedLexiconEntry lexiconEntry(QStringView moduleKey, QStringView markup, QChar prefix)
 {
     Converted converted = convert(markup, true);
-    LexiconEntry entry = converted.fields;
+    ImportedLexiconEntry entry = converted.fields;
     entry.headword = entry.headword.normalized(QString::NormalizationForm_C);
     QString definition = converted.html.html;
     // The renderings of the King James Version follow the last ":--" (Greek) or ": -" (Hebrew).
@@ -495,7 +495,7 @@ LexiconEntry lexiconEntry(QStringView moduleKey, QStringView markup, QChar prefi
     return entry;
 }
 
-bool parseOsisReference(QStringView osisRef, TopicReference& reference)
+bool parseOsisReference(QStringView osisRef, ImportedReference& reference)
 {
     // Book.Chapter[.Verse], and after '-' the same, or the book left out, or a verse alone.
     static const QRegularExpression place(QStringLiteral(R"(^([1-3]?[A-Za-z]+)\.(\d+)(?:\.(\d+))?$)"));
@@ -510,7 +510,7 @@ bool parseOsisReference(QStringView osisRef, TopicReference& reference)
     if (book == 0) {
         return false;
     }
-    reference.first = StudyPlace{book, first.capturedView(2).toInt(), first.capturedView(3).toInt()};
+    reference.first = ImportedPlace{book, first.capturedView(2).toInt(), first.capturedView(3).toInt()};
     reference.last = reference.first;
     if (dash >= 0) {
         const QString to = osisRef.mid(dash + 1).trimmed().toString();
@@ -521,7 +521,7 @@ bool parseOsisReference(QStringView osisRef, TopicReference& reference)
             if (lastBook == 0) {
                 return false;
             }
-            reference.last = StudyPlace{lastBook, full.capturedView(2).toInt(), full.capturedView(3).toInt()};
+            reference.last = ImportedPlace{lastBook, full.capturedView(2).toInt(), full.capturedView(3).toInt()};
         } else if (shortForm.hasMatch() && shortForm.capturedView(2).isEmpty()) {
             // "Gen.1.1-3": verses of the same chapter; "Ps.23-24": chapters.
             if (reference.first.verse > 0) {
@@ -536,9 +536,9 @@ bool parseOsisReference(QStringView osisRef, TopicReference& reference)
             return false;
         }
     }
-    auto valid = [](const StudyPlace& p) {
+    auto valid = [](const ImportedPlace& p) {
         return p.chapter >= 1 && p.chapter <= MaxChapter && p.verse >= 0 && p.verse <= MaxVerse;
     };
-    auto order = [](const StudyPlace& p) { return std::tuple(p.book, p.chapter, p.verse); };
+    auto order = [](const ImportedPlace& p) { return std::tuple(p.book, p.chapter, p.verse); };
     return valid(reference.first) && valid(reference.last) && order(reference.first) <= order(reference.last);
 }

@@ -26,11 +26,11 @@ StudyHtml studyHtml(QStringView markup);
 // pronunciation in their own fields, the rest (with other headwords of the entry) as the
 // definition; the renderings after the last ":--" (Greek) or ": -" (Hebrew) as the usage.
 // `prefix` is 'G' or 'H'; the key is empty when the module key is no number.
-LexiconEntry lexiconEntry(QStringView moduleKey, QStringView markup, QChar prefix);
+ImportedLexiconEntry lexiconEntry(QStringView moduleKey, QStringView markup, QChar prefix);
 
 // "G26" for the module key "00026" in a lexicon of prefix 'G'; empty when the key is no number.
 QString strongsKey(QStringView moduleKey, QChar prefix);
 
 // An OSIS reference ("Exod.6.16-Exod.6.20", "Num.17", "Gen.1.1-3", "Ps.23-Ps.24") as places;
 // false when it names no place of the 66 books.
-bool parseOsisReference(QStringView osisRef, TopicReference& reference);
+bool parseOsisReference(QStringView osisRef, ImportedReference& reference);

@@ -182,7 +182,7 @@ void readCommentary(sword::SWModule* module, StudyWork& work, const ImportProgre
             continue; // the module's and the testaments' introductions
         }
         const int book = osisBookNumber(QString::fromLatin1(at->getOSISBookName()));
-        const StudyPlace place{book, at->getChapter(), at->getVerse()};
+        const ImportedPlace place{book, at->getChapter(), at->getVerse()};
         const bool linked = open && module->isLinked(&previous, at);
         previous = *at;
         if (linked) {
@@ -202,7 +202,7 @@ void readCommentary(sword::SWModule* module, StudyWork& work, const ImportProgre
         if (html.html.isEmpty()) {
             continue;
         }
-        work.comments.append(CommentaryEntry{place, place, std::move(html.html)});
+        work.comments.append(ImportedComment{place, place, std::move(html.html)});
         open = true;
         progress.at(at->getIndex());
     }
@@ -229,7 +229,7 @@ void readLexicon(sword::SWModule* module, StudyWork& work, const ImportProgress&
     const QChar prefix = hasFeature(module, "HebrewDef") ? QLatin1Char('H') : QLatin1Char('G');
     QSet<QString> keys;
     readEntries(module, report, [&](const QString& key, const QString& raw) {
-        LexiconEntry entry = lexiconEntry(key, raw, prefix);
+        ImportedLexiconEntry entry = lexiconEntry(key, raw, prefix);
         if (entry.key.isEmpty() || keys.contains(entry.key) || raw.trimmed().isEmpty()) {
             ++work.skippedEntries;
             return;
@@ -248,9 +248,9 @@ void readTopics(sword::SWModule* module, StudyWork& work, const ImportProgress& 
             ++work.skippedEntries;
             return;
         }
-        TopicEntry entry{topic, std::move(html.html), {}};
+        ImportedTopic entry{topic, std::move(html.html), {}};
         for (const QString& osisRef : std::as_const(html.passages)) {
-            TopicReference reference;
+            ImportedReference reference;
             if (parseOsisReference(osisRef, reference)) {
                 entry.references.append(reference);
             } else {

@@ -27,25 +27,25 @@ struct StudyWorkInfo
 };
 
 // A verse or, with verse 0, the introduction of a chapter (and with chapter 0 too, of a book).
-struct StudyPlace
+struct ImportedPlace
 {
     int book = 0; // 1..66
     int chapter = 0;
     int verse = 0;
-    friend bool operator==(const StudyPlace&, const StudyPlace&) = default;
+    friend bool operator==(const ImportedPlace&, const ImportedPlace&) = default;
 };
 
 // One entry of a commentary and the places it covers, first to last in the order of the
 // versification (the verses that the module links to one text).
-struct CommentaryEntry
+struct ImportedComment
 {
-    StudyPlace first;
-    StudyPlace last;
+    ImportedPlace first;
+    ImportedPlace last;
     QString html;
 };
 
 // One entry of a Strong's lexicon. Key is "G26" or "H430"; the headword is in its own script.
-struct LexiconEntry
+struct ImportedLexiconEntry
 {
     QString key;
     QString moduleKey; // as the module names it ("00026")
@@ -57,27 +57,27 @@ struct LexiconEntry
 };
 
 // A reference that a topic lists: a verse, a range of verses, or (verse 0) whole chapters.
-struct TopicReference
+struct ImportedReference
 {
-    StudyPlace first;
-    StudyPlace last;
+    ImportedPlace first;
+    ImportedPlace last;
 };
 
-struct TopicEntry
+struct ImportedTopic
 {
     QString topic;
     QString html;
-    QVector<TopicReference> references; // in the order of the text
+    QVector<ImportedReference> references; // in the order of the text
 };
 
 struct StudyWork
 {
     StudyWorkInfo info;
-    QVector<CommentaryEntry> comments; // in canonical order
-    QVector<LexiconEntry> lexicon;     // in the module's order
-    QVector<TopicEntry> topics;        // in the module's order
-    int skippedEntries = 0;            // entries outside the 66 books, or without a usable key
-    int unreadReferences = 0;          // references of topics that name no place of the 66 books
+    QVector<ImportedComment> comments;     // in canonical order
+    QVector<ImportedLexiconEntry> lexicon; // in the module's order
+    QVector<ImportedTopic> topics;         // in the module's order
+    int skippedEntries = 0;                // entries outside the 66 books, or without a usable key
+    int unreadReferences = 0;              // references of topics that name no place of the 66 books
 
     // One paragraph for the user: what was imported and what was skipped.
     QString summary() const;
