@@ -341,6 +341,12 @@ Converted convert(QStringView markup, bool lexicon)
             continue;
         }
         if (capturing != Field::None) {
+            // A superscript in a headword is the lexicon's mark on it, not a letter.
+            if (!tag.end && !tag.selfClosing && tag.name == u"hi" && tag.attribute("rend") == u"super") {
+                dropDepth = 1;
+                droppedName = tag.name.toString();
+                continue;
+            }
             if (tag.end && fieldOf(Tag{tag.name, false, false, {}}) != Field::None) {
                 fieldText(capturing) = capture.simplified();
                 capturing = Field::None;

@@ -291,7 +291,7 @@ bool isStudyModule(const QString& name)
 {
     Library library;
     sword::SWModule* module = library.getModule(name.toUtf8().constData());
-    return module && qstrcmp(module->getType(), sword::SWMgr::MODTYPE_BIBLES) != 0;
+    return !module || qstrcmp(module->getType(), sword::SWMgr::MODTYPE_BIBLES) != 0;
 }
 
 StudyWork readStudyModule(const QString& name, const ImportProgress& progress)
@@ -303,9 +303,16 @@ StudyWork readStudyModule(const QString& name, const ImportProgress& progress)
     }
     const std::optional<QString> kind = kindOf(module);
     if (!kind || *kind == u"bible") {
-        fail(QStringLiteral("the SWORD module \"%1\" is %2, which is not imported as a commentary, lexicon or "
-                            "topical dictionary")
-                 .arg(name, kind ? QStringLiteral("a Bible") : QStringLiteral("a %1").arg(text(module->getType()))));
+        const QByteArray type(module->getType());
+        const QString what = kind                                     ? QStringLiteral("a Bible")
+                             : type == sword::SWMgr::MODTYPE_GENBOOKS ? QStringLiteral("a general book")
+                             : hasFeature(module, "DailyDevotion")    ? QStringLiteral("a book of daily devotions")
+                             : hasFeature(module, "Images")
+                                 ? QStringLiteral("a book of images")
+                                 : QStringLiteral("a module of the kind \"%1\"").arg(QString::fromUtf8(type));
+        fail(QStringLiteral("the SWORD module \"%1\" is %2, which Lectoria does not import as a commentary, lexicon "
+                            "or topical dictionary")
+                 .arg(name, what));
     }
     StudyWork work;
     if (*kind == studyKindName(StudyKind::Commentary)) {

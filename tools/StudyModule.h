@@ -20,7 +20,8 @@ struct ImportableModule
 // entries are read as topics.
 QVector<ImportableModule> listImportableModules();
 
-// Whether an installed module of that name is not a Bible: its import is readStudyModule's.
+// Whether no Bible module of that name is installed: the import of any other name is
+// readStudyModule's, which also names the modules installed when there is none of that name.
 bool isStudyModule(const QString& name);
 
 // Throws std::runtime_error with a description when no module of that name is installed, when
