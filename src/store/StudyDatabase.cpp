@@ -24,6 +24,12 @@ private:
     sqlite3_stmt* m_statement = nullptr;
 };
 
+// "topical dictionary" for the kind "topics"; the other kinds are their own names.
+QString kindPhrase(const QString& kind)
+{
+    return kind == u"topics" ? QStringLiteral("topical dictionary") : kind;
+}
+
 } // namespace
 
 StudyDatabase::StudyDatabase(const QString& path, const QString& kind, std::initializer_list<const char*> tables)
@@ -54,7 +60,7 @@ StudyDatabase::StudyDatabase(const QString& path, const QString& kind, std::init
             fail(QStringLiteral("it does not name its work"));
         }
         if (m_work.kind != kind) {
-            fail(QStringLiteral("it holds a %1, not a %2").arg(m_work.kind, kind));
+            fail(QStringLiteral("it holds a %1, not a %2").arg(kindPhrase(m_work.kind), kindPhrase(kind)));
         }
         for (const char* table : tables) {
             // "tblName(A, B)" is checked as "SELECT A, B FROM tblName LIMIT 0".
@@ -81,7 +87,8 @@ StudyDatabase::~StudyDatabase()
 
 void StudyDatabase::fail(const QString& reason) const
 {
-    throw StoreError(QStringLiteral("%1 cannot be read as a %2 of Lectoria: %3.").arg(m_path, m_kind, reason));
+    throw StoreError(
+        QStringLiteral("%1 cannot be read as a %2 of Lectoria: %3.").arg(m_path, kindPhrase(m_kind), reason));
 }
 
 void StudyDatabase::select(const char* sql, std::initializer_list<QVariant> values,
