@@ -94,6 +94,7 @@ private Q_SLOTS:
     void strongsAgainstModule();
     void hebrewHeadword();
     void naveTopic();
+    void listNamesKinds();
     void badInput_data();
     void badInput();
     void stoppedWriteLeavesNothing();
@@ -309,8 +310,11 @@ void TestStudyImport::naveTopic()
 {
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("nave.sqlite"));
-    const ToolRun run = runTool({QStringLiteral("--sword"), QStringLiteral("Nave"), path});
+    const ToolRun run =
+        runTool({QStringLiteral("--progress"), QStringLiteral("--sword"), QStringLiteral("Nave"), path});
     QCOMPARE(run.exitCode, 0);
+    QVERIFY2(run.out.contains(QLatin1String("progress 50\n")) && run.out.contains(QLatin1String("progress 100\n")),
+             qPrintable(run.out));
     QVERIFY2(run.out.contains(QLatin1String("Imported 5322 topics of Nave's Topical Bible")), qPrintable(run.out));
     const TopicFile topics(path);
     QCOMPARE(topics.work().kind, QStringLiteral("topics"));
@@ -331,6 +335,28 @@ void TestStudyImport::naveTopic()
     QVERIFY(aaron->html.contains(QLatin1String(R"(<a href="bible:Exod.6.16-Exod.6.20">Ex 6:16-20</a>)")));
     verifyMinimalHtml(aaron->html, aaron->name);
     QVERIFY(!topics.topic(QStringLiteral("NO SUCH TOPIC")));
+}
+
+// --list names every importable module with its kind, and no module that cannot be imported.
+void TestStudyImport::listNamesKinds()
+{
+    const ToolRun run = runTool({QStringLiteral("--list")});
+    QCOMPARE(run.exitCode, 0);
+    const QStringList lines = run.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (const char* expected :
+         {"MHCC\ten\tMatthew Henry's Concise Commentary on the Whole Bible\tcommentary",
+          "Scofield\ten\tScofield Reference Notes, 1917 Edition\tcommentary",
+          "StrongsGreek\ten\tStrong's Greek Dictionary of Bible Words\tlexicon",
+          "StrongsHebrew\ten\tStrongs Real Hebrew Bible Dictionary\tlexicon", "Nave\ten\tNave's Topical Bible\ttopics",
+          "engWEB2015eb\ten\tWorld English Bible with Deuterocanon\tbible"}) {
+        QVERIFY2(lines.contains(QString::fromUtf8(expected)), expected);
+    }
+    for (const QString& line : lines) {
+        QCOMPARE(line.count(QLatin1Char('\t')), 3);
+    }
+    const ToolRun unsupported = runTool({QStringLiteral("--list")}, UnsupportedModules);
+    QCOMPARE(unsupported.exitCode, 0);
+    QCOMPARE(unsupported.out, QString());
 }
 
 void TestStudyImport::badInput_data()
