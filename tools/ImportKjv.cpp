@@ -19,7 +19,9 @@
 //       library, or an OSIS XML file (SwordModule.h, OsisFile.h). Only the 66 books are kept;
 //       the summary on standard output says what was imported and what was skipped. The
 //       database is never written over an existing file. --progress reports progress on
-//       standard output; --list lists the installed modules.
+//       standard output; --list lists the installed modules that can be imported, with their
+//       kinds. A module that is no Bible (a commentary, a Strong's lexicon, a topical
+//       dictionary) becomes a study database instead (StudyModule.h, StudyDatabaseWriter.h).
 //
 //   lectoria-import --update-text <bible.mdb> --tsv <kjv.tsv or kjv.tsv.gz>
 //       Brings the text of an existing verse database, one that holds a user's notes, up to the
