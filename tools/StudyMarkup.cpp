@@ -454,13 +454,16 @@ ImportedLexiconEntry lexiconEntry(QStringView moduleKey, QStringView markup, QCh
     ImportedLexiconEntry entry = converted.fields;
     entry.headword = entry.headword.normalized(QString::NormalizationForm_C);
     QString definition = converted.html.html;
-    // The renderings of the King James Version follow the last ":--" (Greek) or ": -" (Hebrew).
-    static const QRegularExpression usageStart(QStringLiteral(R"(:((?:</[bi]>)*)\s*--?\s*)"));
+    // The renderings of the King James Version follow the last ":--" or "; --" (Greek) or ": -"
+    // (Hebrew).
+    static const QRegularExpression usageStart(QStringLiteral(R"(([:;])((?:</[bi]>)*)\s*(--?)\s*)"));
     qsizetype at = -1;
     QRegularExpressionMatch last;
     for (const QRegularExpressionMatch& match : usageStart.globalMatch(definition)) {
-        at = match.capturedStart();
-        last = match;
+        if (match.capturedView(1) == u":" || match.capturedView(3) == u"--") {
+            at = match.capturedStart();
+            last = match;
+        }
     }
     if (at >= 0) {
         QString rest = definition.mid(last.capturedEnd());
@@ -484,7 +487,7 @@ ImportedLexiconEntry lexiconEntry(QStringView moduleKey, QStringView markup, QCh
         if (entry.usage.endsWith(QLatin1Char('.'))) {
             entry.usage.chop(1);
         }
-        definition = definition.left(at) + QLatin1Char(':') + last.captured(1) + QStringLiteral("</p>");
+        definition = definition.left(at) + last.captured(1) + last.captured(2) + QStringLiteral("</p>");
         // The tags opened in the cut paragraph and closed after the cut are closed here.
         const QString cut = definition.mid(definition.lastIndexOf(QLatin1String("<p>")));
         for (const auto& [start, end] :

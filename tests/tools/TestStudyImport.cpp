@@ -230,6 +230,12 @@ void TestStudyImport::strongsAgainstModule_data()
                            << "λόγος"
                            << "lógos"
                            << "";
+    QTest::newRow("renderings after a semicolon") << "StrongsGreek"
+                                                  << "02400"
+                                                  << "G2400"
+                                                  << "ἰδού"
+                                                  << "idoú"
+                                                  << "behold, lo, see";
     QTest::newRow("elohim") << "StrongsHebrew"
                             << "00430"
                             << "H0430"
