@@ -24,7 +24,7 @@ StudyHtml studyHtml(QStringView markup);
 
 // The entry `moduleKey` of a Strong's lexicon: the first headword, transliteration and
 // pronunciation in their own fields, the rest (with other headwords of the entry) as the
-// definition; the renderings after the last ":--" (Greek) or ": -" (Hebrew) as the usage.
+// definition; the renderings after the last ":--" or "; --" (Greek) or ": -" (Hebrew) as the usage.
 // `prefix` is 'G' or 'H'; the key is empty when the module key is no number.
 ImportedLexiconEntry lexiconEntry(QStringView moduleKey, QStringView markup, QChar prefix);
 
