@@ -951,6 +951,8 @@ class Run:
                 raise Failure("import", f"{ref}: {old!r} and {incoming!r} became {new!r}")
         self.notes[db] = after
         self.ever.setdefault(db, set()).update(after.items())
+        # A merged note is shown afresh: undo starts from it.
+        self.history_ref = None
 
     def answer(self, box, ok, containing):
         """Answers the question `box` (OK or Yes when `ok`, else Cancel or No)."""
