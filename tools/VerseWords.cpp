@@ -1,0 +1,346 @@
+#include "VerseWords.h"
+
+#include "OsisEntry.h"
+
+#include <QRegularExpression>
+
+#include <sqlite3.h>
+
+#include <stdexcept>
+#include <tuple>
+
+namespace {
+
+[[noreturn]] void fail(const QString& message)
+{
+    throw std::runtime_error(message.toStdString());
+}
+
+QString reference(const VerseWords& v)
+{
+    return QStringLiteral("book %1 %2:%3").arg(v.book).arg(v.chapter).arg(v.verse);
+}
+
+// One row of tblWords.
+struct WordRow
+{
+    int id = 0;
+    int position = 0;
+    int offset = 0;
+    QByteArray word;
+    QByteArray strong; // empty for Null
+    QByteArray morph;  // empty for Null
+    int red = 0;
+};
+
+// The rows of the words, the verses of `text` found in its order.
+QVector<WordRow> wordRows(const QVector<VerseLine>& text, const QVector<VerseWords>& words)
+{
+    QVector<WordRow> rows;
+    qsizetype index = 0;
+    for (const VerseWords& verse : words) {
+        while (index < text.size() && std::tie(text.at(index).book, text.at(index).chapter, text.at(index).verse) !=
+                                          std::tie(verse.book, verse.chapter, verse.verse)) {
+            ++index;
+        }
+        if (index == text.size()) {
+            fail(QStringLiteral("the words of %1 name no verse of the text, or come out of order")
+                     .arg(reference(verse)));
+        }
+        const QString& body = text.at(index).body;
+        int position = 0;
+        for (const VerseWord& w : verse.words) {
+            WordRow row;
+            row.id = FirstId + int(index);
+            row.position = ++position;
+            row.offset = w.offset;
+            row.word = body.mid(w.offset, w.length).toUtf8();
+            row.strong = w.strongs.join(QLatin1Char(' ')).toUtf8();
+            row.morph = w.morphs.join(QLatin1Char(' ')).toUtf8();
+            row.red = w.wordsOfChrist ? 1 : 0;
+            rows.append(row);
+        }
+        ++index;
+    }
+    return rows;
+}
+
+void bindText(sqlite3_stmt* statement, int column, const QByteArray& text)
+{
+    if (text.isEmpty()) {
+        sqlite3_bind_null(statement, column);
+    } else {
+        sqlite3_bind_text(statement, column, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+    }
+}
+
+void check(sqlite3* db, int code, const char* what)
+{
+    if (code != SQLITE_OK && code != SQLITE_DONE && code != SQLITE_ROW) {
+        const QString message =
+            (code & 0xff) == SQLITE_FULL ? QStringLiteral("the disk is full") : QString::fromUtf8(sqlite3_errmsg(db));
+        fail(QStringLiteral("cannot write the words (%1): %2").arg(QLatin1String(what), message));
+    }
+}
+
+int field(QStringView text, const QString& where)
+{
+    bool ok = false;
+    const int value = text.toInt(&ok);
+    if (!ok || value < 0) {
+        fail(QStringLiteral("%1: \"%2\" is not a whole number").arg(where, text.toString()));
+    }
+    return value;
+}
+
+} // namespace
+
+UnmarkedText unmarkWords(const QString& marked)
+{
+    UnmarkedText result;
+    result.text.reserve(marked.size());
+    bool pendingBlank = false; // white space seen since the last character kept
+    int wordStart = -1;        // where the open word began in the result, -1 when none is open
+    VerseWord word;
+    qsizetype i = 0;
+    while (i < marked.size()) {
+        const QChar c = marked.at(i);
+        if (c == QChar(WordStart)) {
+            if (wordStart >= 0) {
+                fail(QStringLiteral("a word begins inside another word"));
+            }
+            const qsizetype textMark = marked.indexOf(QChar(WordText), i);
+            if (textMark < 0) {
+                fail(QStringLiteral("a word mark has no end"));
+            }
+            const QStringList data = marked.mid(i + 1, textMark - i - 1).split(QChar(WordField));
+            if (data.size() != 3) {
+                fail(QStringLiteral("a word mark does not hold three fields"));
+            }
+            word = VerseWord();
+            for (const QString& item : data.at(0).split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+                const QString number = strongsOfLemma(item);
+                if (!number.isEmpty() && !word.strongs.contains(number)) {
+                    word.strongs.append(number);
+                }
+            }
+            word.morphs = data.at(1).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+            word.wordsOfChrist = data.at(2) == QLatin1String("1");
+            // A blank before the word is put before it, not inside it.
+            wordStart = int(result.text.size()) + (pendingBlank && !result.text.isEmpty() ? 1 : 0);
+            i = textMark + 1;
+            continue;
+        }
+        if (c == QChar(WordEnd)) {
+            if (wordStart < 0) {
+                fail(QStringLiteral("a word ends that did not begin"));
+            }
+            word.offset = wordStart;
+            word.length = int(result.text.size()) - wordStart;
+            if (word.length > 0) {
+                result.words.append(word);
+            }
+            wordStart = -1;
+            ++i;
+            continue;
+        }
+        if (c == QChar(WordText)) {
+            fail(QStringLiteral("a word mark stands alone"));
+        }
+        if (c.isSpace()) {
+            pendingBlank = true;
+        } else {
+            if (pendingBlank && !result.text.isEmpty()) {
+                result.text += QLatin1Char(' ');
+            }
+            pendingBlank = false;
+            result.text += c;
+        }
+        ++i;
+    }
+    if (wordStart >= 0) {
+        fail(QStringLiteral("a word is still open at the end of the verse"));
+    }
+    return result;
+}
+
+QString strongsOfLemma(QStringView item)
+{
+    static const QRegularExpression pattern(QStringLiteral("^strong:([GH])0*([1-9][0-9]*)([a-z]?)$"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = pattern.match(item);
+    if (!match.hasMatch()) {
+        return {};
+    }
+    return match.captured(1).toUpper() + match.captured(2) + match.captured(3).toLower();
+}
+
+QByteArray wordsTsv(const QVector<VerseWords>& words)
+{
+    QByteArray out;
+    for (const VerseWords& verse : words) {
+        if (verse.words.isEmpty()) {
+            continue;
+        }
+        out += QByteArray::number(verse.book) + '\t' + QByteArray::number(verse.chapter) + '\t' +
+               QByteArray::number(verse.verse) + '\t';
+        int end = 0;
+        bool first = true;
+        for (const VerseWord& w : verse.words) {
+            for (const QString& item : w.strongs + w.morphs) {
+                if (item.contains(QRegularExpression(QStringLiteral("[\\s,+!]")))) {
+                    fail(QStringLiteral("%1: the code \"%2\" cannot be written").arg(reference(verse), item));
+                }
+            }
+            if (!first) {
+                out += ' ';
+            }
+            first = false;
+            if (w.wordsOfChrist) {
+                out += '!';
+            }
+            out += QByteArray::number(w.offset - end) + ',' + QByteArray::number(w.length) + ',' +
+                   w.strongs.join(QLatin1Char('+')).toUtf8();
+            if (!w.morphs.isEmpty()) {
+                out += ',' + w.morphs.join(QLatin1Char('+')).toUtf8();
+            }
+            end = w.offset + w.length;
+        }
+        out += '\n';
+    }
+    return out;
+}
+
+QVector<VerseWords> parseWordsTsv(const QByteArray& content, const QVector<VerseLine>& text)
+{
+    QVector<VerseWords> result;
+    QList<QByteArray> lines = content.split('\n');
+    if (!lines.isEmpty() && lines.last().isEmpty()) {
+        lines.removeLast();
+    }
+    qsizetype index = 0;
+    int lineNumber = 0;
+    for (const QByteArray& rawLine : std::as_const(lines)) {
+        ++lineNumber;
+        const QString where = QStringLiteral("words line %1").arg(lineNumber);
+        const QString line = QString::fromUtf8(rawLine);
+        const QStringList fields = line.split(QLatin1Char('\t'));
+        if (fields.size() != 4) {
+            fail(QStringLiteral("%1: expected 4 tab-separated fields, found %2").arg(where).arg(fields.size()));
+        }
+        VerseWords verse;
+        verse.book = field(fields.at(0), where);
+        verse.chapter = field(fields.at(1), where);
+        verse.verse = field(fields.at(2), where);
+        while (index < text.size() && std::tie(text.at(index).book, text.at(index).chapter, text.at(index).verse) <
+                                          std::tie(verse.book, verse.chapter, verse.verse)) {
+            ++index;
+        }
+        if (index == text.size() || std::tie(text.at(index).book, text.at(index).chapter, text.at(index).verse) !=
+                                        std::tie(verse.book, verse.chapter, verse.verse)) {
+            fail(QStringLiteral("%1: %2 is not a verse of the text, or comes out of order")
+                     .arg(where, reference(verse)));
+        }
+        const QString& body = text.at(index).body;
+        ++index;
+        int end = 0;
+        for (const QString& item : fields.at(3).split(QLatin1Char(' '))) {
+            VerseWord w;
+            QStringView rest(item);
+            if (rest.startsWith(QLatin1Char('!'))) {
+                w.wordsOfChrist = true;
+                rest = rest.mid(1);
+            }
+            const QList<QStringView> parts = rest.split(QLatin1Char(','));
+            if (parts.size() < 3 || parts.size() > 4) {
+                fail(QStringLiteral("%1: the word \"%2\" is not gap,length,strong[,morph]").arg(where, item));
+            }
+            w.offset = end + field(parts.at(0), where);
+            w.length = field(parts.at(1), where);
+            for (const QStringView number : parts.at(2).split(QLatin1Char('+'), Qt::SkipEmptyParts)) {
+                w.strongs.append(number.toString());
+            }
+            if (parts.size() == 4) {
+                for (const QStringView code : parts.at(3).split(QLatin1Char('+'), Qt::SkipEmptyParts)) {
+                    w.morphs.append(code.toString());
+                }
+            }
+            if (w.length == 0 || w.offset + w.length > body.size() || body.at(w.offset).isSpace() ||
+                body.at(w.offset + w.length - 1).isSpace()) {
+                fail(QStringLiteral("%1: the word \"%2\" does not lie on a word of %3")
+                         .arg(where, item, reference(verse)));
+            }
+            end = w.offset + w.length;
+            verse.words.append(w);
+        }
+        result.append(verse);
+    }
+    return result;
+}
+
+void writeWordsTable(sqlite3* db, const QVector<VerseLine>& text, const QVector<VerseWords>& words)
+{
+    const QVector<WordRow> rows = wordRows(text, words);
+    check(db,
+          sqlite3_exec(db,
+                       "CREATE TABLE tblWords(ID INTEGER NOT NULL, Position INTEGER NOT NULL, Offset INTEGER NOT "
+                       "NULL, Word TEXT NOT NULL, Strong TEXT, Morph TEXT, Red INTEGER NOT NULL, PRIMARY KEY(ID, "
+                       "Position)) WITHOUT ROWID",
+                       nullptr, nullptr, nullptr),
+          "create");
+    sqlite3_stmt* insert = nullptr;
+    check(db,
+          sqlite3_prepare_v2(db,
+                             "INSERT INTO tblWords(ID, Position, Offset, Word, Strong, Morph, Red) "
+                             "VALUES(?, ?, ?, ?, ?, ?, ?)",
+                             -1, &insert, nullptr),
+          "prepare");
+    try {
+        for (const WordRow& row : rows) {
+            sqlite3_bind_int(insert, 1, row.id);
+            sqlite3_bind_int(insert, 2, row.position);
+            sqlite3_bind_int(insert, 3, row.offset);
+            sqlite3_bind_text(insert, 4, row.word.constData(), int(row.word.size()), SQLITE_TRANSIENT);
+            bindText(insert, 5, row.strong);
+            bindText(insert, 6, row.morph);
+            sqlite3_bind_int(insert, 7, row.red);
+            check(db, sqlite3_step(insert), "insert");
+            sqlite3_reset(insert);
+        }
+    } catch (...) {
+        sqlite3_finalize(insert);
+        throw;
+    }
+    sqlite3_finalize(insert);
+}
+
+bool wordsTableHolds(sqlite3* db, const QVector<VerseLine>& text, const QVector<VerseWords>& words)
+{
+    sqlite3_stmt* select = nullptr;
+    if (sqlite3_prepare_v2(db,
+                           "SELECT ID, Position, Offset, Word, Strong, Morph, Red FROM tblWords "
+                           "ORDER BY ID, Position",
+                           -1, &select, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(select);
+        return false;
+    }
+    const QVector<WordRow> rows = wordRows(text, words);
+    auto bytes = [select](int column) {
+        return QByteArray(reinterpret_cast<const char*>(sqlite3_column_blob(select, column)),
+                          sqlite3_column_bytes(select, column));
+    };
+    qsizetype index = 0;
+    bool same = true;
+    while (same && sqlite3_step(select) == SQLITE_ROW) {
+        if (index >= rows.size()) {
+            same = false;
+            break;
+        }
+        const WordRow& row = rows.at(index++);
+        same = sqlite3_column_int(select, 0) == row.id && sqlite3_column_int(select, 1) == row.position &&
+               sqlite3_column_int(select, 2) == row.offset && bytes(3) == row.word && bytes(4) == row.strong &&
+               bytes(5) == row.morph && sqlite3_column_int(select, 6) == row.red;
+    }
+    sqlite3_finalize(select);
+    return same && index == rows.size();
+}
