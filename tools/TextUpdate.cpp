@@ -212,6 +212,7 @@ TextUpdateResult updateText(const QString& database, const QVector<VerseLine>& t
     }
     if (writeWords) {
         db.exec("DROP TABLE IF EXISTS tblWords", QStringLiteral("cannot write the words"));
+        db.exec("DROP TABLE IF EXISTS tblStrongs", QStringLiteral("cannot write the words"));
         writeWordsTable(db.handle(), text, words);
         for (const VerseWords& verse : words) {
             result.words += int(verse.words.size());

@@ -1,7 +1,7 @@
 // Bringing the text of an existing verse database, one that holds a user's notes, up to the text
 // the importer builds now. A verse whose new text is its old text with words before it (the
-// canonical title that begins it) gets the new Body, and table tblWords gets the words of the
-// verses with their Strong's numbers (VerseWords.h); nothing else is written: no Note, no other
+// canonical title that begins it) gets the new Body, and tables tblWords and tblStrongs get the
+// words of the verses with their Strong's numbers (VerseWords.h); nothing else is written: no Note, no other
 // row of tblMain, no other table.
 #pragma once
 
@@ -27,7 +27,7 @@ struct TextUpdateResult
 // before it. Otherwise it copies the database to a new file beside it (bible.mdb.before-update,
 // never over an existing file) and then rewrites the Body of the rows that lack their leading
 // words, and (when `words` is not empty and tblWords does not hold them already) makes tblWords
-// anew with `words`, all in one transaction. A second run finds nothing to do and writes nothing.
+// and tblStrongs anew with `words`, all in one transaction. A second run finds nothing to do and writes nothing.
 //
 // Throws std::runtime_error with a description on a refusal or a failure; the database is then
 // as it was.

@@ -2,6 +2,8 @@
 
 #include "OsisEntry.h"
 
+#include <QHash>
+#include <QMap>
 #include <QRegularExpression>
 
 #include <sqlite3.h>
@@ -27,6 +29,7 @@ struct WordRow
     int id = 0;
     int position = 0;
     int offset = 0;
+    int length = 0; // of the word in characters
     QByteArray word;
     QByteArray strong; // empty for Null
     QByteArray morph;  // empty for Null
@@ -54,6 +57,7 @@ QVector<WordRow> wordRows(const QVector<VerseLine>& text, const QVector<VerseWor
             row.id = FirstId + int(index);
             row.position = ++position;
             row.offset = w.offset;
+            row.length = w.length;
             row.word = body.mid(w.offset, w.length).toUtf8();
             row.strong = w.strongs.join(QLatin1Char(' ')).toUtf8();
             row.morph = w.morphs.join(QLatin1Char(' ')).toUtf8();
@@ -63,6 +67,38 @@ QVector<WordRow> wordRows(const QVector<VerseLine>& text, const QVector<VerseWor
         ++index;
     }
     return rows;
+}
+
+void appendVarint(QByteArray& out, quint32 value)
+{
+    while (value >= 0x80) {
+        out += char(0x80 | (value & 0x7F));
+        value >>= 7;
+    }
+    out += char(value);
+}
+
+// The rows of tblStrongs: for each number, in ascending order of the number's text, where its
+// words stand.
+QMap<QByteArray, QByteArray> strongsRows(const QVector<WordRow>& rows)
+{
+    QMap<QByteArray, QByteArray> places;
+    QHash<QByteArray, int> lastId;
+    for (const WordRow& row : rows) {
+        for (const QByteArray& number : row.strong.split(' ')) {
+            if (number.isEmpty()) {
+                continue;
+            }
+            QByteArray& out = places[number];
+            int& last = lastId[number];
+            appendVarint(out, quint32(row.id - last));
+            appendVarint(out, quint32(row.position));
+            appendVarint(out, quint32(row.offset));
+            appendVarint(out, quint32(row.length));
+            last = row.id;
+        }
+    }
+    return places;
 }
 
 void bindText(sqlite3_stmt* statement, int column, const QByteArray& text)
@@ -312,6 +348,26 @@ void writeWordsTable(sqlite3* db, const QVector<VerseLine>& text, const QVector<
         throw;
     }
     sqlite3_finalize(insert);
+
+    check(db,
+          sqlite3_exec(db, "CREATE TABLE tblStrongs(Number TEXT PRIMARY KEY, Places BLOB NOT NULL) WITHOUT ROWID",
+                       nullptr, nullptr, nullptr),
+          "create");
+    check(db, sqlite3_prepare_v2(db, "INSERT INTO tblStrongs(Number, Places) VALUES(?, ?)", -1, &insert, nullptr),
+          "prepare");
+    const QMap<QByteArray, QByteArray> places = strongsRows(rows);
+    try {
+        for (auto it = places.cbegin(); it != places.cend(); ++it) {
+            sqlite3_bind_text(insert, 1, it.key().constData(), int(it.key().size()), SQLITE_TRANSIENT);
+            sqlite3_bind_blob(insert, 2, it.value().constData(), int(it.value().size()), SQLITE_TRANSIENT);
+            check(db, sqlite3_step(insert), "insert");
+            sqlite3_reset(insert);
+        }
+    } catch (...) {
+        sqlite3_finalize(insert);
+        throw;
+    }
+    sqlite3_finalize(insert);
 }
 
 bool wordsTableHolds(sqlite3* db, const QVector<VerseLine>& text, const QVector<VerseWords>& words)
@@ -342,5 +398,22 @@ bool wordsTableHolds(sqlite3* db, const QVector<VerseLine>& text, const QVector<
                bytes(5) == row.morph && sqlite3_column_int(select, 6) == row.red;
     }
     sqlite3_finalize(select);
-    return same && index == rows.size();
+    if (!same || index != rows.size()) {
+        return false;
+    }
+    if (sqlite3_prepare_v2(db, "SELECT Number, Places FROM tblStrongs ORDER BY Number", -1, &select, nullptr) !=
+        SQLITE_OK) {
+        sqlite3_finalize(select);
+        return false;
+    }
+    const QMap<QByteArray, QByteArray> places = strongsRows(rows);
+    auto it = places.cbegin();
+    while (same && sqlite3_step(select) == SQLITE_ROW) {
+        same = it != places.cend() && bytes(0) == it.key() && bytes(1) == it.value();
+        if (same) {
+            ++it;
+        }
+    }
+    sqlite3_finalize(select);
+    return same && it == places.cend();
 }

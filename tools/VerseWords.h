@@ -9,6 +9,11 @@
 // Null for none; Morph its morphology codes separated by blanks, Null for none; Red 1 when the
 // word is among the words of Christ, else 0. The key is (ID, Position), without rowid.
 //
+// Table tblStrongs(Number, Places), the index of the numbers: one row per Strong's number (as in
+// Strong, the key), Places the words that carry it in ascending (ID, Position), each as four
+// unsigned LEB128 numbers: the ID less the previous word's (the first: less 0), Position,
+// Offset and the length of Word in characters.
+//
 // The compact form committed beside the text (data/kjv-words.tsv.gz) is one line per verse that
 // has words: book<TAB>chapter<TAB>verse<TAB>words, the words separated by blanks, each
 // "[!]gap,length,strong+strong[,morph+morph]": '!' for the words of Christ, gap the characters
@@ -63,10 +68,10 @@ QString strongsOfLemma(QStringView item);
 QByteArray wordsTsv(const QVector<VerseWords>& words);
 QVector<VerseWords> parseWordsTsv(const QByteArray& content, const QVector<VerseLine>& text);
 
-// Creates tblWords in `db` and fills it with `words`, the verses of `text` getting IDs from
+// Creates tblWords and tblStrongs in `db` and fills it with `words`, the verses of `text` getting IDs from
 // FirstId in its order. Runs inside the caller's transaction; throws std::runtime_error on a
 // failure.
 void writeWordsTable(sqlite3* db, const QVector<VerseLine>& text, const QVector<VerseWords>& words);
 
-// Whether tblWords in `db` holds exactly these words (false when it does not exist).
+// Whether tblWords and tblStrongs in `db` hold exactly these words (false when they do not exist).
 bool wordsTableHolds(sqlite3* db, const QVector<VerseLine>& text, const QVector<VerseWords>& words);
