@@ -136,13 +136,14 @@ UnmarkedText unmarkWords(const QString& marked)
     UnmarkedText result;
     result.text.reserve(marked.size());
     bool pendingBlank = false; // white space seen since the last character kept
-    int wordStart = -1;        // where the open word began in the result, -1 when none is open
+    bool wordOpen = false;
+    int wordStart = -1; // where the open word's first character stands in the result; -1 before it
     VerseWord word;
     qsizetype i = 0;
     while (i < marked.size()) {
         const QChar c = marked.at(i);
         if (c == QChar(WordStart)) {
-            if (wordStart >= 0) {
+            if (wordOpen) {
                 fail(QStringLiteral("a word begins inside another word"));
             }
             const qsizetype textMark = marked.indexOf(QChar(WordText), i);
@@ -162,21 +163,22 @@ UnmarkedText unmarkWords(const QString& marked)
             }
             word.morphs = data.at(1).split(QLatin1Char(' '), Qt::SkipEmptyParts);
             word.wordsOfChrist = data.at(2) == QLatin1String("1");
-            // A blank before the word is put before it, not inside it.
-            wordStart = int(result.text.size()) + (pendingBlank && !result.text.isEmpty() ? 1 : 0);
+            wordOpen = true;
+            wordStart = -1;
             i = textMark + 1;
             continue;
         }
         if (c == QChar(WordEnd)) {
-            if (wordStart < 0) {
+            if (!wordOpen) {
                 fail(QStringLiteral("a word ends that did not begin"));
             }
-            word.offset = wordStart;
-            word.length = int(result.text.size()) - wordStart;
-            if (word.length > 0) {
+            // Blanks at its ends are not the word's; a word of blanks only is none.
+            if (wordStart >= 0) {
+                word.offset = wordStart;
+                word.length = int(result.text.size()) - wordStart;
                 result.words.append(word);
             }
-            wordStart = -1;
+            wordOpen = false;
             ++i;
             continue;
         }
@@ -190,11 +192,14 @@ UnmarkedText unmarkWords(const QString& marked)
                 result.text += QLatin1Char(' ');
             }
             pendingBlank = false;
+            if (wordOpen && wordStart < 0) {
+                wordStart = int(result.text.size());
+            }
             result.text += c;
         }
         ++i;
     }
-    if (wordStart >= 0) {
+    if (wordOpen) {
         fail(QStringLiteral("a word is still open at the end of the verse"));
     }
     return result;
