@@ -547,7 +547,7 @@ int main(int argc, char* argv[])
             const ImportedKjv kjv = parseImp(readFile(parser.value(fromImp)));
             checkCanonical(kjv.verses);
             if (parser.isSet(wordsOption)) {
-                writeFile(wordsTsv(kjv.words), parser.value(wordsOption));
+                writeFile(wordsTsv(kjv.words, kjv.verses), parser.value(wordsOption));
             }
             writeTsv(kjv.verses, parser.value(out));
         } else {

@@ -119,6 +119,43 @@ void check(sqlite3* db, int code, const char* what)
     }
 }
 
+// A run of letters, digits, apostrophes and hyphens in a Body: the words of the compact form are
+// placed by these.
+struct Token
+{
+    int start = 0;
+    int end = 0;
+};
+
+QVector<Token> tokensOf(const QString& body)
+{
+    QVector<Token> tokens;
+    auto inToken = [](QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('\'') || c == QLatin1Char('-'); };
+    int i = 0;
+    while (i < body.size()) {
+        if (!inToken(body.at(i))) {
+            ++i;
+            continue;
+        }
+        const int start = i;
+        while (i < body.size() && inToken(body.at(i))) {
+            ++i;
+        }
+        tokens.append({start, i});
+    }
+    return tokens;
+}
+
+// The first token that begins at `offset` or after it; the count when none.
+int firstTokenFrom(const QVector<Token>& tokens, int offset)
+{
+    int i = 0;
+    while (i < tokens.size() && tokens.at(i).start < offset) {
+        ++i;
+    }
+    return i;
+}
+
 int field(QStringView text, const QString& where)
 {
     bool ok = false;
@@ -216,20 +253,32 @@ QString strongsOfLemma(QStringView item)
     return match.captured(1).toUpper() + match.captured(2) + match.captured(3).toLower();
 }
 
-QByteArray wordsTsv(const QVector<VerseWords>& words)
+QByteArray wordsTsv(const QVector<VerseWords>& words, const QVector<VerseLine>& text)
 {
     QByteArray out;
+    qsizetype index = 0;
     for (const VerseWords& verse : words) {
         if (verse.words.isEmpty()) {
             continue;
         }
+        while (index < text.size() && std::tie(text.at(index).book, text.at(index).chapter, text.at(index).verse) !=
+                                          std::tie(verse.book, verse.chapter, verse.verse)) {
+            ++index;
+        }
+        if (index == text.size()) {
+            fail(QStringLiteral("the words of %1 name no verse of the text, or come out of order")
+                     .arg(reference(verse)));
+        }
+        const QVector<Token> tokens = tokensOf(text.at(index).body);
+        ++index;
         out += QByteArray::number(verse.book) + '\t' + QByteArray::number(verse.chapter) + '\t' +
                QByteArray::number(verse.verse) + '\t';
         int end = 0;
+        int next = 0; // the first token after the previous word
         bool first = true;
         for (const VerseWord& w : verse.words) {
             for (const QString& item : w.strongs + w.morphs) {
-                if (item.contains(QRegularExpression(QStringLiteral("[\\s,+!]")))) {
+                if (item.contains(QRegularExpression(QStringLiteral("[\\s,:+!@]")))) {
                     fail(QStringLiteral("%1: the code \"%2\" cannot be written").arg(reference(verse), item));
                 }
             }
@@ -240,12 +289,29 @@ QByteArray wordsTsv(const QVector<VerseWords>& words)
             if (w.wordsOfChrist) {
                 out += '!';
             }
-            out += QByteArray::number(w.offset - end) + ',' + QByteArray::number(w.length) + ',' +
-                   w.strongs.join(QLatin1Char('+')).toUtf8();
+            int from = next;
+            while (from < tokens.size() && tokens.at(from).start < w.offset) {
+                ++from;
+            }
+            int to = from;
+            while (to < tokens.size() && tokens.at(to).end < w.offset + w.length) {
+                ++to;
+            }
+            if (from < tokens.size() && to < tokens.size() && tokens.at(from).start == w.offset &&
+                tokens.at(to).end == w.offset + w.length) {
+                out += QByteArray::number(from - next);
+                if (to > from) {
+                    out += '+' + QByteArray::number(to - from);
+                }
+            } else {
+                out += '@' + QByteArray::number(w.offset - end) + ',' + QByteArray::number(w.length);
+            }
+            out += ':' + w.strongs.join(QLatin1Char('+')).toUtf8();
             if (!w.morphs.isEmpty()) {
-                out += ',' + w.morphs.join(QLatin1Char('+')).toUtf8();
+                out += ':' + w.morphs.join(QLatin1Char('+')).toUtf8();
             }
             end = w.offset + w.length;
+            next = firstTokenFrom(tokens, end);
         }
         out += '\n';
     }
@@ -283,8 +349,10 @@ QVector<VerseWords> parseWordsTsv(const QByteArray& content, const QVector<Verse
                      .arg(where, reference(verse)));
         }
         const QString& body = text.at(index).body;
+        const QVector<Token> tokens = tokensOf(body);
         ++index;
         int end = 0;
+        int next = 0;
         for (const QString& item : fields.at(3).split(QLatin1Char(' '))) {
             VerseWord w;
             QStringView rest(item);
@@ -292,26 +360,46 @@ QVector<VerseWords> parseWordsTsv(const QByteArray& content, const QVector<Verse
                 w.wordsOfChrist = true;
                 rest = rest.mid(1);
             }
-            const QList<QStringView> parts = rest.split(QLatin1Char(','));
-            if (parts.size() < 3 || parts.size() > 4) {
-                fail(QStringLiteral("%1: the word \"%2\" is not gap,length,strong[,morph]").arg(where, item));
+            const QList<QStringView> parts = rest.split(QLatin1Char(':'));
+            if (parts.size() < 2 || parts.size() > 3) {
+                fail(QStringLiteral("%1: the word \"%2\" is not place:strong[:morph]").arg(where, item));
             }
-            w.offset = end + field(parts.at(0), where);
-            w.length = field(parts.at(1), where);
-            for (const QStringView number : parts.at(2).split(QLatin1Char('+'), Qt::SkipEmptyParts)) {
+            const QStringView place = parts.at(0);
+            bool placed = false;
+            if (place.startsWith(QLatin1Char('@'))) {
+                const QList<QStringView> span = place.mid(1).split(QLatin1Char(','));
+                if (span.size() == 2) {
+                    w.offset = end + field(span.at(0), where);
+                    w.length = field(span.at(1), where);
+                    placed = true;
+                }
+            } else {
+                const QList<QStringView> span = place.split(QLatin1Char('+'));
+                if (span.size() <= 2) {
+                    const int from = next + field(span.at(0), where);
+                    const int to = from + (span.size() == 2 ? field(span.at(1), where) : 0);
+                    if (to < tokens.size()) {
+                        w.offset = tokens.at(from).start;
+                        w.length = tokens.at(to).end - w.offset;
+                        placed = true;
+                    }
+                }
+            }
+            for (const QStringView number : parts.at(1).split(QLatin1Char('+'), Qt::SkipEmptyParts)) {
                 w.strongs.append(number.toString());
             }
-            if (parts.size() == 4) {
-                for (const QStringView code : parts.at(3).split(QLatin1Char('+'), Qt::SkipEmptyParts)) {
+            if (parts.size() == 3) {
+                for (const QStringView code : parts.at(2).split(QLatin1Char('+'), Qt::SkipEmptyParts)) {
                     w.morphs.append(code.toString());
                 }
             }
-            if (w.length == 0 || w.offset + w.length > body.size() || body.at(w.offset).isSpace() ||
-                body.at(w.offset + w.length - 1).isSpace()) {
+            if (!placed || w.length <= 0 || w.offset < end || w.offset + w.length > body.size() ||
+                body.at(w.offset).isSpace() || body.at(w.offset + w.length - 1).isSpace()) {
                 fail(QStringLiteral("%1: the word \"%2\" does not lie on a word of %3")
                          .arg(where, item, reference(verse)));
             }
             end = w.offset + w.length;
+            next = firstTokenFrom(tokens, end);
             verse.words.append(w);
         }
         result.append(verse);

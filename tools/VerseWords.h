@@ -16,8 +16,11 @@
 //
 // The compact form committed beside the text (data/kjv-words.tsv.gz) is one line per verse that
 // has words: book<TAB>chapter<TAB>verse<TAB>words, the words separated by blanks, each
-// "[!]gap,length,strong+strong[,morph+morph]": '!' for the words of Christ, gap the characters
-// between the end of the previous word (the start of Body) and this one.
+// "[!]place:strong+strong[:morph+morph]", '!' for the words of Christ. The place counts tokens of
+// the Body (runs of letters, digits, apostrophes and hyphens): "gap" for a word that is the
+// token after `gap` tokens skipped since the previous word (since the start of Body), "gap+n"
+// for one that runs over n tokens more; "@gap,length" in characters for a word that does not
+// begin and end with tokens.
 #pragma once
 
 #include "VerseLine.h"
@@ -65,7 +68,7 @@ QString strongsOfLemma(QStringView item);
 // name a verse of it, in its order) and each word checked against the verse's Body: inside it,
 // after the previous word, neither empty nor beginning or ending in white space. Throws
 // std::runtime_error naming the line.
-QByteArray wordsTsv(const QVector<VerseWords>& words);
+QByteArray wordsTsv(const QVector<VerseWords>& words, const QVector<VerseLine>& text);
 QVector<VerseWords> parseWordsTsv(const QByteArray& content, const QVector<VerseLine>& text);
 
 // Creates tblWords and tblStrongs in `db` and fills it with `words`, the verses of `text` getting IDs from
