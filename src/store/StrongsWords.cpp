@@ -198,36 +198,40 @@ QVector<Verse> Words::versesWith(QStringView number, std::optional<Testament> te
     }
     const TableData::ValueIndex* rows = main && main->idColumn >= 0 ? main->valueIndex(main->idColumn) : nullptr;
     int row = -1;
-    QString wideBody; // the Body of the verse, when it is not plain ASCII
+    std::string_view utf8; // the Body of the verse
+    bool ascii = false;    // whether it is plain ASCII, so that offsets in characters are in bytes
+    QString wideBody;      // the Body of the verse as text, when it is not
+    const jet::CellColumn* body = main && bodyColumn >= 0 ? &main->columns[std::size_t(bodyColumn)] : nullptr;
     visitPlaces(*normal, [&](qint64 id, int position, int offset, int length) {
         if (verses.isEmpty() || verses.last().id != id) {
             verses.append(Verse{id, {}});
             row = -1;
             wideBody.clear();
-            if (rows && bodyColumn >= 0) {
+            if (rows && body) {
                 const auto [first, last] = rows->rowsOf(id);
                 row = first != last ? *first : -1;
+            }
+            if (row >= 0) {
+                utf8 = body->utf8(row);
+                ascii = std::all_of(utf8.begin(), utf8.end(), [](char c) { return (c & 0x80) == 0; });
             }
         }
         Word word;
         word.position = position;
         word.offset = offset;
         if (row >= 0) {
-            const jet::CellColumn& body = main->columns[std::size_t(bodyColumn)];
-            const std::string_view utf8 = body.utf8(row);
-            const std::size_t end = std::size_t(offset) + std::size_t(length);
-            const bool ascii = end <= utf8.size() && std::all_of(utf8.begin(), utf8.begin() + std::ptrdiff_t(end),
-                                                                 [](char c) { return (c & 0x80) == 0; });
             if (ascii) {
-                word.text = QString::fromLatin1(utf8.data() + offset, length);
+                if (std::size_t(offset) + std::size_t(length) <= utf8.size()) {
+                    word.text = QString::fromLatin1(utf8.data() + offset, length);
+                }
             } else {
                 if (wideBody.isEmpty()) {
-                    wideBody = body.text(row);
+                    wideBody = body->text(row);
                 }
                 word.text = wideBody.mid(offset, length);
             }
         }
-        verses.last().words.append(word);
+        verses.last().words.append(std::move(word));
     });
     return verses;
 }
