@@ -189,7 +189,8 @@ OsisEntry readOsisEntry(QStringView markup, bool markWords)
         }
         const QString plain = capitals ? decoded(text).toUpper() : decoded(text);
         QString& target = titleDepth > 0 ? title : entry.text;
-        if (afterNote && lastVisible(target).isLetterOrNumber() && plain.front().isLetterOrNumber()) {
+        const QChar last = markWords ? lastVisible(target) : (target.isEmpty() ? QChar() : target.back());
+        if (afterNote && last.isLetterOrNumber() && plain.front().isLetterOrNumber()) {
             target += QLatin1Char(' ');
         }
         afterNote = false;
