@@ -474,9 +474,10 @@ bool wordsTableHolds(sqlite3* db, const QVector<VerseLine>& text, const QVector<
         return false;
     }
     const QVector<WordRow> rows = wordRows(text, words);
-    auto bytes = [select](int column) {
-        return QByteArray(reinterpret_cast<const char*>(sqlite3_column_blob(select, column)),
-                          sqlite3_column_bytes(select, column));
+    // The statement of the moment: the one over tblWords, then the one over tblStrongs.
+    auto bytes = [&select](int column) {
+        const auto* data = reinterpret_cast<const char*>(sqlite3_column_blob(select, column));
+        return QByteArray(data, sqlite3_column_bytes(select, column));
     };
     qsizetype index = 0;
     bool same = true;

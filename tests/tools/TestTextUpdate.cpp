@@ -102,8 +102,8 @@ QByteArray rowsHash(const QString& path, const char* sql)
     if (sqlite3_prepare_v2(db, sql, -1, &rows, nullptr) == SQLITE_OK) {
         while (sqlite3_step(rows) == SQLITE_ROW) {
             for (int c = 0; c < sqlite3_column_count(rows); ++c) {
-                const QByteArray value(reinterpret_cast<const char*>(sqlite3_column_blob(rows, c)),
-                                       sqlite3_column_bytes(rows, c));
+                const auto* data = reinterpret_cast<const char*>(sqlite3_column_blob(rows, c));
+                const QByteArray value(data, sqlite3_column_bytes(rows, c));
                 hash.addData(QByteArray::number(sqlite3_column_type(rows, c)) + ':' + QByteArray::number(value.size()) +
                              ':' + value);
             }
