@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <string_view>
+#include <vector>
 
 namespace strongs {
 
@@ -197,42 +198,59 @@ QVector<Verse> Words::versesWith(QStringView number, std::optional<Testament> te
         }
     }
     const TableData::ValueIndex* rows = main && main->idColumn >= 0 ? main->valueIndex(main->idColumn) : nullptr;
-    int row = -1;
-    std::string_view utf8; // the Body of the verse
-    bool ascii = false;    // whether it is plain ASCII, so that offsets in characters are in bytes
-    QString wideBody;      // the Body of the verse as text, when it is not
     const jet::CellColumn* body = main && bodyColumn >= 0 ? &main->columns[std::size_t(bodyColumn)] : nullptr;
-    visitPlaces(*normal, [&](qint64 id, int position, int offset, int length) {
-        if (verses.isEmpty() || verses.last().id != id) {
-            verses.append(Verse{id, {}});
-            row = -1;
-            wideBody.clear();
-            if (rows && body) {
-                const auto [first, last] = rows->rowsOf(id);
-                row = first != last ? *first : -1;
-            }
-            if (row >= 0) {
-                utf8 = body->utf8(row);
-                ascii = std::all_of(utf8.begin(), utf8.end(), [](char c) { return (c & 0x80) == 0; });
-            }
-        }
-        Word word;
-        word.position = position;
-        word.offset = offset;
-        if (row >= 0) {
-            if (ascii) {
-                if (std::size_t(offset) + std::size_t(length) <= utf8.size()) {
-                    word.text = QString::fromLatin1(utf8.data() + offset, length);
-                }
-            } else {
-                if (wideBody.isEmpty()) {
-                    wideBody = body->text(row);
-                }
-                word.text = wideBody.mid(offset, length);
-            }
-        }
-        verses.last().words.append(std::move(word));
+
+    struct Place
+    {
+        qint64 id;
+        int position;
+        int offset;
+        int length;
+    };
+    std::vector<Place> places;
+    visitPlaces(*normal, [&places](qint64 id, int position, int offset, int length) {
+        places.push_back({id, position, offset, length});
     });
+    qsizetype verseCount = 0;
+    for (std::size_t i = 0; i < places.size(); ++i) {
+        verseCount += i == 0 || places[i].id != places[i - 1].id ? 1 : 0;
+    }
+    verses.reserve(verseCount);
+    // The IDs come in ascending order: each is looked for after the one before.
+    auto from = rows ? rows->values.begin() : std::vector<qint64>::const_iterator();
+    for (std::size_t i = 0; i < places.size();) {
+        std::size_t end = i + 1;
+        while (end < places.size() && places[end].id == places[i].id) {
+            ++end;
+        }
+        Verse& verse = verses.emplace_back(Verse{places[i].id, {}});
+        verse.words.reserve(qsizetype(end - i));
+        int row = -1;
+        if (rows && body) {
+            from = std::lower_bound(from, rows->values.end(), verse.id);
+            if (from != rows->values.end() && *from == verse.id) {
+                row = rows->rows[std::size_t(from - rows->values.begin())];
+            }
+        }
+        const std::string_view utf8 = row >= 0 ? body->utf8(row) : std::string_view();
+        // Offsets count characters: in plain ASCII they are bytes, else the Body is decoded.
+        const bool ascii = std::all_of(utf8.begin(), utf8.end(), [](char c) { return (c & 0x80) == 0; });
+        const QString wide = row >= 0 && !ascii ? body->text(row) : QString();
+        for (; i < end; ++i) {
+            const Place& place = places[i];
+            Word& word = verse.words.emplace_back();
+            word.position = place.position;
+            word.offset = place.offset;
+            if (row < 0) {
+                continue;
+            }
+            if (!ascii) {
+                word.text = wide.mid(place.offset, place.length);
+            } else if (std::size_t(place.offset) + std::size_t(place.length) <= utf8.size()) {
+                word.text = QString::fromLatin1(utf8.data() + place.offset, place.length);
+            }
+        }
+    }
     return verses;
 }
 
