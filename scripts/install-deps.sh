@@ -8,6 +8,8 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libqt6svg6 qt6-image-formats-plugins
   libsqlite3-dev zlib1g-dev libbenchmark-dev
   libsword-dev libsword-utils sword-text-web
+  sword-comm-mhcc sword-comm-scofield sword-comm-tdavid
+  sword-dict-strongs-greek sword-dict-strongs-hebrew sword-dict-naves
   xvfb xauth poppler-utils fonts-dejavu-core fonts-urw-base35
   xdg-utils
   python3 openbox xdotool x11-utils imagemagick xsel sqlite3

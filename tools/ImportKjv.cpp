@@ -23,7 +23,9 @@
 //       library, or an OSIS XML file (SwordModule.h, OsisFile.h). Only the 66 books are kept;
 //       the summary on standard output says what was imported and what was skipped. The
 //       database is never written over an existing file. --progress reports progress on
-//       standard output; --list lists the installed modules.
+//       standard output; --list lists the installed modules that can be imported, with their
+//       kinds. A module that is no Bible (a commentary, a Strong's lexicon, a topical
+//       dictionary) becomes a study database instead (StudyModule.h, StudyDatabaseWriter.h).
 //
 //   lectoria-import --update-text <bible.mdb> --tsv <kjv.tsv or kjv.tsv.gz> [--words <file>]
 //       Brings the text of an existing verse database, one that holds a user's notes, up to the
@@ -42,6 +44,8 @@
 #include "ImportedBible.h"
 #include "OsisEntry.h"
 #include "OsisFile.h"
+#include "StudyDatabaseWriter.h"
+#include "StudyModule.h"
 #include "SwordModule.h"
 #include "TextUpdate.h"
 #include "VerseDatabaseWriter.h"
@@ -456,13 +460,15 @@ int main(int argc, char* argv[])
                        "brings the text of an existing verse database up to the TSV's."));
     parser.addHelpOption();
     const QCommandLineOption sword(QStringLiteral("sword"),
-                                   QStringLiteral("Import the installed SWORD Bible module <module>."),
+                                   QStringLiteral("Import the installed SWORD module <module>: a Bible, a "
+                                                  "commentary, a lexicon or a topical dictionary."),
                                    QStringLiteral("module"));
     const QCommandLineOption osis(QStringLiteral("osis"), QStringLiteral("Import the OSIS XML <file>."),
                                   QStringLiteral("file"));
     const QCommandLineOption list(QStringLiteral("list"),
-                                  QStringLiteral("List the installed SWORD Bible modules: name, language "
-                                                 "and title, one a line, separated by tabs."));
+                                  QStringLiteral("List the installed SWORD modules that can be imported: name, "
+                                                 "language, title and kind (bible, commentary, lexicon or "
+                                                 "topics), one a line, separated by tabs."));
     const QCommandLineOption progress(QStringLiteral("progress"),
                                       QStringLiteral("Report progress as lines \"progress <percent>\"."));
     const QCommandLineOption fromImp(QStringLiteral("from-imp"),
@@ -511,10 +517,15 @@ int main(int argc, char* argv[])
     }
     try {
         if (parser.isSet(list)) {
-            for (const SwordModuleInfo& module : listSwordModules()) {
-                std::printf("%s\t%s\t%s\n", qPrintable(module.name), qPrintable(module.language),
-                            qPrintable(module.description));
+            for (const ImportableModule& module : listImportableModules()) {
+                std::printf("%s\t%s\t%s\t%s\n", qPrintable(module.name), qPrintable(module.language),
+                            qPrintable(module.description), qPrintable(module.kind));
             }
+        } else if (bibleImport && parser.isSet(sword) && isStudyModule(parser.value(sword))) {
+            const bool report = parser.isSet(progress);
+            const StudyWork work = readStudyModule(parser.value(sword), progressLines(report, 0, 80));
+            writeStudyDatabase(positional.constFirst(), work, progressLines(report, 80, 100));
+            std::printf("%s\n", qPrintable(work.summary()));
         } else if (bibleImport) {
             const bool report = parser.isSet(progress);
             const ImportedBible bible = parser.isSet(sword)

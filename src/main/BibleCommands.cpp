@@ -129,7 +129,7 @@ QString safeName(const QString& name)
     return safe.isEmpty() ? QStringLiteral("bible") : safe;
 }
 
-// The installed SWORD Bible modules as the importer lists them: name, language and title per line.
+// The installed SWORD modules as the importer lists them: name, language, title and kind per line.
 // A library that does not answer within a few seconds (a module folder on a stalled network
 // share) lists none, and only an OSIS file can be chosen.
 QStringList listedModules(const QString& tool)
@@ -184,7 +184,8 @@ void importBible(frmMain& window)
     QStringList items;
     for (const QString& line : listedModules(tool)) {
         const QStringList fields = line.split(QLatin1Char('\t'));
-        if (fields.size() < 3)
+        // Commentaries and dictionaries are imported elsewhere; a line without a kind is a Bible's.
+        if (fields.size() < 3 || (fields.size() > 3 && fields[3] != QLatin1String("bible")))
             continue;
         moduleNames += fields[0];
         items += QStringLiteral("%1 (%2): %3").arg(fields[0], fields[1], fields[2]);

@@ -419,7 +419,7 @@ void TestBibleImport::commandLine_data()
     QTest::newRow("osis") << QStringList{"--osis", FixturePath, "@out.mdb"} << 0 << "Imported 3 books";
     QTest::newRow("progress") << QStringList{"--progress", "--osis", FixturePath, "@out.mdb"} << 0 << "progress 100";
     QTest::newRow("missing module") << QStringList{"--sword", "NoSuchModule", "@out.mdb"} << 1
-                                    << "lectoria-import: no SWORD Bible module named";
+                                    << "lectoria-import: no SWORD module named \"NoSuchModule\"";
     QTest::newRow("missing file") << QStringList{"--osis", "/nonexistent.xml", "@out.mdb"} << 1
                                   << "cannot read /nonexistent.xml";
     QTest::newRow("existing output") << QStringList{"--osis", FixturePath, FixturePath} << 1 << "already exists";
