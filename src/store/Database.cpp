@@ -443,10 +443,11 @@ void DatabaseData::loadTables()
     };
     std::vector<Listed> listed;
     {
+        // The words of the verses and their index (StrongsWords.h) are read when asked for, not here.
         Statement list;
         if (sqlite3_prepare_v2(handle,
                                "SELECT name, wr FROM pragma_table_list WHERE schema='main' AND type='table' "
-                               "AND name NOT LIKE 'sqlite_%' ORDER BY name",
+                               "AND name NOT LIKE 'sqlite_%' AND name NOT IN ('tblWords', 'tblStrongs') ORDER BY name",
                                -1, &list.stmt, nullptr) != SQLITE_OK)
             fail(QStringLiteral("Cannot read the database"));
         int rc;

@@ -10,6 +10,9 @@
 
 class Recordset;
 struct DatabaseData;
+namespace strongs {
+class Words;
+}
 
 // A database file of the program: an SQLite file whose tables are read into memory when it opens.
 // Reads, finds and queries run on the rows in memory; every write goes to SQLite first (bound
@@ -94,6 +97,7 @@ public:
     void commitTransaction();
 
 private:
+    friend class strongs::Words; // reads the table of words, which is not held in memory
     explicit Database(std::shared_ptr<DatabaseData> data);
     std::shared_ptr<DatabaseData> m_data;
 };
