@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/FoundVerses.h"
 #include "store/BookTable.h"
 #include "store/Database.h"
 #include "store/Recordset.h"
@@ -95,6 +96,8 @@ public:
     // The cursor moves by a step of the scroll bar or the spin button, not by a jump.
     bool Stepping = false;
     BookTable Books;
+    // What the last query, advanced find or quick find found.
+    FoundVerses Found{*this};
 
 Q_SIGNALS:
     // The cursor was replaced or moved.

@@ -195,6 +195,8 @@ void MainCommands::buildMenus()
             this, press(MainCommand::FindNext));
     connect(item(mnuMain[2], mnuSearch, QStringLiteral("Show &All Adjacent Pages"), QStringLiteral("Ctrl+A")),
             &QAction::triggered, this, press(MainCommand::UnQuery));
+    connect(item(mnuMain[2], mnuSearch, QStringLiteral("F&ound Verses"), QStringLiteral("Ctrl+Shift+F")),
+            &QAction::triggered, this, open(MainCommand::FoundVerses));
     separator(mnuMain[2], mnuSearch);
     connect(item(mnuMain[2], mnuSearch, QStringLiteral("Find text in your &notes"), QStringLiteral("Ctrl+Y")),
             &QAction::triggered, this, press(MainCommand::SearchNotes));

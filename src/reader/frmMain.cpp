@@ -26,6 +26,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QScrollBar>
+#include <QStatusBar>
 #include <QTextEdit>
 #include <QToolButton>
 #include <cmath>
@@ -117,6 +118,12 @@ void frmMain::buildControls()
     lblTranslation = named(new QLabel(this), "lblTranslation");
     lblTranslation->setContentsMargins(0, 0, twipsToPixelsX(120), 0);
     menuBar()->setCornerWidget(lblTranslation, Qt::TopRightCorner);
+
+    // The status line says how many verses the last search found.
+    auto* lblFound = named(new QLabel(this), "lblFound");
+    statusBar()->addWidget(lblFound, 1);
+    connect(&m_session.Found, &FoundVerses::changed, lblFound,
+            [this, lblFound] { lblFound->setText(m_session.Found.countText()); });
 
     txtNote = named(new NoteBox(surface), "txtNote");
     txtNote->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
