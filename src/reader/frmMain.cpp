@@ -342,7 +342,8 @@ void frmMain::showEvent(QShowEvent* event)
     const Platform& p = Platform::instance();
     const int smallestWidth = int(std::ceil(MainLayout::SmallestTwips / p.twipsPerPixelX()));
     const int smallestHeight = int(std::ceil(MainLayout::SmallestTwips / p.twipsPerPixelY()));
-    setMinimumSize(smallestWidth - 8, smallestHeight - 48 + menuBar()->sizeHint().height());
+    setMinimumSize(smallestWidth - 8,
+                   smallestHeight - 48 + menuBar()->sizeHint().height() + statusBar()->sizeHint().height());
     QMainWindow::showEvent(event);
 }
 

@@ -280,8 +280,8 @@ void frmHolyTextFind::find(int button)
             if (!words[i].isEmpty())
                 texts << words[i];
         }
-        countFound(m_main.session(), FindCriteria, words, texts.join(QStringLiteral(", ")));
         DoSearch();
+        countFound(m_main.session(), FindCriteria, words, texts.join(QStringLiteral(", ")));
     } catch (const StoreError& e) {
         busy.restore();
         Platform::instance().message(QStringLiteral("Error in Text Search: \n\n") +
