@@ -188,12 +188,44 @@ void FoundVerseDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, opt.widget) + 1;
     const QRect area =
         style->subElementRect(QStyle::SE_ItemViewItemText, &opt, opt.widget).adjusted(margin, 0, -margin, 0);
-    const QString shown = opt.fontMetrics.elidedText(text, Qt::ElideRight, area.width());
-    // The words' styles on the part shown; an elided end keeps its ellipsis plain.
-    const int plain = shown.size() < text.size() ? int(shown.size()) - 1 : int(shown.size());
+    // When the first found word lies beyond what the row shows, the row begins a few words
+    // before it, after an ellipsis, so that the word is seen.
+    QList<QTextLayout::FormatRange> words = m_model.wordRanges(text);
+    QString rowText = text;
+    int shift = 0;
+    if (!words.isEmpty()) {
+        int firstStart = int(text.size()), firstEnd = int(text.size());
+        for (const QTextLayout::FormatRange& range : std::as_const(words)) {
+            firstStart = std::min(firstStart, range.start);
+            firstEnd = std::min(firstEnd, range.start + range.length);
+        }
+        if (opt.fontMetrics.horizontalAdvance(text.left(firstEnd)) > area.width()) {
+            // From the start of the word's own word, back word by word while two thirds of the
+            // row hold the text up to the word's end.
+            int start = int(text.lastIndexOf(QLatin1Char(' '), std::max(0, firstStart - 1))) + 1;
+            while (start > 0) {
+                const int before = int(text.lastIndexOf(QLatin1Char(' '), std::max(0, start - 2))) + 1;
+                if (opt.fontMetrics.horizontalAdvance(text.mid(before, firstEnd - before)) > area.width() * 2 / 3)
+                    break;
+                start = before;
+            }
+            if (start > 0) {
+                rowText = QChar(0x2026) + text.mid(start);
+                shift = 1 - start;
+            }
+        }
+    }
+    const QString shown = opt.fontMetrics.elidedText(rowText, Qt::ElideRight, area.width());
+    // The words' styles on the part shown; an elided end, and a cut start, keep their ellipsis plain.
+    const int plain = shown.size() < rowText.size() ? int(shown.size()) - 1 : int(shown.size());
     QList<QTextLayout::FormatRange> ranges;
-    for (QTextLayout::FormatRange range : m_model.wordRanges(text)) {
-        if (range.start >= plain)
+    for (QTextLayout::FormatRange range : std::as_const(words)) {
+        range.start += shift;
+        if (range.start < (shift != 0 ? 1 : 0)) {
+            range.length += range.start - 1;
+            range.start = 1;
+        }
+        if (range.length <= 0 || range.start >= plain)
             continue;
         range.length = std::min(range.length, plain - range.start);
         ranges.append(range);
