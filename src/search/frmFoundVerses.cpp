@@ -2,10 +2,12 @@
 
 #include "search/SearchCommands.h"
 
+#include "app/AppState.h"
 #include "app/ReaderSession.h"
 #include "app/ScriptureReference.h"
 #include "platform/MessageText.h"
 #include "platform/Platform.h"
+#include "platform/ScreenPlace.h"
 #include "platform/SingleWindow.h"
 #include "reader/PageView.h"
 #include "reader/StayInFront.h"
@@ -29,8 +31,25 @@
 namespace {
 
 SingleWindow<frmFoundVerses> g_foundVerses;
-// Where the window stood and how large it was when it last closed in this run.
-QByteArray g_geometry;
+
+// The saved place ("left,top,width,height" in twips) in pixels; empty when there is none.
+QRect savedPlace(const QString& text)
+{
+    const QStringList parts = text.split(QLatin1Char(','));
+    if (parts.size() != 4)
+        return {};
+    int twips[4];
+    for (int i = 0; i < 4; ++i) {
+        bool ok = false;
+        twips[i] = parts[i].trimmed().toInt(&ok);
+        if (!ok)
+            return {};
+    }
+    if (twips[2] <= 0 || twips[3] <= 0)
+        return {};
+    return QRect(twipsToPixelsX(twips[0]), twipsToPixelsY(twips[1]), twipsToPixelsX(twips[2]),
+                 twipsToPixelsY(twips[3]));
+}
 
 // The parts of a query style that a list row takes: the row keeps its font and size.
 QTextCharFormat rowStyle(int i)
@@ -317,7 +336,11 @@ frmFoundVerses::frmFoundVerses(frmMain& main)
     connect(&main.session().Found, &FoundVerses::changed, this, &frmFoundVerses::reload);
     txtFilter->installEventFilter(this);
 
-    if (g_geometry.isEmpty() || !restoreGeometry(g_geometry)) {
+    // Where it was last closed, in this run or an earlier one, brought onto the screens there are.
+    const QRect saved = savedPlace(appState().Settings.FoundVersesPlace);
+    if (saved.isValid()) {
+        setGeometry(placeOnScreens(saved, Platform::instance().desktopScreens()));
+    } else {
         const int width =
             std::min(twipsToPixelsX(Platform::instance().screenWidthTwips()) * 2 / 3, metrics.averageCharWidth() * 110);
         resize(width, metrics.height() * 28);
@@ -435,7 +458,12 @@ bool frmFoundVerses::eventFilter(QObject* watched, QEvent* event)
 
 void frmFoundVerses::hideEvent(QHideEvent* event)
 {
-    g_geometry = saveGeometry();
+    const QRect place = geometry();
+    appState().Settings.FoundVersesPlace = QStringLiteral("%1,%2,%3,%4")
+                                               .arg(qRound(pixelsToTwipsX(place.x())))
+                                               .arg(qRound(pixelsToTwipsY(place.y())))
+                                               .arg(qRound(pixelsToTwipsX(place.width())))
+                                               .arg(qRound(pixelsToTwipsY(place.height())));
     QDialog::hideEvent(event);
 }
 

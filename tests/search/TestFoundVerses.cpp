@@ -1,6 +1,7 @@
 #include "Fixtures.h"
 #include "MainWindowFixture.h"
 
+#include "app/AppState.h"
 #include "app/ReaderSession.h"
 #include "main/Wiring.h"
 #include "reader/PageView.h"
@@ -14,9 +15,11 @@
 #include "store/VerseFields.h"
 
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTreeView>
 
@@ -96,6 +99,7 @@ private Q_SLOTS:
     void goesToTheVerse();
     void followsANewSearch();
     void findsTheVersesAgainInAnotherTranslation();
+    void remembersItsPlaceAndSize();
 
 private:
     void runQuery(const QStringList& texts, const QString& joiner);
@@ -411,6 +415,40 @@ void TestFoundVerses::findsTheVersesAgainInAnotherTranslation()
     QCOMPARE(m_fixture->platform().messages.size(), 1);
     QCOMPARE(m_fixture->platform().messages.first().text, QStringLiteral("This Bible has no verse %1.").arg(reference));
     QCOMPARE(*s.currentId(), 4);
+}
+
+void TestFoundVerses::remembersItsPlaceAndSize()
+{
+    frmFoundVerses* f = openWindow();
+    QVERIFY(f);
+    QVERIFY(QTest::qWaitForWindowExposed(f));
+    QCOMPARE(f->lblCount->text(),
+             QStringLiteral("No search yet: run a query, an advanced find or a find from the main window."));
+    const QRect place(120, 90, 600, 420);
+    f->setGeometry(place);
+    f->close();
+    QTRY_VERIFY(!w->findChild<frmFoundVerses*>());
+    QCOMPARE(appState().Settings.FoundVersesPlace, QStringLiteral("1800,1350,9000,6300"));
+
+    f = openWindow();
+    QVERIFY(f);
+    QVERIFY(QTest::qWaitForWindowExposed(f));
+    QCOMPARE(f->geometry(), place);
+
+    // A place that no screen shows is brought back onto one; a damaged one is left aside.
+    f->close();
+    QTRY_VERIFY(!w->findChild<frmFoundVerses*>());
+    appState().Settings.FoundVersesPlace = QStringLiteral("-90000,-90000,9000,6300");
+    f = openWindow();
+    QVERIFY(f);
+    QVERIFY(QGuiApplication::primaryScreen()->virtualGeometry().intersects(f->geometry()));
+    QCOMPARE(f->size(), place.size());
+    f->close();
+    QTRY_VERIFY(!w->findChild<frmFoundVerses*>());
+    appState().Settings.FoundVersesPlace = QStringLiteral("12,x,9000");
+    f = openWindow();
+    QVERIFY(f);
+    QVERIFY(f->width() > 0 && f->height() > 0);
 }
 
 QTEST_MAIN(TestFoundVerses)
