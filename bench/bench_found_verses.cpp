@@ -26,10 +26,13 @@ frmMain& loveQuery()
     return w;
 }
 
-// From the command to the window shown with its list painted.
+// From the command to the window shown with its list painted, the verses' references and texts
+// read afresh each time (a query records only what it found).
 void FoundVersesOpenLove(benchmark::State& state)
 {
     frmMain& w = loveQuery();
+    ReaderSession& s = bench::session();
+    int n = 0;
     for (auto _ : state) {
         frmFoundVerses* found = showFoundVerses(w);
         QApplication::processEvents();
@@ -37,13 +40,15 @@ void FoundVersesOpenLove(benchmark::State& state)
         state.PauseTiming();
         delete found;
         QApplication::processEvents();
+        s.HighlightWords[1] = (n++ % 2) ? QStringLiteral("x") : QString();
+        countFound(s);
         state.ResumeTiming();
     }
     state.counters["verses"] = bench::session().Found.count();
 }
 BENCHMARK(FoundVersesOpenLove)->Unit(benchmark::kMillisecond);
 
-// The count of a query's verses (its 547 rows read), after the query has run.
+// The count of a query's verses (the IDs of its 547 rows), after the query has run.
 void CountQueryLove(benchmark::State& state)
 {
     loveQuery();

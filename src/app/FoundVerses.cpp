@@ -17,17 +17,6 @@ int whole(const jet::Value& value)
     return value.kind == jet::Value::Kind::Integer ? int(value.integer) : value.toString().trimmed().toInt();
 }
 
-FoundVerse verseOf(const Recordset& rs)
-{
-    FoundVerse found;
-    found.id = rs.field(VerseField::ID).integer;
-    found.book = whole(rs.field(VerseField::Book));
-    found.chapter = whole(rs.field(VerseField::Chapter));
-    found.verse = whole(rs.field(VerseField::Verse));
-    found.text = rs.field(VerseField::Body).toString();
-    return found;
-}
-
 // Puts the cursor back on the verse with `id`, or on its first row when it stood on none.
 void standOn(Recordset& rs, std::optional<qint64> id)
 {
@@ -38,22 +27,14 @@ void standOn(Recordset& rs, std::optional<qint64> id)
     rs.findFirst(QStringLiteral("ID=%1").arg(*id));
 }
 
-bool sameVerses(const std::vector<FoundVerse>& a, const std::vector<FoundVerse>& b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (a[i].id != b[i].id || a[i].missing != b[i].missing)
-            return false;
-    return true;
-}
-
 } // namespace
 
 FoundVerses::FoundVerses(ReaderSession& session)
     : m_session(session)
 {
-    // Another translation: every verse is found again there by its reference.
+    // Another translation: every verse is named by its reference while the former database is
+    // still read, then found again by it in the new one.
+    connect(&session, &ReaderSession::databaseSwitching, this, [this] { verses(); });
     connect(&session, &ReaderSession::databaseSwitched, this, [this] {
         if (m_session.VerseDatabase())
             try {
@@ -81,34 +62,34 @@ QString FoundVerses::countText() const
 void FoundVerses::recordRows(Recordset& rows, const Words& words, const QString& description)
 {
     const std::optional<qint64> stood = currentVerseId(rows);
-    std::vector<FoundVerse> verses;
-    verses.reserve(size_t(rows.recordCount()));
+    std::vector<qint64> ids;
+    ids.reserve(size_t(rows.recordCount()));
     try {
         for (rows.moveFirst(); rows.onRow(); rows.moveNext())
-            verses.push_back(verseOf(rows));
+            ids.push_back(rows.field(VerseField::ID).integer);
     } catch (const StoreError&) {
         standOn(rows, stood);
         throw;
     }
     standOn(rows, stood);
-    record(std::move(verses), words, description);
+    record(std::move(ids), words, description);
 }
 
 void FoundVerses::recordMatches(Recordset& rows, const QString& criterion, const Words& words,
                                 const QString& description)
 {
     const std::optional<qint64> stood = currentVerseId(rows);
-    std::vector<FoundVerse> verses;
+    std::vector<qint64> ids;
     try {
         rows.moveFirst();
         for (rows.findFirst(criterion); !rows.noMatch(); rows.findNext(criterion))
-            verses.push_back(verseOf(rows));
+            ids.push_back(rows.field(VerseField::ID).integer);
     } catch (const StoreError&) {
         standOn(rows, stood);
         throw;
     }
     standOn(rows, stood);
-    record(std::move(verses), words, description);
+    record(std::move(ids), words, description);
 }
 
 void FoundVerses::recordQuery()
@@ -136,20 +117,70 @@ void FoundVerses::recordNone(const Words& words, const QString& description)
     record({}, words, description);
 }
 
-void FoundVerses::record(std::vector<FoundVerse> verses, const Words& words, const QString& description)
+void FoundVerses::record(std::vector<qint64> ids, const Words& words, const QString& description)
 {
     // A find repeated (Find Next through the same verses) found the same: the list stays as it is.
-    if (m_searched && words == m_words && description == m_description && sameVerses(verses, m_verses))
+    if (m_searched && words == m_words && description == m_description && ids == m_ids)
         return;
-    m_verses = std::move(verses);
+    m_ids = std::move(ids);
+    m_verses.clear();
+    m_versesRead = m_ids.empty();
     m_words = words;
     m_description = description;
     m_searched = true;
     Q_EMIT changed();
 }
 
+const std::vector<FoundVerse>& FoundVerses::verses() const
+{
+    if (!m_versesRead) {
+        m_versesRead = true;
+        readVerses();
+    }
+    return m_verses;
+}
+
+void FoundVerses::readVerses() const
+{
+    // One pass over the verses in ID order beside the IDs found, which ascend too.
+    m_verses.assign(m_ids.size(), FoundVerse{});
+    for (size_t i = 0; i < m_ids.size(); ++i) {
+        m_verses[i].id = m_ids[i];
+        m_verses[i].missing = true;
+    }
+    Database* database = m_session.VerseDatabase();
+    if (!database)
+        return;
+    try {
+        std::unique_ptr<Recordset> all = database->openRecordset(VerseTable);
+        size_t next = 0;
+        for (all->moveFirst(); all->onRow() && next < m_verses.size(); all->moveNext()) {
+            const qint64 id = all->field(VerseField::ID).integer;
+            while (next < m_verses.size() && m_verses[next].id < id)
+                ++next;
+            if (next == m_verses.size() || m_verses[next].id != id)
+                continue;
+            FoundVerse& v = m_verses[next++];
+            v.book = whole(all->field(VerseField::Book));
+            v.chapter = whole(all->field(VerseField::Chapter));
+            v.verse = whole(all->field(VerseField::Verse));
+            v.text = all->field(VerseField::Body).toString();
+            v.missing = false;
+        }
+    } catch (const StoreError&) {
+        // the verses not read stay marked missing
+    }
+}
+
+void FoundVerses::keepIds()
+{
+    for (size_t i = 0; i < m_verses.size(); ++i)
+        m_ids[i] = m_verses[i].missing ? 0 : m_verses[i].id;
+}
+
 void FoundVerses::findAgain(Database& database)
 {
+    verses();
     if (m_verses.empty())
         return;
     using Key = std::tuple<int, int, int>;
@@ -173,8 +204,10 @@ void FoundVerses::findAgain(Database& database)
             it->second->missing = false;
         }
     } catch (const StoreError&) {
+        keepIds();
         Q_EMIT changed();
         throw;
     }
+    keepIds();
     Q_EMIT changed();
 }

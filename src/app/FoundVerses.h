@@ -24,8 +24,10 @@ struct FoundVerse
 
 // The verses that the last search found (a query, the advanced find or the quick find), in Bible
 // order, with the words it looked for: what the main window's status line counts and the Found
-// Verses window lists. Held by the reader session; it follows a switch to another translation by
-// finding every verse again by its reference, never by the former database's IDs.
+// Verses window lists. Held by the reader session. A search records only the IDs of what it found
+// in the database read; their references and texts are read from it when they are first asked
+// for. Before a switch to another translation every verse is named by its reference, and after
+// it found again there by that reference, never by the former database's IDs.
 class FoundVerses : public QObject
 {
     Q_OBJECT
@@ -37,10 +39,12 @@ public:
 
     // Whether a search has been recorded since the start.
     bool searched() const { return m_searched; }
-    const std::vector<FoundVerse>& verses() const { return m_verses; }
-    int count() const { return int(m_verses.size()); }
+    int count() const { return int(m_ids.size()); }
+    // The verses found, each with its reference and text, read from the database read when they
+    // are first asked for (a row that cannot be read is marked missing).
+    const std::vector<FoundVerse>& verses() const;
     const Words& words() const { return m_words; }
-    // What was searched for, in a few words ("query: love", "find: grace").
+    // What was searched for: the texts, with the operators of a query between them.
     const QString& description() const { return m_description; }
 
     // "547 verses found", "1 verse found", "No verses found"; empty before the first search.
@@ -71,10 +75,16 @@ Q_SIGNALS:
     void changed();
 
 private:
-    void record(std::vector<FoundVerse> verses, const Words& words, const QString& description);
+    void record(std::vector<qint64> ids, const Words& words, const QString& description);
+    // Reads the references and texts of m_ids from the session's database.
+    void readVerses() const;
+    // The IDs as the verses, found again, give them.
+    void keepIds();
 
     ReaderSession& m_session;
-    std::vector<FoundVerse> m_verses;
+    std::vector<qint64> m_ids; // of the verses found in the database read; 0 for one it lacks
+    mutable std::vector<FoundVerse> m_verses;
+    mutable bool m_versesRead = true;
     Words m_words;
     QString m_description;
     bool m_searched = false;

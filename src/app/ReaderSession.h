@@ -109,6 +109,9 @@ Q_SIGNALS:
     // Another verse database is read: lists of books, chapters and testaments follow its book
     // table. cursorChanged() follows.
     void databaseSwitched();
+    // Another verse database is about to be read: the one read until now is still open, so that
+    // what is kept of it can be named by reference. databaseSwitched() follows.
+    void databaseSwitching();
 
 private:
     std::unique_ptr<Recordset> allVerses(std::optional<qint64> id = std::nullopt) const;

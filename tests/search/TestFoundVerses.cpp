@@ -98,6 +98,7 @@ private Q_SLOTS:
     void filter();
     void goesToTheVerse();
     void followsANewSearch();
+    void findsTheVersesAgainInAnotherTranslation_data();
     void findsTheVersesAgainInAnotherTranslation();
     void remembersItsPlaceAndSize();
 
@@ -383,19 +384,29 @@ void TestFoundVerses::followsANewSearch()
     QCOMPARE(f->lstVerses->currentIndex().row(), 5);
 }
 
+void TestFoundVerses::findsTheVersesAgainInAnotherTranslation_data()
+{
+    QTest::addColumn<bool>("openBefore"); // the window open (its verses read) before the switch
+    QTest::newRow("window open") << true;
+    QTest::newRow("window opened after the switch") << false;
+}
+
 void TestFoundVerses::findsTheVersesAgainInAnotherTranslation()
 {
+    QFETCH(bool, openBefore);
     ReaderSession& s = testSession();
     runQuery({QStringLiteral("loved")}, QStringLiteral("OR"));
-    frmFoundVerses* f = openWindow();
-    QVERIFY(f);
-    const int total = f->model()->rowCount();
+    const int total = s.Found.count();
     QVERIFY(total > 2);
+    frmFoundVerses* f = openBefore ? openWindow() : nullptr;
     // Another Bible with John 3:16 under another ID and few other verses.
     const QString other = m_fixture->folder() + QStringLiteral("other.mdb");
     makeSmallDatabase(other, {QStringLiteral("1|1|1|In the beginning"), QStringLiteral("43|3|15|Whoever believes"),
                               QStringLiteral("43|3|16|For God loved the world so much")});
     s.switchDatabase(Database::open(other), 1, 1, 1);
+    if (!f)
+        f = openWindow();
+    QVERIFY(f);
 
     FoundVerseListModel* m = f->model();
     QCOMPARE(m->rowCount(), total); // every verse stays, named by its reference
