@@ -340,7 +340,7 @@ void TestFoundVerses::goesToTheVerse()
     QVERIFY(s.QueryActive); // within the query's verses
     QVERIFY2(w->windowTitle().contains(referenceOfId(int(ids[9]))), qPrintable(w->windowTitle()));
 
-    // A double-click, and Enter in the filter box, go too.
+    // Enter in the filter box goes too.
     QTest::keyClicks(f->txtFilter, QStringLiteral("Revelation"));
     QTest::keyClick(f->txtFilter, Qt::Key_Return);
     const qint64 revelation = *s.currentId();
@@ -363,6 +363,14 @@ void TestFoundVerses::goesToTheVerse()
     QCOMPARE(f->model()->rowCount(), 1);
     QVERIFY(f->goToSelected());
     QCOMPARE(referenceOfId(int(*s.currentId())), QStringLiteral("John 3:16"));
+
+    // And a double-click on a row.
+    f->txtFilter->clear();
+    f->lstVerses->scrollToTop();
+    const QRect row = f->lstVerses->visualRect(f->model()->index(2, FoundVerseListModel::Text));
+    QTest::mouseClick(f->lstVerses->viewport(), Qt::LeftButton, {}, row.center());
+    QTest::mouseDClick(f->lstVerses->viewport(), Qt::LeftButton, {}, row.center());
+    QCOMPARE(*s.currentId(), ids[2]);
 }
 
 void TestFoundVerses::followsANewSearch()
