@@ -75,6 +75,7 @@ void ReaderSession::switchDatabase(std::unique_ptr<Database> database, int book,
     // is named by its reference (book, chapter, verse) and found again in the database in use; a
     // verse that this database lacks is named to the user and never written elsewhere. So
     // nothing read from the former database is kept: the layout is read again from this one.
+    Q_EMIT databaseSwitching();
     m_cursor = std::move(cursor);
     std::unique_ptr<Database> former = std::exchange(m_database, std::move(database));
     m_verseLayout.reset();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/FoundVerses.h"
 #include "store/BookTable.h"
 #include "store/Database.h"
 #include "store/Recordset.h"
@@ -95,6 +96,8 @@ public:
     // The cursor moves by a step of the scroll bar or the spin button, not by a jump.
     bool Stepping = false;
     BookTable Books;
+    // What the last query, advanced find or quick find found.
+    FoundVerses Found{*this};
 
 Q_SIGNALS:
     // The cursor was replaced or moved.
@@ -106,6 +109,9 @@ Q_SIGNALS:
     // Another verse database is read: lists of books, chapters and testaments follow its book
     // table. cursorChanged() follows.
     void databaseSwitched();
+    // Another verse database is about to be read: the one read until now is still open, so that
+    // what is kept of it can be named by reference. databaseSwitched() follows.
+    void databaseSwitching();
 
 private:
     std::unique_ptr<Recordset> allVerses(std::optional<qint64> id = std::nullopt) const;

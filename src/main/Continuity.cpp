@@ -5,6 +5,7 @@
 #include "reader/Navigation.h"
 #include "reader/PlaceKeeper.h"
 #include "reader/frmMain.h"
+#include "search/CountFound.h"
 #include "search/QueryBuilder.h"
 #include "store/StoreError.h"
 #include "store/VerseFields.h"
@@ -65,6 +66,7 @@ void restoreLastReading(frmMain& window, const LastReading& last)
             s.QuerySql = queryStatement(form, s.Books.oldTestamentLastId());
             window.navigation().setScrollGuarded(2, s.Books.highestId(), 2);
             s.runQuery(s.QuerySql);
+            countFound(s);
         } else if (last.testament != 0) {
             window.cmbTestament->setCurrentIndex(last.testament);
             window.ChooseTestament(last.testament);

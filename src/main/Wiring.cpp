@@ -18,6 +18,7 @@ void installCommands(frmMain& window)
     registerLocator(window);
     registerMyNotes(window);
     registerGoToReference(window);
+    registerFoundVerses(window);
     registerOutput(window);
     registerRestoreNotes(window);
     registerNotesExchange(window);

@@ -50,6 +50,7 @@ constexpr CommandText kCommands[] = {
     {MainCommand::Forward, "For&ward", "Alt+Right"},
     {MainCommand::OpenBible, "Open &Bible...", ""},
     {MainCommand::ImportBible, "Import Bib&le...", ""},
+    {MainCommand::FoundVerses, "F&ound Verses", "Ctrl+Shift+F"},
 };
 static_assert(std::size(kCommands) == size_t(LastMainCommand) + 1, "every command has its text");
 

@@ -191,7 +191,8 @@ void MainCommands::buildMenus()
 
     add(mnuMain[1], mnuEdit, a.action(Extra::Copy));
 
-    for (MainCommand c : {MainCommand::Query, MainCommand::FindPrevious, MainCommand::FindNext, MainCommand::UnQuery})
+    for (MainCommand c : {MainCommand::Query, MainCommand::FindPrevious, MainCommand::FindNext, MainCommand::UnQuery,
+                          MainCommand::FoundVerses})
         add(mnuMain[2], mnuSearch, a.action(c));
     separator(mnuMain[2], mnuSearch);
     add(mnuMain[2], mnuSearch, a.action(MainCommand::SearchNotes));

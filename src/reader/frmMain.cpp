@@ -27,6 +27,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QScrollBar>
+#include <QStatusBar>
 #include <QTextEdit>
 #include <QToolButton>
 #include <cmath>
@@ -122,6 +123,12 @@ void frmMain::buildControls()
     lblTranslation = named(new QLabel(this), "lblTranslation");
     lblTranslation->setContentsMargins(0, 0, twipsToPixelsX(120), 0);
     menuBar()->setCornerWidget(lblTranslation, Qt::TopRightCorner);
+
+    // The status line says how many verses the last search found.
+    auto* lblFound = named(new QLabel(this), "lblFound");
+    statusBar()->addWidget(lblFound, 1);
+    connect(&m_session.Found, &FoundVerses::changed, lblFound,
+            [this, lblFound] { lblFound->setText(m_session.Found.countText()); });
 
     txtNote = named(new NoteBox(surface), "txtNote");
     txtNote->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -356,7 +363,8 @@ void frmMain::showEvent(QShowEvent* event)
     const Platform& p = Platform::instance();
     const int smallestWidth = int(std::ceil(MainLayout::SmallestTwips / p.twipsPerPixelX()));
     const int smallestHeight = int(std::ceil(MainLayout::SmallestTwips / p.twipsPerPixelY()));
-    setMinimumSize(smallestWidth - 8, smallestHeight - 48 + menuBar()->sizeHint().height());
+    setMinimumSize(smallestWidth - 8,
+                   smallestHeight - 48 + menuBar()->sizeHint().height() + statusBar()->sizeHint().height());
     QMainWindow::showEvent(event);
 }
 

@@ -5,6 +5,7 @@
 #include "platform/Platform.h"
 #include "reader/Navigation.h"
 #include "reader/frmMain.h"
+#include "search/CountFound.h"
 #include "store/Quoting.h"
 #include "store/StoreError.h"
 
@@ -49,6 +50,9 @@ void quickFind(frmMain& window, bool forward)
                                       : QStringLiteral("Prior to the current verse no other contained the text: ");
         Platform::instance().message(where + QLatin1Char('\n') + userTextForMessage(text));
     }
+    FoundVerses::Words words;
+    words[0] = text;
+    countFound(s, criterion, words, text);
     if (!s.QueryActive) {
         // With no current row the scroll bar keeps its value.
         if (const std::optional<qint64> id = s.currentId())

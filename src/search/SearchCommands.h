@@ -11,3 +11,4 @@ void registerIndex(frmMain& window);         // Index
 void registerLocator(frmMain& window);       // LocateVerse
 void registerMyNotes(frmMain& window);       // MyNotes
 void registerGoToReference(frmMain& window); // GoToReference
+void registerFoundVerses(frmMain& window);   // FoundVerses

@@ -6,6 +6,7 @@
 #include "platform/Platform.h"
 #include "reader/PageView.h"
 #include "reader/frmMain.h"
+#include "search/CountFound.h"
 #include "search/FindCriteria.h"
 #include "store/StoreError.h"
 
@@ -272,7 +273,15 @@ void frmHolyTextFind::find(int button)
             rs->findNext(FindCriteria);
         else
             rs->findPrevious(FindCriteria);
+        FoundVerses::Words words;
+        QStringList texts;
+        for (int i = 0; i < 3; ++i) {
+            words[i] = txtFind[i]->text();
+            if (!words[i].isEmpty())
+                texts << words[i];
+        }
         DoSearch();
+        countFound(m_main.session(), FindCriteria, words, texts.join(QStringLiteral(", ")));
     } catch (const StoreError& e) {
         busy.restore();
         Platform::instance().message(QStringLiteral("Error in Text Search: \n\n") +

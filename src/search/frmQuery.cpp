@@ -10,6 +10,7 @@
 #include "reader/StatusTips.h"
 #include "reader/StayInFront.h"
 #include "reader/frmMain.h"
+#include "search/CountFound.h"
 #include "search/QueryBuilder.h"
 #include "store/StoreError.h"
 
@@ -282,6 +283,7 @@ void frmQuery::ExecuteSQL()
     try {
         m_main.navigation().setScrollGuarded(2, s.Books.highestId(), 2);
         const bool found = s.runQuery(s.QuerySql);
+        countFound(s);
         if (!found)
             Platform::instance().message(QStringLiteral("There were no verses with the attributes you chose."));
     } catch (const StoreError& e) {

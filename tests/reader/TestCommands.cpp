@@ -55,6 +55,7 @@ const QHash<QString, MainCommand>& commandNames()
         {"forward", MainCommand::Forward},
         {"openBible", MainCommand::OpenBible},
         {"importBible", MainCommand::ImportBible},
+        {"foundVerses", MainCommand::FoundVerses},
     };
     return names;
 }
@@ -165,6 +166,7 @@ void TestCommands::menus_data()
                                            "Find P&revious|Ctrl+R|findPrevious",
                                            "Find &Next|Ctrl+N|findNext",
                                            "Show &All Adjacent Pages|Ctrl+A|unquery",
+                                           "F&ound Verses|Ctrl+Shift+F|foundVerses",
                                            "-",
                                            "Find text in your &notes|Ctrl+Y|searchNotes",
                                            "-",
