@@ -227,7 +227,7 @@ void importNotes(frmMain& window)
         return;
     }
     // The page and the note box show the notes as they now are.
-    session.cursorMoved();
+    session.showAgain();
     Q_EMIT session.notesReplaced();
 }
 

@@ -173,7 +173,7 @@ void frmRestoreNotes::restoreChosen()
             return;
         }
     }
-    m_main.session().cursorMoved();
+    m_main.session().showAgain();
     Q_EMIT m_main.session().notesReplaced();
     QString text = QStringLiteral("%1 restored from the backup of %2. Your notes as they were before are in the "
                                   "newest backup.")

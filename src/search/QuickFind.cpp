@@ -25,17 +25,14 @@ void quickFind(frmMain& window, bool forward)
     }
     if (!s.CurrentRecordset())
         return;
-    Recordset& rs = *s.CurrentRecordset();
     BusyPointer busy;
     window.setWindowTitle(QStringLiteral("Searching for ") + text);
 
     // Quote characters in the text are doubled, so an apostrophe is searched for as typed.
     const QString criterion = QStringLiteral("Body like ") + containsPattern(text, QLatin1Char('\''));
+    bool found = false;
     try {
-        if (forward)
-            rs.findNext(criterion);
-        else
-            rs.findPrevious(criterion);
+        found = s.find(forward ? ReaderSession::Find::Next : ReaderSession::Find::Previous, criterion);
     } catch (const StoreError& e) {
         busy.restore();
         Platform::instance().message(QStringLiteral("Error in Text Search: \n\n") +
@@ -43,7 +40,7 @@ void quickFind(frmMain& window, bool forward)
         window.UpDateBibleText();
         return;
     }
-    if (rs.noMatch()) {
+    if (!found) {
         busy.restore();
         const QString where = forward ? QStringLiteral("After the current verse no other contained the text: ")
                                       : QStringLiteral("Prior to the current verse no other contained the text: ");
@@ -54,7 +51,8 @@ void quickFind(frmMain& window, bool forward)
         if (const std::optional<qint64> id = s.currentId())
             window.navigation().setScrollGuarded(window.scrMain->minimum(), window.scrMain->maximum(), int(*id));
     }
-    s.cursorMoved();
+    if (!found)
+        s.showAgain(); // the page as it was, after the box
     window.HighlightFindButton();
 }
 

@@ -302,8 +302,7 @@ void frmChapterVerse::LocatorJump()
         bothOne(chapter, verse) || (isWholeNumber(trimBlanks(chapter)) && isWholeNumber(trimBlanks(verse)));
     if (s.CurrentRecordset() && findable) {
         try {
-            s.CurrentRecordset()->findFirst(locatorCriterion(s.Books, SelectedBook, chapter, verse));
-            found = !s.CurrentRecordset()->noMatch();
+            found = s.find(ReaderSession::Find::First, locatorCriterion(s.Books, SelectedBook, chapter, verse));
         } catch (const StoreError&) {
             // a criterion the database refuses finds nothing
         }
@@ -316,7 +315,8 @@ void frmChapterVerse::LocatorJump()
                                      userTextForMessage(trimBlanks(chapter)) + QLatin1Char(':') +
                                      userTextForMessage(trimBlanks(verse)));
     }
-    m_main.session().cursorMoved();
+    if (!found)
+        s.showAgain(); // the page as it was, after the box
     frmWorking::closeWindow();
     close();
     bringForward(&m_main);

@@ -261,17 +261,15 @@ void frmHolyTextFind::find(int button)
         txtFind[0]->setFocus();
         return;
     }
-    Recordset* rs = m_main.session().CurrentRecordset();
-    if (!rs)
+    ReaderSession& s = m_main.session();
+    if (!s.CurrentRecordset())
         return;
     try {
         MakeSQL();
-        if (button == FindFirst)
-            rs->findFirst(FindCriteria);
-        else if (button == FindNext)
-            rs->findNext(FindCriteria);
-        else
-            rs->findPrevious(FindCriteria);
+        const ReaderSession::Find from = button == FindFirst  ? ReaderSession::Find::First
+                                         : button == FindNext ? ReaderSession::Find::Next
+                                                              : ReaderSession::Find::Previous;
+        s.find(from, FindCriteria);
         DoSearch();
     } catch (const StoreError& e) {
         busy.restore();
@@ -290,7 +288,7 @@ void frmHolyTextFind::DoSearch()
     for (int i = 0; i < 3; ++i)
         if (!txtFind[i]->text().isEmpty())
             s.HighlightWords[i] = txtFind[i]->text();
-    s.cursorMoved();
+    s.showAgain();
     DoColor();
 }
 

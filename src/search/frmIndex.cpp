@@ -242,14 +242,13 @@ void frmIndex::GoToIndexItem()
     }
     try {
         const int position = lstIndex->row(selected.first());
-        Recordset* rs = m_main.session().CurrentRecordset();
-        if (!rs)
+        ReaderSession& s = m_main.session();
+        if (!s.CurrentRecordset())
             throw StoreError(QStringLiteral("No current record."));
-        if (position > 0)
-            rs->findFirst(indexItemCriterion(IndexItemIds[position + 1]));
-        else
-            rs->moveFirst();
-        m_main.session().cursorMoved();
+        if (position == 0)
+            s.goToFirst();
+        else if (!s.find(ReaderSession::Find::First, indexItemCriterion(IndexItemIds[position + 1])))
+            s.showAgain();
         m_main.show();
         Platform::instance().processEvents();
         close();

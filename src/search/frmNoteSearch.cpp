@@ -79,29 +79,25 @@ frmNoteSearch::frmNoteSearch(frmMain& main)
 void frmNoteSearch::find(int button)
 {
     BusyPointer busy;
-    Recordset* rs = m_main.session().CurrentRecordset();
+    ReaderSession& s = m_main.session();
+    Recordset* rs = s.CurrentRecordset();
     if (!rs)
         return;
     const QString text = txtNoteSearch->text();
     try {
         const qint64 startId = rs->field(VerseField::ID).integer;
         const QString criteria = QStringLiteral("note like ") + containsPattern(text, QLatin1Char('\''));
-        if (button == FindFirst)
-            rs->findFirst(criteria);
-        else if (button == FindNext)
-            rs->findNext(criteria);
-        else
-            rs->findPrevious(criteria);
-        if (rs->noMatch()) {
+        const ReaderSession::Find from = button == FindFirst  ? ReaderSession::Find::First
+                                         : button == FindNext ? ReaderSession::Find::Next
+                                                              : ReaderSession::Find::Previous;
+        if (!s.find(from, criteria)) {
             busy.restore();
             Platform::instance().message(QStringLiteral("No more notes contain the text: \n\n") +
                                              userTextForMessage(text),
                                          Platform::Icon::Information);
-            rs->findFirst(QStringLiteral("ID=") + QString::number(startId));
-            m_main.session().cursorMoved();
+            s.find(ReaderSession::Find::First, QStringLiteral("ID=") + QString::number(startId));
             return;
         }
-        m_main.session().cursorMoved();
         m_main.txtNote->setFocus();
         const int found = int(m_main.txtNote->toPlainText().indexOf(text, 0, Qt::CaseSensitive));
         selectInNote(m_main.txtNote, std::max(found, 0), int(text.size()));

@@ -29,6 +29,8 @@
 namespace {
 
 SingleWindow<frmQuery> g_query;
+// The query window's own flag; see frmQuery::busy().
+bool g_busy = false;
 
 constexpr int kWidth = 6210;
 constexpr int kHeight = 5220;
@@ -62,6 +64,16 @@ frmQuery* frmQuery::open(frmMain& main)
     bringForward(dialog);
     dialog->txtQuery[0]->setFocus();
     return dialog;
+}
+
+bool frmQuery::busy()
+{
+    return g_busy;
+}
+
+void frmQuery::setBusy(bool busy)
+{
+    g_busy = busy;
 }
 
 frmQuery* frmQuery::current()
@@ -148,7 +160,7 @@ void frmQuery::buildControls()
 
 void frmQuery::Load()
 {
-    m_main.session().QueryDialogBusy = false;
+    g_busy = false;
     CentreWindow(this);
     SetupQueryForm();
 }
@@ -293,8 +305,7 @@ void frmQuery::ExecuteSQL()
 
 void frmQuery::okClicked()
 {
-    ReaderSession& s = m_main.session();
-    s.QueryDialogBusy = true;
+    g_busy = true;
     RememberOldQuery();
     if (!MakeSQLString())
         return;
@@ -368,13 +379,13 @@ bool frmQuery::event(QEvent* event)
 
 void frmQuery::deactivated()
 {
-    if (appState().OptionsOpen || m_main.session().QueryDialogBusy || m_closing || !isVisible())
+    if (appState().OptionsOpen || g_busy || m_closing || !isVisible())
         return;
     // Re-created once the activation has settled, outside this dialog's own event handling.
     QPointer<frmQuery> self(this);
     frmMain* main = &m_main;
     QTimer::singleShot(0, main, [self, main] {
-        if (!self || self->m_closing || appState().OptionsOpen || main->session().QueryDialogBusy)
+        if (!self || self->m_closing || appState().OptionsOpen || g_busy)
             return;
         QWidget* active = QApplication::activeWindow();
         if (!active || active == self)

@@ -34,7 +34,12 @@ public:
         Help = 3
     };
 
-    // The dialog's load: clears QueryDialogBusy, centres the dialog, fills it.
+    // From OK until the next dialog's load the query runs or has run: a dialog that loses the
+    // activation is not re-created. Each dialog's load clears it.
+    static bool busy();
+    static void setBusy(bool busy);
+
+    // The dialog's load: clears the busy flag, centres the dialog, fills it.
     void Load();
     // Saved texts into the form, then the book and scope lists; the scope follows the main
     // window's testament list.

@@ -183,14 +183,14 @@ void TestQuery::load()
     s.QueryTexts = {QStringLiteral("love"), QString(), QStringLiteral("hope"), {}, {}, {}, QStringLiteral("last")};
     s.QueryOperators = {QStringLiteral("AND"), QStringLiteral("OR"), QStringLiteral("AND"),
                         QStringLiteral("OR"),  QStringLiteral("OR"), QStringLiteral("AND")};
-    s.QueryDialogBusy = true;
+    frmQuery::setBusy(true);
     w->cmbTestament->setCurrentIndex(testament);
     w->ChooseTestament(testament);
 
     frmQuery* d = openDialog();
     QCOMPARE(d->windowTitle(), QStringLiteral("Query Bible to view only certain verses"));
     QCOMPARE(d->size(), QSize(6210 / 15, 5220 / 15));
-    QVERIFY(!s.QueryDialogBusy);
+    QVERIFY(!frmQuery::busy());
     for (int i = 0; i < 7; ++i)
         QCOMPARE(d->txtQuery[i]->text(), s.QueryTexts[i]);
     for (int i = 0; i < 6; ++i)
@@ -391,7 +391,7 @@ void TestQuery::emptyFirstText()
     QCOMPARE(frmQuery::current(), d);
     QVERIFY(d->isVisible());
     QCOMPARE(d->focusWidget(), d->txtQuery[0]);
-    QVERIFY(s.QueryDialogBusy);
+    QVERIFY(frmQuery::busy());
     QCOMPARE(s.HighlightWords[1], QStringLiteral("faith"));
     QCOMPARE(s.QueryTexts[1], QStringLiteral("faith"));
     QVERIFY(!s.QueryActive);
@@ -401,7 +401,7 @@ void TestQuery::emptyFirstText()
     QVERIFY(QTest::qWaitForWindowActive(w));
     QTest::qWait(50);
     QCOMPARE(frmQuery::current(), d);
-    QVERIFY(s.QueryDialogBusy);
+    QVERIFY(frmQuery::busy());
 }
 
 void TestQuery::ok_data()
@@ -566,7 +566,7 @@ void TestQuery::deactivation()
     choose(d->cboScope, 0);
     d->txtQuery[0]->setText(QStringLiteral("typed"));
     appState().OptionsOpen = state == QLatin1String("options");
-    s.QueryDialogBusy = state == QLatin1String("busy");
+    frmQuery::setBusy(state == QLatin1String("busy"));
 
     w->activateWindow();
     if (recreated) {
@@ -596,13 +596,13 @@ void TestQuery::toolbarOpensAndRecreates()
     QVERIFY(first);
     QVERIFY(first->isVisible());
     first->txtQuery[0]->setText(QStringLiteral("unsaved"));
-    testSession().QueryDialogBusy = true;
+    frmQuery::setBusy(true);
 
     w->cmdMain[5]->click();
     frmQuery* second = frmQuery::current();
     QVERIFY(second);
     QVERIFY(second != first);
-    QVERIFY(!testSession().QueryDialogBusy);
+    QVERIFY(!frmQuery::busy());
     QVERIFY(second->txtQuery[0]->text().isEmpty());
     QTRY_VERIFY(!first);
 }
