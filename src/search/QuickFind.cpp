@@ -4,7 +4,7 @@
 #include "platform/MessageText.h"
 #include "platform/Platform.h"
 #include "reader/Navigation.h"
-#include "reader/frmMain.h"
+#include "reader/ReaderWindow.h"
 #include "store/Quoting.h"
 #include "store/StoreError.h"
 
@@ -13,20 +13,20 @@
 
 namespace {
 
-void quickFind(frmMain& window, bool forward)
+void quickFind(ReaderWindow& window, bool forward)
 {
     ReaderSession& s = window.session();
-    const QString text = window.txtFind->text();
+    const QString text = window.findText();
     if (text.isEmpty()) {
         Platform::instance().message(QStringLiteral("Please enter some text to look for."));
         if (forward)
-            window.txtFind->setFocus();
+            window.focusFindBox();
         return;
     }
     if (!s.CurrentRecordset())
         return;
     BusyPointer busy;
-    window.setWindowTitle(QStringLiteral("Searching for ") + text);
+    window.setCaption(QStringLiteral("Searching for ") + text);
 
     // Quote characters in the text are doubled, so an apostrophe is searched for as typed.
     const QString criterion = QStringLiteral("Body like ") + containsPattern(text, QLatin1Char('\''));
@@ -49,7 +49,7 @@ void quickFind(frmMain& window, bool forward)
     if (!s.QueryActive) {
         // With no current row the scroll bar keeps its value.
         if (const std::optional<qint64> id = s.currentId())
-            window.navigation().setScrollGuarded(window.scrMain->minimum(), window.scrMain->maximum(), int(*id));
+            window.setScrollBar(window.scrollBar().minimum, window.scrollBar().maximum, int(*id));
     }
     if (!found)
         s.showAgain(); // the page as it was, after the box
@@ -58,12 +58,12 @@ void quickFind(frmMain& window, bool forward)
 
 } // namespace
 
-void FindNextButton(frmMain& window)
+void FindNextButton(ReaderWindow& window)
 {
     quickFind(window, true);
 }
 
-void FindPreviousButton(frmMain& window)
+void FindPreviousButton(ReaderWindow& window)
 {
     quickFind(window, false);
 }

@@ -4,7 +4,7 @@
 #include "platform/MessageText.h"
 #include "platform/Platform.h"
 #include "reader/Controls.h"
-#include "reader/frmMain.h"
+#include "reader/ReaderWindow.h"
 #include "store/Quoting.h"
 #include "store/StoreError.h"
 #include "store/VerseFields.h"
@@ -12,6 +12,7 @@
 #include <QCloseEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextCursor>
 
@@ -23,19 +24,19 @@ constexpr int WindowWidth = 4590;
 constexpr int WindowHeight = 1125;
 
 // Selects `length` characters of the note box from `start`, within its text.
-void selectInNote(NoteBox* box, int start, int length)
+void selectInNote(QPlainTextEdit& box, int start, int length)
 {
-    const int end = box->document()->characterCount() - 1;
-    QTextCursor cursor = box->textCursor();
+    const int end = box.document()->characterCount() - 1;
+    QTextCursor cursor = box.textCursor();
     cursor.setPosition(std::min(start, end));
     cursor.setPosition(std::min(start + length, end), QTextCursor::KeepAnchor);
-    box->setTextCursor(cursor);
+    box.setTextCursor(cursor);
 }
 
 } // namespace
 
-frmNoteSearch::frmNoteSearch(frmMain& main)
-    : QDialog(&main, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+frmNoteSearch::frmNoteSearch(ReaderWindow& main)
+    : QDialog(&main.widget(), Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
     , m_main(main)
 {
     setObjectName(QStringLiteral("frmNoteSearch"));
@@ -98,9 +99,10 @@ void frmNoteSearch::find(int button)
             s.find(ReaderSession::Find::First, QStringLiteral("ID=") + QString::number(startId));
             return;
         }
-        m_main.txtNote->setFocus();
-        const int found = int(m_main.txtNote->toPlainText().indexOf(text, 0, Qt::CaseSensitive));
-        selectInNote(m_main.txtNote, std::max(found, 0), int(text.size()));
+        QPlainTextEdit& note = m_main.noteBox();
+        note.setFocus();
+        const int found = int(note.toPlainText().indexOf(text, 0, Qt::CaseSensitive));
+        selectInNote(note, std::max(found, 0), int(text.size()));
     } catch (const StoreError& e) {
         busy.restore();
         Platform::instance().message(QStringLiteral("Error in Note Search: \n\n") +

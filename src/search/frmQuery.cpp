@@ -7,9 +7,9 @@
 #include "platform/SingleWindow.h"
 #include "platform/frmWorking.h"
 #include "reader/Navigation.h"
+#include "reader/ReaderWindow.h"
 #include "reader/StatusTips.h"
 #include "reader/StayInFront.h"
-#include "reader/frmMain.h"
 #include "search/QueryBuilder.h"
 #include "store/StoreError.h"
 
@@ -52,7 +52,7 @@ void letEventsRun()
 
 } // namespace
 
-frmQuery* frmQuery::open(frmMain& main)
+frmQuery* frmQuery::open(ReaderWindow& main)
 {
     // Each command loads a new dialog in place of the one open.
     if (frmQuery* old = g_query.window())
@@ -82,8 +82,8 @@ frmQuery* frmQuery::current()
     return dialog && !dialog->m_closing ? dialog : nullptr;
 }
 
-frmQuery::frmQuery(frmMain& main)
-    : QDialog(&main, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+frmQuery::frmQuery(ReaderWindow& main)
+    : QDialog(&main.widget(), Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
     , m_main(main)
 {
     setObjectName(QStringLiteral("frmQuery"));
@@ -180,7 +180,7 @@ void frmQuery::SetupQueryForm()
     chooseScope(0);
 
     // The query's scope follows the main window's testament; it never changes that list.
-    const QString testament = m_main.cmbTestament->currentText();
+    const QString testament = m_main.testamentText();
     if (testament == QLatin1String("Only Old Test."))
         chooseScope(2);
     else if (testament == QLatin1String("Only New Test."))
@@ -289,15 +289,14 @@ void frmQuery::ExecuteSQL()
     BusyPointer busy;
     // The bar spans every verse before the page on the new cursor is shown; a query that fails
     // leaves it as it was.
-    QScrollBar* bar = m_main.scrMain;
-    const int oldMin = bar->minimum(), oldMax = bar->maximum(), oldValue = bar->value();
+    const ReaderWindow::ScrollBar old = m_main.scrollBar();
     try {
-        m_main.navigation().setScrollGuarded(2, s.Books.highestId(), 2);
+        m_main.setScrollBar(2, s.Books.highestId(), 2);
         const bool found = s.runQuery(s.QuerySql);
         if (!found)
             Platform::instance().message(QStringLiteral("There were no verses with the attributes you chose."));
     } catch (const StoreError& e) {
-        m_main.navigation().setScrollGuarded(oldMin, oldMax, oldValue);
+        m_main.setScrollBar(old.minimum, old.maximum, old.value);
         Platform::instance().message(QStringLiteral("Error in Setting up Query: \n\n") +
                                      userTextForMessage(e.description()));
     }
@@ -312,8 +311,8 @@ void frmQuery::okClicked()
     DisplaySQLResults();
     if (!m_closing)
         close();
-    bringForward(&m_main);
-    if (!m_main.txtFind->text().isEmpty())
+    bringForward(&m_main.widget());
+    if (!m_main.findText().isEmpty())
         m_main.HighlightFindButton();
 }
 
@@ -383,8 +382,8 @@ void frmQuery::deactivated()
         return;
     // Re-created once the activation has settled, outside this dialog's own event handling.
     QPointer<frmQuery> self(this);
-    frmMain* main = &m_main;
-    QTimer::singleShot(0, main, [self, main] {
+    ReaderWindow* main = &m_main;
+    QTimer::singleShot(0, &main->widget(), [self, main] {
         if (!self || self->m_closing || appState().OptionsOpen || g_busy)
             return;
         QWidget* active = QApplication::activeWindow();

@@ -10,7 +10,7 @@ class QLineEdit;
 class QPushButton;
 class QStatusBar;
 class StatusTips;
-class frmMain;
+class ReaderWindow;
 
 // The query dialog: up to seven texts joined by AND or OR, a testament scope and a book. OK
 // turns them into one select statement, opens it as the shared cursor and turns query mode on,
@@ -23,7 +23,7 @@ class frmQuery : public QDialog
 public:
     // Creates the dialog, runs its load and shows it. A dialog already open is closed first, so
     // the new one always starts from the saved texts and the main window's testament.
-    static frmQuery* open(frmMain& main);
+    static frmQuery* open(ReaderWindow& main);
     // The dialog open now, or null.
     static frmQuery* current();
 
@@ -79,7 +79,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    explicit frmQuery(frmMain& main);
+    explicit frmQuery(ReaderWindow& main);
     void buildControls();
     void chooseScope(int scope);
     void scopeChosen();
@@ -88,7 +88,7 @@ private:
     void showHelp();
     void deactivated();
 
-    frmMain& m_main;
+    ReaderWindow& m_main;
     StatusTips* m_tips;
     bool m_closing = false;
 };
