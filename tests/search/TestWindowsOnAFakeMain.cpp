@@ -4,13 +4,18 @@
 #include "app/ReaderSession.h"
 #include "platform/ScriptedPlatform.h"
 #include "search/frmGoToReference.h"
+#include "search/frmHolyTextFind.h"
 #include "search/frmNoteSearch.h"
 
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextEdit>
 #include <memory>
 
 // The search windows see the main window only as a ReaderWindow, so they run here against a
@@ -124,6 +129,49 @@ private Q_SLOTS:
             QVERIFY(dialog && dialog->isVisible());
             delete dialog;
         }
+    }
+
+    // The advanced find reads and sets the main window's testament list through the interface,
+    // finds on the session's cursor, and colours the word on the page box that it is given.
+    void advancedFind()
+    {
+        m_main->showTestament(2);
+        m_main->ChooseTestament(2);
+        QPointer<frmHolyTextFind> find = new frmHolyTextFind(*m_main);
+        QCOMPARE(find->cboScope->currentIndex(), 1); // the New Testament, as the list shows
+        find->txtFind[0]->setText(QStringLiteral("begat"));
+        find->cmdHolyTextFind[frmHolyTextFind::FindFirst]->click();
+        QCOMPARE(m_session->currentId(), std::optional<qint64>(6));
+        QCOMPARE(m_session->HighlightWords[0], QStringLiteral("begat"));
+        QCOMPARE(m_main->pageBox().toPlainText(), QStringLiteral("Abraham begat Isaac"));
+        QTextCursor word(m_main->pageBox().document());
+        word.setPosition(9); // inside "begat"
+        QTextCursor plain(m_main->pageBox().document());
+        plain.setPosition(3); // inside "Abraham"
+        QVERIFY(word.charFormat() != plain.charFormat());
+        QVERIFY(m_platform->messages.isEmpty());
+
+        // The whole Bible chosen in the window is applied to the main window, and its closing
+        // puts the New Testament back.
+        m_main->calls.clear();
+        find->cboScope->setCurrentIndex(0);
+        Q_EMIT find->cboScope->activated(0);
+        QCOMPARE(m_main->testament(), 0);
+        find->cmdHolyTextFind[frmHolyTextFind::Close]->click();
+        QTRY_VERIFY(!find);
+        QCOMPARE(m_main->calls,
+                 QStringList({QStringLiteral("ChooseTestament 0"), QStringLiteral("ChooseTestament 2")}));
+        QCOMPARE(m_main->testament(), 2);
+    }
+
+    void advancedRunsTheQueryCommand()
+    {
+        bool ran = false;
+        m_main->setCommand(MainCommand::Query, [&ran] { ran = true; });
+        QPointer<frmHolyTextFind> find = new frmHolyTextFind(*m_main);
+        find->cmdHolyTextFind[frmHolyTextFind::Advanced]->click();
+        QVERIFY(ran);
+        QTRY_VERIFY(!find);
     }
 
 private:
