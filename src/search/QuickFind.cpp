@@ -3,13 +3,9 @@
 #include "app/ReaderSession.h"
 #include "platform/MessageText.h"
 #include "platform/Platform.h"
-#include "reader/Navigation.h"
 #include "reader/ReaderWindow.h"
 #include "store/Quoting.h"
 #include "store/StoreError.h"
-
-#include <QLineEdit>
-#include <QScrollBar>
 
 namespace {
 

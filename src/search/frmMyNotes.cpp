@@ -11,7 +11,6 @@
 #include "store/VerseFields.h"
 #include "store/VerseText.h"
 
-#include <QComboBox>
 #include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>

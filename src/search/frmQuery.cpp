@@ -6,7 +6,6 @@
 #include "platform/Platform.h"
 #include "platform/SingleWindow.h"
 #include "platform/frmWorking.h"
-#include "reader/Navigation.h"
 #include "reader/ReaderWindow.h"
 #include "reader/StatusTips.h"
 #include "reader/StayInFront.h"
@@ -22,7 +21,6 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QScrollBar>
 #include <QStatusBar>
 #include <QTimer>
 
