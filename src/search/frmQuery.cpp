@@ -1,7 +1,7 @@
 #include "search/frmQuery.h"
 
-#include "app/AppState.h"
 #include "app/ReaderSession.h"
+#include "app/SettingsChanges.h"
 #include "platform/MessageText.h"
 #include "platform/Platform.h"
 #include "platform/SingleWindow.h"
@@ -376,13 +376,13 @@ bool frmQuery::event(QEvent* event)
 
 void frmQuery::deactivated()
 {
-    if (appState().OptionsOpen || g_busy || m_closing || !isVisible())
+    if (settingsChanges().isBeingEdited() || g_busy || m_closing || !isVisible())
         return;
     // Re-created once the activation has settled, outside this dialog's own event handling.
     QPointer<frmQuery> self(this);
     ReaderWindow* main = &m_main;
     QTimer::singleShot(0, &main->widget(), [self, main] {
-        if (!self || self->m_closing || appState().OptionsOpen || g_busy)
+        if (!self || self->m_closing || settingsChanges().isBeingEdited() || g_busy)
             return;
         QWidget* active = QApplication::activeWindow();
         if (!active || active == self)
