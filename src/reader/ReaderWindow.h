@@ -31,11 +31,9 @@ public:
     // shown, hidden and raised.
     virtual QWidget& widget() = 0;
 
-    // The page: shown again from the cursor, its styles and layout applied again, the find box's
-    // text highlighted on it. The box itself, for a window that styles words on the page shown.
+    // The page: shown again from the cursor, the find box's text highlighted on it. The box
+    // itself, for a window that styles words on the page shown.
     virtual void UpDateBibleText() = 0;
-    virtual void FormatText() = 0;
-    virtual void MainFormResize() = 0;
     virtual void HighlightFindButton() = 0;
     virtual QTextEdit& pageBox() = 0;
     // The caption of the main window.

@@ -47,7 +47,7 @@ public:
     void UpDateBibleText() override;
     void ColorText();
     void HighlightFindButton() override;
-    void FormatText() override;
+    void FormatText();
     // "Genesis 1:1" for the current row; with no current row, goes to the first row and shows it.
     QString VerseReference();
 
@@ -55,7 +55,7 @@ public:
     void LoadDatabases();
     void ScreenSetup();
     void AssignFontSettings();
-    void MainFormResize() override;
+    void MainFormResize();
     void ChooseTestament(int index) override;
     void UnQuery() override;
     void hideFlyOut();

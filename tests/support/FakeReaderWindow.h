@@ -40,8 +40,6 @@ public:
         m_page->setPlainText(onRow ? rs->field(VerseField::Body).text : QString());
         m_note->setPlainText(onRow ? rs->field(VerseField::Note).text : QString());
     }
-    void FormatText() override { calls << QStringLiteral("FormatText"); }
-    void MainFormResize() override { calls << QStringLiteral("MainFormResize"); }
     void HighlightFindButton() override { calls << QStringLiteral("HighlightFindButton"); }
     QTextEdit& pageBox() override { return *m_page; }
     void setCaption(const QString& caption) override { this->caption = caption; }
