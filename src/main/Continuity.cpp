@@ -72,17 +72,10 @@ void restoreLastReading(frmMain& window, const LastReading& last)
             window.ChooseTestament(last.testament);
         }
         if (last.id > 0 && s.CurrentRecordset()) {
-            Recordset& rs = *s.CurrentRecordset();
-            if (!s.goToId(last.id) || !onVerse(rs, last)) {
+            if (!s.goToId(last.id) || !onVerse(*s.CurrentRecordset(), last)) {
                 // Another translation may hold the verse under another ID; a verse that is gone
                 // gives the first verse shown, without a word.
-                rs.findFirst(QStringLiteral("Book = %1 AND Chapter = %2 AND Verse = %3")
-                                 .arg(last.book)
-                                 .arg(last.chapter)
-                                 .arg(last.verse));
-                if (rs.noMatch())
-                    rs.moveFirst();
-                s.cursorMoved();
+                s.goToReference(last.book, last.chapter, last.verse);
             }
         }
     } catch (const StoreError&) {

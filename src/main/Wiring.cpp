@@ -6,6 +6,7 @@
 #include "output/NotesCommands.h"
 #include "output/OutputCommands.h"
 #include "output/frmRestoreNotes.h"
+#include "reader/frmMain.h"
 #include "search/SearchCommands.h"
 
 void installCommands(frmMain& window)
