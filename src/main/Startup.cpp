@@ -170,6 +170,25 @@ void prepareFirstSearch(frmMain& window, ReaderSession& session)
 }
 } // namespace
 
+namespace {
+// The verse database that the main window's load will open, chosen as it chooses it (the file
+// named on the command line, else the translation read last, else the first folder that holds
+// the database); nothing when it will find none.
+QString likelyVerseDatabase()
+{
+    const AppState& s = appState();
+    if (!s.DatabaseOverride.isEmpty())
+        return s.DatabaseOverride;
+    const QString& bible = s.Settings.Bible;
+    if (!bible.isEmpty() && !bible.startsWith(QLatin1Char('/')) && FileExists(s.Settings.DataPath + bible))
+        return s.Settings.DataPath + bible;
+    for (const QString& folder : {QString(), s.Settings.DataPath})
+        if (FileExists(folder + s.DatabaseFileName))
+            return folder + s.DatabaseFileName;
+    return QString();
+}
+} // namespace
+
 void FindHelpFile()
 {
     AppState& s = appState();
@@ -185,10 +204,14 @@ frmMain* runStartup(ReaderSession& session, const QString& databaseFile)
     appState().DatabaseOverride = databaseFile;
     LoadAllSettings();
     FindHelpFile();
+    // The verse database is read while the windows are built; the load takes it from there.
+    if (const QString file = likelyVerseDatabase(); !file.isEmpty())
+        prepareVerseDatabase(file);
     auto* window = new frmMain(session);
     installCommands(*window);
     connectShutdown(*window);
     window->Load();
+    dropPreparedVerseDatabase(); // read ahead for a load that chose another file
     window->show();
     // Each of the last two steps stands alone; a failure in either is skipped.
     window->txtFind->setFocus();
