@@ -16,11 +16,13 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QTimer>
 #include <algorithm>
+#include <functional>
 
 namespace {
 bool holdsDatabase(const QString& folder)
@@ -189,6 +191,47 @@ QString likelyVerseDatabase()
 }
 } // namespace
 
+namespace {
+// Longest wait for the first paint of the main window before the work that follows it runs all
+// the same (a window that the desktop keeps from being painted).
+constexpr int kFirstPaintAwaitedMs = 1000;
+
+// Runs a piece of work once the window it watches has been painted for the first time: work that
+// the reader need not wait for to see the first page.
+class AfterFirstPaint final : public QObject
+{
+public:
+    AfterFirstPaint(QWidget& window, std::function<void()> work)
+        : QObject(&window)
+        , m_work(std::move(work))
+    {
+        window.installEventFilter(this);
+        QTimer::singleShot(kFirstPaintAwaitedMs, this, [this] { run(); });
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint || event->type() == QEvent::UpdateRequest)
+            QTimer::singleShot(0, this, [this] { run(); }); // once the paint has ended
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void run()
+    {
+        if (!m_work)
+            return;
+        const std::function<void()> work = std::move(m_work);
+        m_work = nullptr;
+        deleteLater();
+        work();
+    }
+
+    std::function<void()> m_work;
+};
+} // namespace
+
 void FindHelpFile()
 {
     AppState& s = appState();
@@ -222,12 +265,12 @@ frmMain* runStartup(ReaderSession& session, const QString& databaseFile)
     // The page, query and history of the last close.
     restoreLastReading(*window, readLastReading(settingsStore()));
     // The daily backup of the notes (a copy of the whole file, checked) once the first page has
-    // been shown, so that it never holds the first page back; it tells of its own failure. Each
+    // been painted, so that it never holds the first page back; it tells of its own failure. Each
     // database has its own backups: backups made before that, in the folder of backups itself,
     // are first moved into the folders of the databases they came from. Another database read
     // later is backed up in the same way once its page has been shown.
     prepareFirstSearch(*window, session);
-    QTimer::singleShot(0, window, [&session] {
+    new AfterFirstPaint(*window, [&session] {
         Database* database = session.VerseDatabase();
         if (!database)
             return;
