@@ -86,7 +86,12 @@ void restoreLastReading(frmMain& window, const LastReading& last)
         window.HighlightFindButton();
     }
     try {
-        window.places().history().restore(last.historyBack, last.historyForward, s.verseLayout());
+        // The layout of the verses is made only for places to find in it: a start without a
+        // history (which empties the one that the jumps above made) leaves it until it is first
+        // needed.
+        const VerseLayout none;
+        const bool places = !last.historyBack.trimmed().isEmpty() || !last.historyForward.trimmed().isEmpty();
+        window.places().history().restore(last.historyBack, last.historyForward, places ? s.verseLayout() : none);
     } catch (const StoreError&) {
         // no verses to find the places in: no history
     }
