@@ -7,6 +7,7 @@
 #include "output/OutputCommands.h"
 #include "output/frmRestoreNotes.h"
 #include "search/SearchCommands.h"
+#include "study/StudyCommands.h"
 
 void installCommands(frmMain& window)
 {
@@ -24,4 +25,5 @@ void installCommands(frmMain& window)
     registerOptions(window);
     registerHelp(window);
     registerBibles(window);
+    registerStudy(window);
 }

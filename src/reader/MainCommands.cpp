@@ -210,6 +210,8 @@ void MainCommands::buildMenus()
             this, open(MainCommand::Index));
     connect(item(mnuMain[3], mnuTool, QStringLiteral("&My Notes"), QStringLiteral("Ctrl+M")), &QAction::triggered, this,
             open(MainCommand::MyNotes));
+    connect(item(mnuMain[3], mnuTool, QStringLiteral("S&tudy"), QStringLiteral("Ctrl+T")), &QAction::triggered, this,
+            open(MainCommand::Study));
 
     connect(item(mnuMain[4], mnuOptions, QStringLiteral("&Main Text Font/Color")), &QAction::triggered, this,
             open(MainCommand::OptionsMainText));

@@ -1,0 +1,378 @@
+#include "study/frmStudy.h"
+
+#include "app/AppState.h"
+#include "app/DisplayStyle.h"
+#include "app/ReaderSession.h"
+#include "app/SettingsStore.h"
+#include "platform/Platform.h"
+#include "platform/ScreenPlace.h"
+#include "platform/SingleWindow.h"
+#include "reader/PageView.h"
+#include "reader/StayInFront.h"
+#include "reader/frmMain.h"
+#include "study/StudyCommands.h"
+
+#include <QFontMetrics>
+#include <QHBoxLayout>
+#include <QListWidget>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QTextBrowser>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextTable>
+#include <QTimer>
+
+namespace {
+
+const QString PlaceKey = QStringLiteral("StudyWindow");
+const QString TicksKey = QStringLiteral("StudyTranslations");
+const QChar TickSeparator = QLatin1Char('|');
+// The narrowest the window is made beside the main window.
+constexpr int NarrowestBeside = 420;
+
+SingleWindow<frmStudy> g_study;
+
+// What the settings keep; a failed write is skipped (the window works on as it is).
+void keep(const QString& key, const QString& text)
+{
+    try {
+        settingsStore().write(key, text);
+    } catch (const StoreError&) {
+        // the settings file cannot be written: the next run starts from the defaults
+    }
+}
+
+QColor settingColor(const QString& value)
+{
+    return colorFromValue(valueAsInt32(value).value_or(0));
+}
+
+} // namespace
+
+frmStudy::frmStudy(frmMain& main)
+    : QWidget(&main, Qt::Window)
+    , m_main(main)
+    , m_session(main.session())
+{
+    setObjectName(QStringLiteral("frmStudy"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("Study"));
+
+    lstTranslations = new QListWidget(this);
+    lstTranslations->setObjectName(QStringLiteral("lstTranslations"));
+    lstTranslations->setAccessibleName(QStringLiteral("Translations"));
+    lstTranslations->setToolTip(QStringLiteral("Tick the translations to read side by side"));
+    lstTranslations->setUniformItemSizes(true);
+
+    txtStudy = new QTextBrowser(this);
+    txtStudy->setObjectName(QStringLiteral("txtStudy"));
+    txtStudy->setAccessibleName(QStringLiteral("Translations side by side"));
+    txtStudy->setOpenLinks(false);
+    txtStudy->setUndoRedoEnabled(false);
+
+    tabPanes = new QTabWidget(this);
+    tabPanes->setObjectName(QStringLiteral("tabPanes"));
+    tabPanes->hide();
+
+    splPanes = new QSplitter(Qt::Vertical, this);
+    splPanes->setObjectName(QStringLiteral("splPanes"));
+    splPanes->setChildrenCollapsible(false);
+    splPanes->addWidget(txtStudy);
+    splPanes->addWidget(tabPanes);
+    splPanes->setStretchFactor(0, 3);
+    splPanes->setStretchFactor(1, 2);
+
+    splStudy = new QSplitter(Qt::Horizontal, this);
+    splStudy->setObjectName(QStringLiteral("splStudy"));
+    splStudy->setChildrenCollapsible(false);
+    splStudy->addWidget(lstTranslations);
+    splStudy->addWidget(splPanes);
+    splStudy->setStretchFactor(0, 0);
+    splStudy->setStretchFactor(1, 1);
+
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(4, 4, 4, 4);
+    layout->addWidget(splStudy);
+
+    fillTranslations();
+    connect(lstTranslations, &QListWidget::itemChanged, this, &frmStudy::ticksChanged);
+    connect(&m_session, &ReaderSession::cursorChanged, this, &frmStudy::refresh);
+    connect(&m_session, &ReaderSession::noteStored, this, &frmStudy::refresh);
+    connect(&m_session, &ReaderSession::notesReplaced, this, &frmStudy::refresh);
+    connect(&m_session, &ReaderSession::databaseSwitched, this, &frmStudy::translationSwitched);
+
+    const QFontMetrics metrics(font());
+    int widest = 0;
+    for (const StudyTranslation& t : m_translations)
+        widest = std::max(widest, metrics.horizontalAdvance(t.title));
+    const int listWidth = std::clamp(widest + metrics.averageCharWidth() * 6, metrics.averageCharWidth() * 14,
+                                     metrics.averageCharWidth() * 30);
+    lstTranslations->setMinimumWidth(metrics.averageCharWidth() * 10);
+    splStudy->setSizes({listWidth, 4 * listWidth});
+    placeFirstTime();
+}
+
+frmStudy::~frmStudy() = default;
+
+void frmStudy::fillTranslations()
+{
+    const QString folder = [] {
+        QString path = appState().Settings.DataPath;
+        if (!path.isEmpty() && !path.endsWith(QLatin1Char('/')))
+            path += QLatin1Char('/');
+        return path;
+    }();
+    m_translations = studyTranslations(folder, appState().DatabaseFileName);
+    // The ticks of the last run; with none kept, every translation.
+    const QString kept = settingsStore().read(TicksKey, QStringLiteral("\x01"));
+    const bool all = kept == QStringLiteral("\x01");
+    const QStringList ticked = kept.split(TickSeparator, Qt::SkipEmptyParts);
+
+    m_filling = true;
+    lstTranslations->clear();
+    for (const StudyTranslation& t : m_translations) {
+        auto* item = new QListWidgetItem(t.title, lstTranslations);
+        item->setData(Qt::UserRole, t.key);
+        item->setToolTip(t.path);
+        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsSelectable);
+        item->setCheckState(all || ticked.contains(t.key) ? Qt::Checked : Qt::Unchecked);
+    }
+    m_filling = false;
+    ticksChanged(nullptr);
+}
+
+void frmStudy::ticksChanged(QListWidgetItem* item)
+{
+    if (m_filling)
+        return;
+    // The columns in the list's order: those kept stay open, those unticked are closed.
+    std::vector<StudyColumn> columns;
+    QStringList keys;
+    for (int row = 0; row < lstTranslations->count(); ++row) {
+        const QListWidgetItem* it = lstTranslations->item(row);
+        if (it->checkState() != Qt::Checked)
+            continue;
+        const QString key = it->data(Qt::UserRole).toString();
+        keys << key;
+        auto kept = std::find_if(m_columns.begin(), m_columns.end(),
+                                 [&key](const StudyColumn& c) { return c.translation().key == key; });
+        if (kept != m_columns.end())
+            columns.push_back(std::move(*kept));
+        else
+            columns.emplace_back(m_translations[size_t(row)]);
+    }
+    m_columns = std::move(columns);
+    if (item)
+        keep(TicksKey, keys.join(TickSeparator));
+    followSession(false);
+}
+
+void frmStudy::followSession(bool retry)
+{
+    for (StudyColumn& column : m_columns)
+        column.follow(m_session, retry);
+    refresh();
+}
+
+void frmStudy::translationSwitched()
+{
+    // The column of the file now read lets its own connection go at once. The file read before
+    // is opened here only once the switch is over: the session leaves that file clean (its log
+    // written back) after it has told the windows, which no other connection to it may hinder.
+    for (StudyColumn& column : m_columns)
+        column.follow(m_session, true, false);
+    QTimer::singleShot(0, this, [this] { followSession(true); });
+}
+
+void frmStudy::refresh()
+{
+    m_page = readStudyPage(m_session, m_columns, appState().VersesPerPage + 1);
+    render();
+}
+
+void frmStudy::render()
+{
+    const DisplaySettings& d = appState().Display;
+    QTextDocument* doc = txtStudy->document();
+    txtStudy->setUpdatesEnabled(false);
+    doc->clear();
+    const QFont mainFont = displayFont(d, DisplayText::Main);
+    QTextCharFormat verseFormat;
+    verseFormat.setFont(mainFont);
+    verseFormat.setForeground(settingColor(d.MainColor));
+    QTextCharFormat noteFormat;
+    noteFormat.setFont(displayFont(d, DisplayText::Note));
+    noteFormat.setForeground(settingColor(d.NoteColor));
+    QTextBlockFormat noteBlock;
+    noteBlock.setTopMargin(4);
+    noteBlock.setBackground(settingColor(d.NoteBackColor));
+    QTextCharFormat labelFormat;
+    labelFormat.setFont(font());
+    labelFormat.setFontWeight(QFont::Bold);
+    QTextCharFormat errorFormat;
+    errorFormat.setFont(font());
+    errorFormat.setForeground(QColor(0xb0, 0x00, 0x20));
+    QPalette palette = txtStudy->palette();
+    palette.setColor(QPalette::Base, settingColor(d.BackColor));
+    txtStudy->setPalette(palette);
+
+    const int columns = int(m_columns.size());
+    const int rows = int(m_page.references.size());
+    QTextCursor cursor(doc);
+    cursor.beginEditBlock();
+    if (columns == 0) {
+        cursor.insertText(QStringLiteral("Tick a translation in the list to read it here."), labelFormat);
+    } else {
+        const QFontMetrics metrics(font());
+        int referenceWidth = metrics.horizontalAdvance(QStringLiteral("Verse"));
+        for (const QString& r : m_page.referenceTexts)
+            referenceWidth = std::max(referenceWidth, metrics.horizontalAdvance(r));
+        QTextTableFormat table;
+        table.setBorderStyle(QTextFrameFormat::BorderStyle_None);
+        table.setCellSpacing(0);
+        table.setCellPadding(4);
+        table.setHeaderRowCount(1);
+        table.setWidth(QTextLength(QTextLength::PercentageLength, 100));
+        QList<QTextLength> widths{QTextLength(QTextLength::FixedLength, referenceWidth + 10)};
+        for (int c = 0; c < columns; ++c)
+            widths << QTextLength(QTextLength::PercentageLength, 100.0 / columns);
+        table.setColumnWidthConstraints(widths);
+        QTextTable* grid = cursor.insertTable(rows + 1, columns + 1, table);
+
+        grid->cellAt(0, 0).firstCursorPosition().insertText(QStringLiteral("Verse"), labelFormat);
+        for (int c = 0; c < columns; ++c) {
+            const StudyColumn& column = m_columns[size_t(c)];
+            QTextCursor at = grid->cellAt(0, c + 1).firstCursorPosition();
+            at.insertText(column.translation().title, labelFormat);
+            if (!column.error().isEmpty()) {
+                at.insertBlock();
+                at.insertText(QStringLiteral("This translation cannot be shown: ") + column.error(), errorFormat);
+            }
+        }
+        // Where the verses stand in the document, for the query words.
+        std::vector<std::pair<int, int>> verseRanges;
+        for (int r = 0; r < rows; ++r) {
+            grid->cellAt(r + 1, 0).firstCursorPosition().insertText(m_page.referenceTexts[size_t(r)], labelFormat);
+            for (int c = 0; c < columns; ++c) {
+                const StudyCell& cell = m_page.cells[size_t(c)][size_t(r)];
+                if (!cell.present)
+                    continue; // a verse that this translation lacks: an empty cell
+                QTextCursor at = grid->cellAt(r + 1, c + 1).firstCursorPosition();
+                const int start = at.position();
+                at.insertText(cell.body, verseFormat);
+                verseRanges.emplace_back(start, at.position());
+                if (!cell.note.isEmpty()) {
+                    at.insertBlock(noteBlock, noteFormat);
+                    at.insertText(cell.note, noteFormat);
+                }
+            }
+        }
+        // The query words in their styles, in the verses of every column (as on the page).
+        if (m_session.QueryActive) {
+            const QString raw = doc->toRawText();
+            QString verses(raw.size(), QChar(0));
+            for (const auto& [from, to] : verseRanges)
+                for (int i = from; i < to && i < raw.size(); ++i)
+                    verses[i] = raw[i];
+            for (int i = 0; i < 7; ++i)
+                if (!m_session.HighlightWords[size_t(i)].isEmpty())
+                    styleOccurrences(cursor, verses, m_session.HighlightWords[size_t(i)], queryStyle(i));
+        }
+    }
+    cursor.endEditBlock();
+    txtStudy->setUpdatesEnabled(true);
+
+    setWindowTitle(m_page.referenceTexts.empty() ? QStringLiteral("Study")
+                                                 : QStringLiteral("Study [%1]").arg(m_page.referenceTexts.front()));
+}
+
+void frmStudy::addPane(QWidget* pane, const QString& title)
+{
+    tabPanes->addTab(pane, title);
+    tabPanes->show();
+}
+
+void frmStudy::placeFirstTime()
+{
+    const QList<QRect> screens = Platform::instance().desktopScreens();
+    const QStringList kept = settingsStore().read(PlaceKey, QString()).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (kept.size() == 4) {
+        bool ok[4];
+        const QRect saved(kept[0].toInt(&ok[0]), kept[1].toInt(&ok[1]), kept[2].toInt(&ok[2]), kept[3].toInt(&ok[3]));
+        if (ok[0] && ok[1] && ok[2] && ok[3] && saved.width() > 0 && saved.height() > 0) {
+            setGeometry(placeOnScreens(saved, screens));
+            m_placed = true;
+            return;
+        }
+    }
+    // Beside the main window where its screen has room, else over its right side; wholly on the
+    // screen either way. Lengths of the frame are taken as the main window's.
+    const QRect outer = m_main.frameGeometry();
+    const QRect inner = m_main.geometry();
+    const QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                         outer.bottom() - inner.bottom());
+    QRect screen = screens.value(0, QRect(0, 0, 1024, 768));
+    for (const QRect& s : screens)
+        if (s.contains(outer.center()))
+            screen = s;
+    const int height = std::min(outer.height(), screen.height());
+    int width = std::min(std::max(outer.width(), NarrowestBeside), screen.width());
+    int left;
+    if (screen.right() - outer.right() >= NarrowestBeside) {
+        width = std::min(width, screen.right() - outer.right());
+        left = outer.right() + 1;
+    } else if (outer.left() - screen.left() >= NarrowestBeside) {
+        width = std::min(width, outer.left() - screen.left());
+        left = outer.left() - width;
+    } else {
+        width = std::min(width, std::max(NarrowestBeside, screen.width() / 2));
+        left = screen.right() + 1 - width;
+    }
+    const int top = std::clamp(outer.top(), screen.top(), screen.bottom() + 1 - height);
+    setGeometry(QRect(left, top, width, height).marginsRemoved(frame));
+    m_placed = true;
+}
+
+void frmStudy::savePlace()
+{
+    if (!m_placed || !isVisible() || isMinimized() || isMaximized())
+        return;
+    const QRect g = geometry();
+    keep(PlaceKey, QStringLiteral("%1 %2 %3 %4").arg(g.x()).arg(g.y()).arg(g.width()).arg(g.height()));
+}
+
+void frmStudy::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    refresh();
+}
+
+void frmStudy::moveEvent(QMoveEvent* event)
+{
+    QWidget::moveEvent(event);
+    savePlace();
+}
+
+void frmStudy::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    savePlace();
+}
+
+frmStudy* showStudy(frmMain& main)
+{
+    frmStudy* window = g_study.get([&main] { return new frmStudy(main); });
+    bringForward(window);
+    return window;
+}
+
+frmStudy* openStudy()
+{
+    return g_study.current();
+}
+
+void registerStudy(frmMain& window)
+{
+    window.setCommand(MainCommand::Study, [&window] { showStudy(window); });
+}

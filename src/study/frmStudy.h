@@ -1,0 +1,70 @@
+#pragma once
+
+#include "study/StudyPage.h"
+
+#include <QWidget>
+#include <vector>
+
+class QListWidget;
+class QListWidgetItem;
+class QSplitter;
+class QTabWidget;
+class QTextBrowser;
+class ReaderSession;
+class frmMain;
+
+// The Study window beside the page: the verses of the main window's page in the translations the
+// user ticks, side by side and aligned by reference, each with the note that its translation holds
+// for it. It follows the reader session (every step, jump, query, testament and translation
+// switch) and never the main window's widgets. Below the verses lies room for the panes that
+// other sources fill (addPane).
+class frmStudy : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit frmStudy(frmMain& main);
+    ~frmStudy() override;
+
+    // Shows the page again from the session and the ticked translations.
+    void refresh();
+    // Adds a pane (a commentary, a lexicon) under the verses, as a tab of its own.
+    void addPane(QWidget* pane, const QString& title);
+
+    // The columns shown, in the order of the list.
+    const std::vector<StudyColumn>& columns() const { return m_columns; }
+    // The page shown last.
+    const StudyPage& page() const { return m_page; }
+
+    QListWidget* lstTranslations;
+    QTextBrowser* txtStudy;
+    QSplitter* splStudy;  // the translations list beside the verses and panes
+    QSplitter* splPanes;  // the verses above the panes
+    QTabWidget* tabPanes; // hidden until a pane is added
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void fillTranslations();
+    void ticksChanged(QListWidgetItem* item);
+    void followSession(bool retry);
+    void translationSwitched();
+    void render();
+    void savePlace();
+    void placeFirstTime();
+
+    frmMain& m_main;
+    ReaderSession& m_session;
+    std::vector<StudyTranslation> m_translations;
+    std::vector<StudyColumn> m_columns;
+    StudyPage m_page;
+    bool m_filling = false;
+    bool m_placed = false;
+};
+
+// Shows the one Study window, making it when none is open, and brings it forward.
+frmStudy* showStudy(frmMain& main);
+// The Study window when it is open, else null.
+frmStudy* openStudy();
