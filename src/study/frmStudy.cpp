@@ -13,9 +13,9 @@
 #include "study/StudyCommands.h"
 
 #include <QFontMetrics>
-#include <QHBoxLayout>
 #include <QListWidget>
 #include <QSplitter>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTextBrowser>
 #include <QTextCursor>
@@ -59,17 +59,24 @@ frmStudy::frmStudy(frmMain& main)
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Study"));
 
+    // The translations as a strip of tick boxes above the verses, wrapping onto more rows when
+    // they do not fit one.
     lstTranslations = new QListWidget(this);
     lstTranslations->setObjectName(QStringLiteral("lstTranslations"));
     lstTranslations->setAccessibleName(QStringLiteral("Translations"));
     lstTranslations->setToolTip(QStringLiteral("Tick the translations to read side by side"));
-    lstTranslations->setUniformItemSizes(true);
+    lstTranslations->setFlow(QListView::LeftToRight);
+    lstTranslations->setWrapping(true);
+    lstTranslations->setResizeMode(QListView::Adjust);
+    lstTranslations->setSpacing(2);
+    lstTranslations->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
     txtStudy = new QTextBrowser(this);
     txtStudy->setObjectName(QStringLiteral("txtStudy"));
     txtStudy->setAccessibleName(QStringLiteral("Translations side by side"));
     txtStudy->setOpenLinks(false);
     txtStudy->setUndoRedoEnabled(false);
+    txtStudy->viewport()->installEventFilter(this);
 
     tabPanes = new QTabWidget(this);
     tabPanes->setObjectName(QStringLiteral("tabPanes"));
@@ -78,22 +85,16 @@ frmStudy::frmStudy(frmMain& main)
     splPanes = new QSplitter(Qt::Vertical, this);
     splPanes->setObjectName(QStringLiteral("splPanes"));
     splPanes->setChildrenCollapsible(false);
+    splPanes->addWidget(lstTranslations);
     splPanes->addWidget(txtStudy);
     splPanes->addWidget(tabPanes);
-    splPanes->setStretchFactor(0, 3);
-    splPanes->setStretchFactor(1, 2);
+    splPanes->setStretchFactor(0, 0);
+    splPanes->setStretchFactor(1, 3);
+    splPanes->setStretchFactor(2, 2);
 
-    splStudy = new QSplitter(Qt::Horizontal, this);
-    splStudy->setObjectName(QStringLiteral("splStudy"));
-    splStudy->setChildrenCollapsible(false);
-    splStudy->addWidget(lstTranslations);
-    splStudy->addWidget(splPanes);
-    splStudy->setStretchFactor(0, 0);
-    splStudy->setStretchFactor(1, 1);
-
-    auto* layout = new QHBoxLayout(this);
+    auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
-    layout->addWidget(splStudy);
+    layout->addWidget(splPanes);
 
     fillTranslations();
     connect(lstTranslations, &QListWidget::itemChanged, this, &frmStudy::ticksChanged);
@@ -101,16 +102,14 @@ frmStudy::frmStudy(frmMain& main)
     connect(&m_session, &ReaderSession::noteStored, this, &frmStudy::refresh);
     connect(&m_session, &ReaderSession::notesReplaced, this, &frmStudy::refresh);
     connect(&m_session, &ReaderSession::databaseSwitched, this, &frmStudy::translationSwitched);
+    connect(&main, &frmMain::closing, this, &frmStudy::savePlace);
 
-    const QFontMetrics metrics(font());
-    int widest = 0;
-    for (const StudyTranslation& t : m_translations)
-        widest = std::max(widest, metrics.horizontalAdvance(t.title));
-    const int listWidth = std::clamp(widest + metrics.averageCharWidth() * 6, metrics.averageCharWidth() * 14,
-                                     metrics.averageCharWidth() * 30);
-    lstTranslations->setMinimumWidth(metrics.averageCharWidth() * 10);
-    splStudy->setSizes({listWidth, 4 * listWidth});
     placeFirstTime();
+    // The strip one row high to begin with (the splitter makes it higher).
+    const int row = std::max(lstTranslations->sizeHintForRow(0), fontMetrics().height()) + 2 * 2;
+    const int strip = row + 2 * lstTranslations->frameWidth() + 2;
+    lstTranslations->setMinimumHeight(strip);
+    splPanes->setSizes({strip, height() - strip, 0});
 }
 
 frmStudy::~frmStudy() = default;
@@ -224,7 +223,7 @@ void frmStudy::render()
     if (columns == 0) {
         cursor.insertText(QStringLiteral("Tick a translation in the list to read it here."), labelFormat);
     } else {
-        const QFontMetrics metrics(font());
+        const QFontMetrics metrics(labelFormat.font());
         int referenceWidth = metrics.horizontalAdvance(QStringLiteral("Verse"));
         for (const QString& r : m_page.referenceTexts)
             referenceWidth = std::max(referenceWidth, metrics.horizontalAdvance(r));
@@ -234,9 +233,15 @@ void frmStudy::render()
         table.setCellPadding(4);
         table.setHeaderRowCount(1);
         table.setWidth(QTextLength(QTextLength::PercentageLength, 100));
-        QList<QTextLength> widths{QTextLength(QTextLength::FixedLength, referenceWidth + 10)};
+        // The references on one line each (their width, the cell's padding and a little to
+        // spare); the translations share the rest of the width evenly.
+        const int referenceColumn = referenceWidth + 2 * 4 + 4;
+        m_laidOutWidth = txtStudy->viewport()->width();
+        const double rest =
+            std::max(10.0, 100.0 - 100.0 * (referenceColumn + 2 * doc->documentMargin()) / std::max(1, m_laidOutWidth));
+        QList<QTextLength> widths{QTextLength(QTextLength::FixedLength, referenceColumn)};
         for (int c = 0; c < columns; ++c)
-            widths << QTextLength(QTextLength::PercentageLength, 100.0 / columns);
+            widths << QTextLength(QTextLength::PercentageLength, rest / columns);
         table.setColumnWidthConstraints(widths);
         QTextTable* grid = cursor.insertTable(rows + 1, columns + 1, table);
 
@@ -285,6 +290,15 @@ void frmStudy::render()
 
     setWindowTitle(m_page.referenceTexts.empty() ? QStringLiteral("Study")
                                                  : QStringLiteral("Study [%1]").arg(m_page.referenceTexts.front()));
+}
+
+bool frmStudy::eventFilter(QObject* watched, QEvent* event)
+{
+    // The columns share the width that the references leave: laid out again when it changes.
+    if (watched == txtStudy->viewport() && event->type() == QEvent::Resize &&
+        txtStudy->viewport()->width() != m_laidOutWidth)
+        render();
+    return QWidget::eventFilter(watched, event);
 }
 
 void frmStudy::addPane(QWidget* pane, const QString& title)
@@ -336,7 +350,7 @@ void frmStudy::placeFirstTime()
 
 void frmStudy::savePlace()
 {
-    if (!m_placed || !isVisible() || isMinimized() || isMaximized())
+    if (!m_placed || !isVisible() || isMinimized() || isMaximized() || isFullScreen())
         return;
     const QRect g = geometry();
     keep(PlaceKey, QStringLiteral("%1 %2 %3 %4").arg(g.x()).arg(g.y()).arg(g.width()).arg(g.height()));
@@ -346,6 +360,12 @@ void frmStudy::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     refresh();
+}
+
+void frmStudy::closeEvent(QCloseEvent* event)
+{
+    savePlace();
+    QWidget::closeEvent(event);
 }
 
 void frmStudy::moveEvent(QMoveEvent* event)

@@ -37,12 +37,13 @@ public:
 
     QListWidget* lstTranslations;
     QTextBrowser* txtStudy;
-    QSplitter* splStudy;  // the translations list beside the verses and panes
-    QSplitter* splPanes;  // the verses above the panes
+    QSplitter* splPanes;  // the translations above the verses above the panes
     QTabWidget* tabPanes; // hidden until a pane is added
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
@@ -62,6 +63,7 @@ private:
     StudyPage m_page;
     bool m_filling = false;
     bool m_placed = false;
+    int m_laidOutWidth = -1; // the width of the verses that the columns were laid out for
 };
 
 // Shows the one Study window, making it when none is open, and brings it forward.
