@@ -190,114 +190,199 @@ void frmStudy::refresh()
     render();
 }
 
+namespace {
+
+bool sameRow(const StudyPage& a, size_t i, const StudyPage& b, size_t j)
+{
+    if (!(a.references[i] == b.references[j]))
+        return false;
+    for (size_t c = 0; c < a.cells.size(); ++c) {
+        const StudyCell& x = a.cells[c][i];
+        const StudyCell& y = b.cells[c][j];
+        if (x.present != y.present || x.body != y.body || x.note != y.note)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+frmStudy::Formats frmStudy::formats() const
+{
+    const DisplaySettings& d = appState().Display;
+    Formats f;
+    f.verse.setFont(displayFont(d, DisplayText::Main));
+    f.verse.setForeground(settingColor(d.MainColor));
+    f.note.setFont(displayFont(d, DisplayText::Note));
+    f.note.setForeground(settingColor(d.NoteColor));
+    f.noteBlock.setTopMargin(4);
+    f.noteBlock.setBackground(settingColor(d.NoteBackColor));
+    f.label.setFont(font());
+    f.label.setFontWeight(QFont::Bold);
+    f.error.setFont(font());
+    f.error.setForeground(QColor(0xb0, 0x00, 0x20));
+    return f;
+}
+
+void frmStudy::fillRow(QTextTable* grid, int row, size_t pageRow, const Formats& f,
+                       std::vector<std::pair<int, int>>& verseRanges)
+{
+    grid->cellAt(row, 0).firstCursorPosition().insertText(m_page.referenceTexts[pageRow], f.label);
+    for (size_t c = 0; c < m_columns.size(); ++c) {
+        const StudyCell& cell = m_page.cells[c][pageRow];
+        if (!cell.present)
+            continue; // a verse that this translation lacks: an empty cell
+        QTextCursor at = grid->cellAt(row, int(c) + 1).firstCursorPosition();
+        const int start = at.position();
+        at.insertText(cell.body, f.verse);
+        verseRanges.emplace_back(start, at.position());
+        if (!cell.note.isEmpty()) {
+            at.insertBlock(f.noteBlock, f.note);
+            at.insertText(cell.note, f.note);
+        }
+    }
+}
+
+void frmStudy::colourQueryWords(QTextCursor& cursor, const std::vector<std::pair<int, int>>& verseRanges)
+{
+    // The query words in their styles, in the verses of every column (as on the page).
+    if (!m_session.QueryActive || verseRanges.empty())
+        return;
+    const QString raw = txtStudy->document()->toRawText();
+    QString verses(raw.size(), QChar(0));
+    for (const auto& [from, to] : verseRanges)
+        for (int i = from; i < to && i < raw.size(); ++i)
+            verses[i] = raw[i];
+    for (int i = 0; i < 7; ++i)
+        if (!m_session.HighlightWords[size_t(i)].isEmpty())
+            styleOccurrences(cursor, verses, m_session.HighlightWords[size_t(i)], queryStyle(i));
+}
+
 void frmStudy::render()
 {
     const DisplaySettings& d = appState().Display;
     QTextDocument* doc = txtStudy->document();
-    txtStudy->setUpdatesEnabled(false);
-    doc->clear();
-    const QFont mainFont = displayFont(d, DisplayText::Main);
-    QTextCharFormat verseFormat;
-    verseFormat.setFont(mainFont);
-    verseFormat.setForeground(settingColor(d.MainColor));
-    QTextCharFormat noteFormat;
-    noteFormat.setFont(displayFont(d, DisplayText::Note));
-    noteFormat.setForeground(settingColor(d.NoteColor));
-    QTextBlockFormat noteBlock;
-    noteBlock.setTopMargin(4);
-    noteBlock.setBackground(settingColor(d.NoteBackColor));
-    QTextCharFormat labelFormat;
-    labelFormat.setFont(font());
-    labelFormat.setFontWeight(QFont::Bold);
-    QTextCharFormat errorFormat;
-    errorFormat.setFont(font());
-    errorFormat.setForeground(QColor(0xb0, 0x00, 0x20));
-    QPalette palette = txtStudy->palette();
-    palette.setColor(QPalette::Base, settingColor(d.BackColor));
-    txtStudy->setPalette(palette);
+    const Formats f = formats();
+    if (const QColor back = settingColor(d.BackColor); txtStudy->palette().color(QPalette::Base) != back) {
+        QPalette palette = txtStudy->palette();
+        palette.setColor(QPalette::Base, back);
+        txtStudy->setPalette(palette);
+    }
+    setWindowTitle(m_page.referenceTexts.empty() ? QStringLiteral("Study")
+                                                 : QStringLiteral("Study [%1]").arg(m_page.referenceTexts.front()));
 
     const int columns = int(m_columns.size());
     const int rows = int(m_page.references.size());
+    const QFontMetrics metrics(f.label.font());
+    int referenceWidth = metrics.horizontalAdvance(QStringLiteral("Verse"));
+    for (const QString& r : m_page.referenceTexts)
+        referenceWidth = std::max(referenceWidth, metrics.horizontalAdvance(r));
+    // The references on one line each (their width, the cell's padding and a little to spare);
+    // the translations share the rest of the width evenly.
+    const int referenceColumn = referenceWidth + 2 * 4 + 4;
+    const int width = txtStudy->viewport()->width();
+
+    // What the whole table depends on besides its rows: when only the rows moved (a step of the
+    // page), the rows that stay are kept and only those that come are laid out.
+    QString layout = QStringLiteral("%1|%2|%3|%4|%5|%6")
+                         .arg(width)
+                         .arg(referenceColumn)
+                         .arg(f.verse.font().toString(), f.note.font().toString())
+                         .arg(m_session.QueryActive)
+                         .arg(f.verse.foreground().color().rgb());
+    for (const StudyColumn& column : m_columns)
+        layout += QLatin1Char('|') + column.translation().key + QLatin1Char('|') + column.error();
+    if (m_session.QueryActive)
+        for (const QString& word : m_session.HighlightWords)
+            layout += QLatin1Char('|') + word;
+
     QTextCursor cursor(doc);
+    if (m_grid && layout == m_layout && rows == int(m_shown.references.size()) && rows > 0) {
+        const size_t n = size_t(rows);
+        auto shiftedBy = [&](size_t k, bool forward) {
+            for (size_t i = 0; i + k < n; ++i)
+                if (forward ? !sameRow(m_page, i, m_shown, i + k) : !sameRow(m_page, i + k, m_shown, i))
+                    return false;
+            return true;
+        };
+        for (size_t k = 0; k < n; ++k) {
+            for (const bool forward : {true, false}) {
+                if (!shiftedBy(k, forward))
+                    continue;
+                if (k > 0) {
+                    std::vector<std::pair<int, int>> verseRanges;
+                    cursor.beginEditBlock();
+                    if (forward) {
+                        m_grid->removeRows(1, int(k));
+                        m_grid->appendRows(int(k));
+                        for (size_t r = n - k; r < n; ++r)
+                            fillRow(m_grid, int(r) + 1, r, f, verseRanges);
+                    } else {
+                        m_grid->removeRows(int(n - k) + 1, int(k));
+                        m_grid->insertRows(1, int(k));
+                        for (size_t r = 0; r < k; ++r)
+                            fillRow(m_grid, int(r) + 1, r, f, verseRanges);
+                    }
+                    colourQueryWords(cursor, verseRanges);
+                    cursor.endEditBlock();
+                }
+                m_shown = m_page;
+                return;
+            }
+        }
+    }
+
+    doc->clear();
+    m_grid = nullptr;
+    m_layout = layout;
+    m_shown = m_page;
+    m_laidOutWidth = width;
+    cursor = QTextCursor(doc);
     cursor.beginEditBlock();
     if (columns == 0) {
-        cursor.insertText(QStringLiteral("Tick a translation in the list to read it here."), labelFormat);
+        cursor.insertText(QStringLiteral("Tick a translation in the list to read it here."), f.label);
     } else {
-        const QFontMetrics metrics(labelFormat.font());
-        int referenceWidth = metrics.horizontalAdvance(QStringLiteral("Verse"));
-        for (const QString& r : m_page.referenceTexts)
-            referenceWidth = std::max(referenceWidth, metrics.horizontalAdvance(r));
         QTextTableFormat table;
         table.setBorderStyle(QTextFrameFormat::BorderStyle_None);
         table.setCellSpacing(0);
         table.setCellPadding(4);
         table.setHeaderRowCount(1);
         table.setWidth(QTextLength(QTextLength::PercentageLength, 100));
-        // The references on one line each (their width, the cell's padding and a little to
-        // spare); the translations share the rest of the width evenly.
-        const int referenceColumn = referenceWidth + 2 * 4 + 4;
-        m_laidOutWidth = txtStudy->viewport()->width();
         const double rest =
-            std::max(10.0, 100.0 - 100.0 * (referenceColumn + 2 * doc->documentMargin()) / std::max(1, m_laidOutWidth));
+            std::max(10.0, 100.0 - 100.0 * (referenceColumn + 2 * doc->documentMargin()) / std::max(1, width));
         QList<QTextLength> widths{QTextLength(QTextLength::FixedLength, referenceColumn)};
         for (int c = 0; c < columns; ++c)
             widths << QTextLength(QTextLength::PercentageLength, rest / columns);
         table.setColumnWidthConstraints(widths);
-        QTextTable* grid = cursor.insertTable(rows + 1, columns + 1, table);
+        m_grid = cursor.insertTable(rows + 1, columns + 1, table);
 
-        grid->cellAt(0, 0).firstCursorPosition().insertText(QStringLiteral("Verse"), labelFormat);
+        m_grid->cellAt(0, 0).firstCursorPosition().insertText(QStringLiteral("Verse"), f.label);
         for (int c = 0; c < columns; ++c) {
             const StudyColumn& column = m_columns[size_t(c)];
-            QTextCursor at = grid->cellAt(0, c + 1).firstCursorPosition();
-            at.insertText(column.translation().title, labelFormat);
+            QTextCursor at = m_grid->cellAt(0, c + 1).firstCursorPosition();
+            at.insertText(column.translation().title, f.label);
             if (!column.error().isEmpty()) {
                 at.insertBlock();
-                at.insertText(QStringLiteral("This translation cannot be shown: ") + column.error(), errorFormat);
+                at.insertText(QStringLiteral("This translation cannot be shown: ") + column.error(), f.error);
             }
         }
-        // Where the verses stand in the document, for the query words.
         std::vector<std::pair<int, int>> verseRanges;
-        for (int r = 0; r < rows; ++r) {
-            grid->cellAt(r + 1, 0).firstCursorPosition().insertText(m_page.referenceTexts[size_t(r)], labelFormat);
-            for (int c = 0; c < columns; ++c) {
-                const StudyCell& cell = m_page.cells[size_t(c)][size_t(r)];
-                if (!cell.present)
-                    continue; // a verse that this translation lacks: an empty cell
-                QTextCursor at = grid->cellAt(r + 1, c + 1).firstCursorPosition();
-                const int start = at.position();
-                at.insertText(cell.body, verseFormat);
-                verseRanges.emplace_back(start, at.position());
-                if (!cell.note.isEmpty()) {
-                    at.insertBlock(noteBlock, noteFormat);
-                    at.insertText(cell.note, noteFormat);
-                }
-            }
-        }
-        // The query words in their styles, in the verses of every column (as on the page).
-        if (m_session.QueryActive) {
-            const QString raw = doc->toRawText();
-            QString verses(raw.size(), QChar(0));
-            for (const auto& [from, to] : verseRanges)
-                for (int i = from; i < to && i < raw.size(); ++i)
-                    verses[i] = raw[i];
-            for (int i = 0; i < 7; ++i)
-                if (!m_session.HighlightWords[size_t(i)].isEmpty())
-                    styleOccurrences(cursor, verses, m_session.HighlightWords[size_t(i)], queryStyle(i));
-        }
+        for (int r = 0; r < rows; ++r)
+            fillRow(m_grid, r + 1, size_t(r), f, verseRanges);
+        colourQueryWords(cursor, verseRanges);
     }
     cursor.endEditBlock();
-    txtStudy->setUpdatesEnabled(true);
-
-    setWindowTitle(m_page.referenceTexts.empty() ? QStringLiteral("Study")
-                                                 : QStringLiteral("Study [%1]").arg(m_page.referenceTexts.front()));
 }
 
 bool frmStudy::eventFilter(QObject* watched, QEvent* event)
 {
     // The columns share the width that the references leave: laid out again when it changes.
     if (watched == txtStudy->viewport() && event->type() == QEvent::Resize &&
-        txtStudy->viewport()->width() != m_laidOutWidth)
-        render();
+        txtStudy->viewport()->width() != m_laidOutWidth) {
+        // Once the resize is over: a scroll bar that comes or goes resizes the page again.
+        m_laidOutWidth = txtStudy->viewport()->width();
+        QTimer::singleShot(0, this, [this] { render(); });
+    }
     return QWidget::eventFilter(watched, event);
 }
 

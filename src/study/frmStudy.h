@@ -2,6 +2,9 @@
 
 #include "study/StudyPage.h"
 
+#include <QPointer>
+#include <QTextCharFormat>
+#include <QTextTable>
 #include <QWidget>
 #include <vector>
 
@@ -52,7 +55,16 @@ private:
     void ticksChanged(QListWidgetItem* item);
     void followSession(bool retry);
     void translationSwitched();
+    struct Formats
+    {
+        QTextCharFormat verse, note, label, error;
+        QTextBlockFormat noteBlock;
+    };
+    Formats formats() const;
     void render();
+    void fillRow(QTextTable* grid, int row, size_t pageRow, const Formats& f,
+                 std::vector<std::pair<int, int>>& verseRanges);
+    void colourQueryWords(QTextCursor& cursor, const std::vector<std::pair<int, int>>& verseRanges);
     void savePlace();
     void placeFirstTime();
 
@@ -60,7 +72,10 @@ private:
     ReaderSession& m_session;
     std::vector<StudyTranslation> m_translations;
     std::vector<StudyColumn> m_columns;
-    StudyPage m_page;
+    StudyPage m_page;  // read last
+    StudyPage m_shown; // what the table shows
+    QPointer<QTextTable> m_grid;
+    QString m_layout; // what the table was laid out for besides its rows
     bool m_filling = false;
     bool m_placed = false;
     int m_laidOutWidth = -1; // the width of the verses that the columns were laid out for
