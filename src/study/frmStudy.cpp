@@ -23,6 +23,8 @@
 #include <QTextTable>
 #include <QTimer>
 
+#include <deque>
+
 namespace {
 
 const QString PlaceKey = QStringLiteral("StudyWindow");
@@ -224,15 +226,16 @@ frmStudy::Formats frmStudy::formats() const
     return f;
 }
 
-void frmStudy::fillRow(QTextTable* grid, int row, size_t pageRow, const Formats& f,
-                       std::vector<std::pair<int, int>>& verseRanges)
+QTextTable* frmStudy::insertRow(QTextCursor& cursor, size_t pageRow, const Formats& f,
+                                std::vector<std::pair<int, int>>& verseRanges)
 {
-    grid->cellAt(row, 0).firstCursorPosition().insertText(m_page.referenceTexts[pageRow], f.label);
+    QTextTable* grid = cursor.insertTable(1, int(m_columns.size()) + 1, m_rowFormat);
+    grid->cellAt(0, 0).firstCursorPosition().insertText(m_page.referenceTexts[pageRow], f.label);
     for (size_t c = 0; c < m_columns.size(); ++c) {
         const StudyCell& cell = m_page.cells[c][pageRow];
         if (!cell.present)
             continue; // a verse that this translation lacks: an empty cell
-        QTextCursor at = grid->cellAt(row, int(c) + 1).firstCursorPosition();
+        QTextCursor at = grid->cellAt(0, int(c) + 1).firstCursorPosition();
         const int start = at.position();
         at.insertText(cell.body, f.verse);
         verseRanges.emplace_back(start, at.position());
@@ -241,6 +244,7 @@ void frmStudy::fillRow(QTextTable* grid, int row, size_t pageRow, const Formats&
             at.insertText(cell.note, f.note);
         }
     }
+    return grid;
 }
 
 void frmStudy::colourQueryWords(QTextCursor& cursor, const std::vector<std::pair<int, int>>& verseRanges)
@@ -296,14 +300,22 @@ void frmStudy::render()
         for (const QString& word : m_session.HighlightWords)
             layout += QLatin1Char('|') + word;
 
+    // Each verse is a table of one row, all of the same columns: a step of the page takes the
+    // rows that go out of the document and puts those that come in, and only these are laid out.
     QTextCursor cursor(doc);
-    if (m_grid && layout == m_layout && rows == int(m_shown.references.size()) && rows > 0) {
-        const size_t n = size_t(rows);
+    const size_t n = size_t(rows);
+    if (m_header && layout == m_layout && n == m_shown.references.size() && n == m_rows.size() && n > 0 &&
+        std::all_of(m_rows.begin(), m_rows.end(), [](const QPointer<QTextTable>& t) { return !t.isNull(); })) {
         auto shiftedBy = [&](size_t k, bool forward) {
             for (size_t i = 0; i + k < n; ++i)
                 if (forward ? !sameRow(m_page, i, m_shown, i + k) : !sameRow(m_page, i + k, m_shown, i))
                     return false;
             return true;
+        };
+        const auto remove = [&cursor](QTextTable* t) {
+            cursor.setPosition(t->firstPosition() - 1);
+            cursor.setPosition(t->lastPosition() + 1, QTextCursor::KeepAnchor);
+            cursor.removeSelectedText();
         };
         for (size_t k = 0; k < n; ++k) {
             for (const bool forward : {true, false}) {
@@ -313,15 +325,28 @@ void frmStudy::render()
                     std::vector<std::pair<int, int>> verseRanges;
                     cursor.beginEditBlock();
                     if (forward) {
-                        m_grid->removeRows(1, int(k));
-                        m_grid->appendRows(int(k));
-                        for (size_t r = n - k; r < n; ++r)
-                            fillRow(m_grid, int(r) + 1, r, f, verseRanges);
+                        for (size_t i = 0; i < k; ++i) {
+                            remove(m_rows.front());
+                            m_rows.pop_front();
+                        }
+                        for (size_t r = n - k; r < n; ++r) {
+                            cursor.movePosition(QTextCursor::End);
+                            m_rows.push_back(insertRow(cursor, r, f, verseRanges));
+                        }
                     } else {
-                        m_grid->removeRows(int(n - k) + 1, int(k));
-                        m_grid->insertRows(1, int(k));
-                        for (size_t r = 0; r < k; ++r)
-                            fillRow(m_grid, int(r) + 1, r, f, verseRanges);
+                        for (size_t i = 0; i < k; ++i) {
+                            remove(m_rows.back());
+                            m_rows.pop_back();
+                        }
+                        int at = m_header->lastPosition() + 1;
+                        std::deque<QPointer<QTextTable>> top;
+                        for (size_t r = 0; r < k; ++r) {
+                            cursor.setPosition(at);
+                            QTextTable* t = insertRow(cursor, r, f, verseRanges);
+                            top.push_back(t);
+                            at = t->lastPosition() + 1;
+                        }
+                        m_rows.insert(m_rows.begin(), top.begin(), top.end());
                     }
                     colourQueryWords(cursor, verseRanges);
                     cursor.endEditBlock();
@@ -333,7 +358,8 @@ void frmStudy::render()
     }
 
     doc->clear();
-    m_grid = nullptr;
+    m_header = nullptr;
+    m_rows.clear();
     m_layout = layout;
     m_shown = m_page;
     m_laidOutWidth = width;
@@ -342,24 +368,24 @@ void frmStudy::render()
     if (columns == 0) {
         cursor.insertText(QStringLiteral("Tick a translation in the list to read it here."), f.label);
     } else {
-        QTextTableFormat table;
-        table.setBorderStyle(QTextFrameFormat::BorderStyle_None);
-        table.setCellSpacing(0);
-        table.setCellPadding(4);
-        table.setHeaderRowCount(1);
-        table.setWidth(QTextLength(QTextLength::PercentageLength, 100));
+        m_rowFormat = QTextTableFormat();
+        m_rowFormat.setBorderStyle(QTextFrameFormat::BorderStyle_None);
+        m_rowFormat.setCellSpacing(0);
+        m_rowFormat.setCellPadding(4);
+        m_rowFormat.setMargin(0);
+        m_rowFormat.setWidth(QTextLength(QTextLength::PercentageLength, 100));
         const double rest =
             std::max(10.0, 100.0 - 100.0 * (referenceColumn + 2 * doc->documentMargin()) / std::max(1, width));
         QList<QTextLength> widths{QTextLength(QTextLength::FixedLength, referenceColumn)};
         for (int c = 0; c < columns; ++c)
             widths << QTextLength(QTextLength::PercentageLength, rest / columns);
-        table.setColumnWidthConstraints(widths);
-        m_grid = cursor.insertTable(rows + 1, columns + 1, table);
+        m_rowFormat.setColumnWidthConstraints(widths);
 
-        m_grid->cellAt(0, 0).firstCursorPosition().insertText(QStringLiteral("Verse"), f.label);
+        m_header = cursor.insertTable(1, columns + 1, m_rowFormat);
+        m_header->cellAt(0, 0).firstCursorPosition().insertText(QStringLiteral("Verse"), f.label);
         for (int c = 0; c < columns; ++c) {
             const StudyColumn& column = m_columns[size_t(c)];
-            QTextCursor at = m_grid->cellAt(0, c + 1).firstCursorPosition();
+            QTextCursor at = m_header->cellAt(0, c + 1).firstCursorPosition();
             at.insertText(column.translation().title, f.label);
             if (!column.error().isEmpty()) {
                 at.insertBlock();
@@ -367,8 +393,10 @@ void frmStudy::render()
             }
         }
         std::vector<std::pair<int, int>> verseRanges;
-        for (int r = 0; r < rows; ++r)
-            fillRow(m_grid, r + 1, size_t(r), f, verseRanges);
+        for (size_t r = 0; r < n; ++r) {
+            cursor.movePosition(QTextCursor::End);
+            m_rows.push_back(insertRow(cursor, r, f, verseRanges));
+        }
         colourQueryWords(cursor, verseRanges);
     }
     cursor.endEditBlock();

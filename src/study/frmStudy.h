@@ -6,6 +6,7 @@
 #include <QTextCharFormat>
 #include <QTextTable>
 #include <QWidget>
+#include <deque>
 #include <vector>
 
 class QListWidget;
@@ -62,8 +63,10 @@ private:
     };
     Formats formats() const;
     void render();
-    void fillRow(QTextTable* grid, int row, size_t pageRow, const Formats& f,
-                 std::vector<std::pair<int, int>>& verseRanges);
+    // A table of one row for verse `pageRow` of the page at `cursor`, its verses' places added to
+    // `verseRanges`.
+    QTextTable* insertRow(QTextCursor& cursor, size_t pageRow, const Formats& f,
+                          std::vector<std::pair<int, int>>& verseRanges);
     void colourQueryWords(QTextCursor& cursor, const std::vector<std::pair<int, int>>& verseRanges);
     void savePlace();
     void placeFirstTime();
@@ -72,9 +75,11 @@ private:
     ReaderSession& m_session;
     std::vector<StudyTranslation> m_translations;
     std::vector<StudyColumn> m_columns;
-    StudyPage m_page;  // read last
-    StudyPage m_shown; // what the table shows
-    QPointer<QTextTable> m_grid;
+    StudyPage m_page;                        // read last
+    StudyPage m_shown;                       // what the table shows
+    QPointer<QTextTable> m_header;           // the translations' titles
+    std::deque<QPointer<QTextTable>> m_rows; // one table for each verse of the page
+    QTextTableFormat m_rowFormat;
     QString m_layout; // what the table was laid out for besides its rows
     bool m_filling = false;
     bool m_placed = false;

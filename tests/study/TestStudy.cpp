@@ -211,17 +211,18 @@ private Q_SLOTS:
     }
 
 private:
-    QTextTable* table() const
+    // The table of page row `row` (-1 the titles): each verse is a table of one row.
+    QTextTable* table(int row) const
     {
         const QList<QTextFrame*> frames = w->txtStudy->document()->rootFrame()->childFrames();
-        return frames.isEmpty() ? nullptr : qobject_cast<QTextTable*>(frames.first());
+        return qobject_cast<QTextTable*>(frames.value(row + 1));
     }
     QString cellAt(int row, int column) const
     {
-        QTextTable* t = table();
+        QTextTable* t = table(row - 1);
         if (!t)
-            return QStringLiteral("<no table>");
-        const QTextTableCell c = t->cellAt(row, column);
+            return QStringLiteral("<no row>");
+        const QTextTableCell c = t->cellAt(0, column);
         QTextCursor cursor = c.firstCursorPosition();
         cursor.setPosition(c.lastCursorPosition().position(), QTextCursor::KeepAnchor);
         return cursor.selection().toPlainText();
@@ -232,7 +233,7 @@ private:
     // The colour of the first `word` in that cell.
     QColor styleAt(int row, int column, const QString& word) const
     {
-        const QTextTableCell c = table()->cellAt(row + 1, column);
+        const QTextTableCell c = table(row)->cellAt(0, column);
         const int at = int(cell(row, column).indexOf(word));
         if (at < 0)
             return {};
