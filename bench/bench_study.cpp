@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QTextBrowser>
 #include <QToolButton>
 #include <benchmark/benchmark.h>
 
@@ -54,11 +55,14 @@ void PageStepStudyClosed(benchmark::State& state)
 }
 BENCHMARK(PageStepStudyClosed)->Unit(benchmark::kMillisecond);
 
-void PageStepStudyThreeTranslations(benchmark::State& state)
+// `scrollBar` false: the page's scroll bar hidden, to tell its painting from the rest.
+void pageStepStudyThreeTranslations(benchmark::State& state, bool scrollBar)
 {
     frmMain& w = mainWindowWithTranslations();
     w.runCommand(MainCommand::Study);
     frmStudy* study = openStudy();
+    if (study && !scrollBar)
+        study->txtStudy->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     QApplication::processEvents();
     if (!study || study->columns().size() != 3 || !study->columns()[1].error().isEmpty()) {
         state.SkipWithError("the Study window does not show three translations");
@@ -71,9 +75,21 @@ void PageStepStudyThreeTranslations(benchmark::State& state)
         state.SkipWithError("the Study window shows no verses");
     study->close();
     QApplication::processEvents();
-    state.SetLabel("page step, Study window showing three translations");
+    state.SetLabel(scrollBar ? "page step, Study window showing three translations"
+                             : "the same, the Study window's scroll bar hidden");
+}
+
+void PageStepStudyThreeTranslations(benchmark::State& state)
+{
+    pageStepStudyThreeTranslations(state, true);
 }
 BENCHMARK(PageStepStudyThreeTranslations)->Unit(benchmark::kMillisecond);
+
+void PageStepStudyThreeTranslationsNoScrollBar(benchmark::State& state)
+{
+    pageStepStudyThreeTranslations(state, false);
+}
+BENCHMARK(PageStepStudyThreeTranslationsNoScrollBar)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
