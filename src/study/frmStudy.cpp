@@ -35,6 +35,15 @@ constexpr int NarrowestBeside = 420;
 
 SingleWindow<frmStudy> g_study;
 
+// The data folder, ending in '/'.
+QString dataFolder()
+{
+    QString path = appState().Settings.DataPath;
+    if (!path.isEmpty() && !path.endsWith(QLatin1Char('/')))
+        path += QLatin1Char('/');
+    return path;
+}
+
 // What the settings keep; a failed write is skipped (the window works on as it is).
 void keep(const QString& key, const QString& text)
 {
@@ -118,13 +127,7 @@ frmStudy::~frmStudy() = default;
 
 void frmStudy::fillTranslations()
 {
-    const QString folder = [] {
-        QString path = appState().Settings.DataPath;
-        if (!path.isEmpty() && !path.endsWith(QLatin1Char('/')))
-            path += QLatin1Char('/');
-        return path;
-    }();
-    m_translations = studyTranslations(folder, appState().DatabaseFileName);
+    m_translations = studyTranslations(dataFolder(), appState().DatabaseFileName);
     // The ticks of the last run; with none kept, every translation.
     const QString kept = settingsStore().read(TicksKey, QStringLiteral("\x01"));
     const bool all = kept == QStringLiteral("\x01");
@@ -183,7 +186,17 @@ void frmStudy::translationSwitched()
     // written back) after it has told the windows, which no other connection to it may hinder.
     for (StudyColumn& column : m_columns)
         column.follow(m_session, true, false);
-    QTimer::singleShot(0, this, [this] { followSession(true); });
+    QTimer::singleShot(0, this, [this] {
+        // A translation imported since the list was made (Import Bible switches to it) joins it.
+        const std::vector<StudyTranslation> now = studyTranslations(dataFolder(), appState().DatabaseFileName);
+        const bool same = std::equal(
+            now.begin(), now.end(), m_translations.begin(), m_translations.end(),
+            [](const StudyTranslation& a, const StudyTranslation& b) { return a.key == b.key && a.title == b.title; });
+        if (same)
+            followSession(true);
+        else
+            fillTranslations();
+    });
 }
 
 void frmStudy::refresh()

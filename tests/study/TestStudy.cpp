@@ -155,6 +155,19 @@ private Q_SLOTS:
         QCOMPARE(cell(1, 2), QStringLiteral("Porque no envió Dios a su Hijo\nnota en aa!"));
     }
 
+    // A translation imported while the window is open (Import Bible then reads it) joins the list.
+    void anImportedTranslationJoins()
+    {
+        const QString added = m_fixture->folder() + QStringLiteral("bibles/bb.mdb");
+        makeSmallDatabase(added, {QStringLiteral("43|3|15|Damit alle, die an ihn glauben")});
+        switchVerseDatabase(m_fixture->session(), added, 43, 3, 15);
+        QTRY_COMPARE(w->lstTranslations->count(), 4);
+        QCOMPARE(int(w->columns().size()), 4);
+        QVERIFY(w->columns()[2].isSessions());
+        QTRY_COMPARE(cell(0, 1), QStringLiteral("That whosoever believeth in him should not perish"));
+        QCOMPARE(cell(0, 3), QStringLiteral("Damit alle, die an ihn glauben"));
+    }
+
     // A damaged file and a missing one are named in their columns; the others read on.
     void damagedOrMissing()
     {
