@@ -50,9 +50,10 @@ private Q_SLOTS:
                           {QStringLiteral("43|3|15|That whosoever believeth in him should not perish"),
                            QStringLiteral("43|3|16|For God so loved the world"),
                            QStringLiteral("43|3|17|For God sent not his Son into the world|kjv note "),
-                           QStringLiteral("43|3|18|He that believeth on him is not condemned")});
+                           QStringLiteral("43|3|18|He that believeth on him is not condemned"),
+                           QStringLiteral("43|3|20|For every one that doeth evil hateth the light")});
         QDir(folder).mkpath(QStringLiteral("bibles"));
-        // Without John 3:16, with John 3:19 that the other lacks.
+        // Without John 3:16 and 3:20, with John 3:19 that the other lacks.
         makeSmallDatabase(folder + QStringLiteral("bibles/aa.mdb"),
                           {QStringLiteral("43|3|15|Para que todo aquel que en él cree"),
                            QStringLiteral("43|3|17|Porque no envió Dios a su Hijo|nota en aa "),
@@ -101,10 +102,21 @@ private Q_SLOTS:
     {
         frmMain& main = *m_fixture->window();
         ReaderSession& s = m_fixture->session();
-        main.SpinQuery->downArrow->click(); // a step
-        QCOMPARE(references(*w).value(0), QStringLiteral("John 3:16"));
+        QTextTable* kept = table(1);        // John 3:16
+        main.SpinQuery->downArrow->click(); // a step: the rows move up, one comes in below
+        QCOMPARE(table(0), kept);           // kept as it was laid out
+        QCOMPARE(references(*w), (QStringList{"John 3:16", "John 3:17", "John 3:18", "John 3:20"}));
+        QCOMPARE(cell(3, 0), QStringLiteral("John 3:20"));
+        QCOMPARE(cell(3, 1), QStringLiteral("For every one that doeth evil hateth the light"));
+        QCOMPARE(cell(3, 2), QString());
+        QCOMPARE(cell(2, 2), QStringLiteral("El que en él cree no es condenado"));
+        main.SpinQuery->upArrow->click(); // and back: one comes in above
+        QCOMPARE(references(*w), (QStringList{"John 3:15", "John 3:16", "John 3:17", "John 3:18"}));
+        QCOMPARE(cell(0, 2), QStringLiteral("Para que todo aquel que en él cree"));
+        QCOMPARE(cell(1, 2), QString());
+        QCOMPARE(cell(3, 1), QStringLiteral("He that believeth on him is not condemned"));
         QVERIFY(s.goToId(5)); // a jump
-        QCOMPARE(references(*w), (QStringList{"John 3:18"}));
+        QCOMPARE(references(*w), (QStringList{"John 3:18", "John 3:20"}));
         QCOMPARE(cell(0, 2), QStringLiteral("El que en él cree no es condenado"));
 
         // A query: its words in their styles in every column where they occur.
@@ -115,7 +127,7 @@ private Q_SLOTS:
         QCOMPARE(styleAt(0, 2, QStringLiteral("Dios")), queryStyle(1).foreground().color());
         QVERIFY(styleAt(0, 2, QStringLiteral("Porque")) != queryStyle(1).foreground().color());
         main.UnQuery();
-        QCOMPARE(references(*w), (QStringList{"John 3:17", "John 3:18"}));
+        QCOMPARE(references(*w), (QStringList{"John 3:17", "John 3:18", "John 3:20"}));
 
         // The main window reads aa: its verses make the rows, the King James column follows them.
         switchVerseDatabase(s, m_fixture->folder() + QStringLiteral("bibles/aa.mdb"), 43, 3, 15);
