@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QFile>
 #include <QListWidget>
+#include <QPointer>
 #include <QScrollBar>
 #include <QTest>
 #include <QTextBrowser>
@@ -102,9 +103,12 @@ private Q_SLOTS:
     {
         frmMain& main = *m_fixture->window();
         ReaderSession& s = m_fixture->session();
-        QTextTable* kept = table(1);        // John 3:16
-        main.SpinQuery->downArrow->click(); // a step: the rows move up, one comes in below
-        QCOMPARE(table(0), kept);           // kept as it was laid out
+        // The window settled at its size (a change of width lays the columns out anew).
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        const QPointer<QTextTable> kept = table(1); // John 3:16
+        main.SpinQuery->downArrow->click();         // a step: the rows move up, one comes in below
+        QVERIFY(kept && table(0) == kept.data());   // kept as it was laid out
         QCOMPARE(references(*w), (QStringList{"John 3:16", "John 3:17", "John 3:18", "John 3:20"}));
         QCOMPARE(cell(3, 0), QStringLiteral("John 3:20"));
         QCOMPARE(cell(3, 1), QStringLiteral("For every one that doeth evil hateth the light"));
