@@ -1,5 +1,7 @@
 #include "app/AppState.h"
 
+#include "app/SettingsChanges.h"
+
 #include <QFileInfo>
 #include <QFont>
 
@@ -36,7 +38,7 @@ void InitGlobals()
     installFontSubstitutes();
     AppState& s = appState();
     s.DatabaseFileName = QStringLiteral("bible.mdb");
-    s.OptionsOpen = false;
+    settingsChanges().reset();
     s.DatabaseOverride.clear();
 }
 

@@ -13,7 +13,6 @@ struct AppState
 {
     QString DatabaseFileName;
     QString DatabaseOverride; // a verse database named on the command line: opened this run, never saved
-    bool OptionsOpen = false;
 
     AppSettings Settings;
     DisplaySettings Display;

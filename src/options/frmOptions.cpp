@@ -2,6 +2,7 @@
 
 #include "app/AppState.h"
 #include "app/DisplayStyle.h"
+#include "app/SettingsChanges.h"
 #include "options/CommonDialog.h"
 #include "platform/PasteGuard.h"
 #include "platform/Platform.h"
@@ -182,7 +183,7 @@ frmOptions::frmOptions(frmMain& main)
     tabOptions->setFocus();
 
     // The load.
-    appState().OptionsOpen = true;
+    settingsChanges().beginEditing();
     initialize();
     ShowPreview();
     CentreWindow(this);
@@ -520,30 +521,27 @@ void frmOptions::indexChanged(int value)
 
 void frmOptions::okClicked()
 {
-    AppState& s = appState();
-    s.OptionsOpen = false;
-    s.Display = DraftSettings;
-    step([this] { m_main.MainFormResize(); });
-    step([this] { m_main.UpDateBibleText(); });
-    step([this] { m_main.FormatText(); });
+    // The windows that show these settings refresh themselves on the change.
+    settingsChanges().endEditing();
+    settingsChanges().commit(DraftSettings);
     close();
 }
 
 void frmOptions::cancelClicked()
 {
-    appState().OptionsOpen = false;
+    settingsChanges().endEditing();
     close();
 }
 
 void frmOptions::closeEvent(QCloseEvent* event)
 {
-    appState().OptionsOpen = false;
+    settingsChanges().endEditing();
     QDialog::closeEvent(event);
 }
 
 void frmOptions::reject()
 {
-    appState().OptionsOpen = false;
+    settingsChanges().endEditing();
     QDialog::reject();
 }
 

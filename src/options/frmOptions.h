@@ -21,9 +21,10 @@ class frmMain;
 
 // The options dialog: the fonts and colours of the page text, the seven query-word styles and
 // the study notes, the index font, the verses per page and the number of index items. Choices go
-// into a working copy of the display settings, shown at once in a preview; OK copies it back and
-// shows the main window's page again, Cancel drops it. Only the verses per page take effect at
-// once. The dialog stays in front of the main window while it is open.
+// into a working copy of the display settings, shown at once in a preview; OK commits it (the
+// windows that show the settings follow the commit by themselves), Cancel drops it. Only the
+// verses per page take effect at once. The dialog stays in front of the main window while it is
+// open.
 class frmOptions : public QDialog
 {
     Q_OBJECT
@@ -45,8 +46,8 @@ public:
     // The open dialog, or null.
     static frmOptions* current();
 
-    // The dialog's load: OptionsOpen set, the working copy made, the preview shown, centred.
-    // The dialog deletes itself when closed.
+    // The dialog's load: the settings marked as being edited, the working copy made, the preview
+    // shown, centred. The dialog deletes itself when closed.
     explicit frmOptions(frmMain& main);
     ~frmOptions() override;
 

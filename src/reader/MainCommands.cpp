@@ -1,8 +1,11 @@
 #include "reader/MainCommands.h"
 
 #include "app/AppState.h"
+#include "app/ReaderSession.h"
 #include "platform/Platform.h"
+#include "reader/CommandActions.h"
 #include "reader/Controls.h"
+#include "reader/PlaceKeeper.h"
 #include "reader/StayInFront.h"
 #include "reader/frmAbout.h"
 #include "reader/frmMain.h"
@@ -23,6 +26,7 @@
 #include <QTextDocumentFragment>
 #include <QTextEdit>
 #include <QToolButton>
+#include <iterator>
 
 // The pictures are compiled into the user-interface library, where nothing refers to them; this
 // registers them when the program starts, before any window asks for one.
@@ -35,46 +39,29 @@ static bool registerPictures()
 
 namespace {
 
-struct ToolbarButton
+// Where each toolbar button stands along the toolbar panel, in twips, by its index.
+struct ButtonPlace
 {
-    MainCommand command;
+    int button;
     int left;
-    const char* tag;
-    const char* themeIcon;
-    const char* ownIcon;
 };
-
-// Left to right along the toolbar panel, in twips.
-constexpr ToolbarButton kToolbar[] = {
-    {MainCommand::Print, 0, "Print", "document-print", "print"},
-    {MainCommand::PrintPreview, 390, "Print preview", "document-print-preview", "print-preview"},
-    {MainCommand::LocateVerse, 840, "Locate book, chapter and verse", "go-jump", "locate"},
-    {MainCommand::SearchNotes, 1230, "Search study notes", "edit-find", "note-search"},
-    {MainCommand::AdvancedFind, 1620, "Advanced search", "system-search", "advanced-search"},
-    {MainCommand::Query, 2070, "Query pages", "edit-find-replace", "query"},
-    {MainCommand::UnQuery, 2460, "UnQuery pages", "edit-clear", "unquery"},
-    {MainCommand::Options, 2940, "Options", "preferences-desktop-font", "options"},
-    {MainCommand::FindPrevious, 6090, "Find previous", "go-previous", "find-previous"},
-    {MainCommand::FindNext, 6480, "Find next", "go-next", "find-next"},
-    {MainCommand::QuickHelp, 8715, "Help", "help-contents", "help"},
+constexpr ButtonPlace kToolbar[] = {
+    {0, 0}, {1, 390}, {2, 840}, {3, 1230}, {4, 1620}, {5, 2070}, {6, 2460}, {9, 2940}, {7, 6090}, {8, 6480}, {10, 8715},
 };
-
-// The desktop theme's picture where the theme has one, else the project's own.
-QIcon themedIcon(const ToolbarButton& b)
-{
-    return QIcon::fromTheme(QLatin1String(b.themeIcon),
-                            QIcon(QStringLiteral(":/icons/%1.svg").arg(QLatin1String(b.ownIcon))));
-}
+static_assert(std::size(kToolbar) == size_t(ToolbarButtonCount), "every button has its place");
 
 } // namespace
 
 MainCommands::MainCommands(frmMain& window)
     : QObject(&window)
     , m_window(window)
+    , m_actions(new CommandActions(window))
 {
+    connectActions();
     buildToolbar();
     buildMenus();
     buildPopup();
+    m_shortcutActions = m_actions->shortcutActions();
     for (QWidget* w : {static_cast<QWidget*>(m_window.txtNote), static_cast<QWidget*>(m_window.txtFind),
                        static_cast<QWidget*>(m_window.txtMain), static_cast<QWidget*>(m_window.cmbTestament)})
         w->installEventFilter(this);
@@ -84,66 +71,95 @@ MainCommands::MainCommands(frmMain& window)
     m_window.centralWidget()->installEventFilter(this);
     m_window.centralWidget()->setMouseTracking(true);
     m_window.txtFind->setMouseTracking(true);
+    // The enabled state follows the reading: its cursor, its query mode and its database.
+    ReaderSession& s = m_window.session();
+    connect(&s, &ReaderSession::cursorChanged, this, &MainCommands::updateEnabled);
+    connect(&s, &ReaderSession::databaseSwitched, this, &MainCommands::updateEnabled);
+    updateEnabled();
 }
 
 QIcon MainCommands::toolbarIcon(int index)
 {
-    for (const ToolbarButton& b : kToolbar)
-        if (int(b.command) == index)
-            return themedIcon(b);
-    return {};
+    return CommandActions::toolbarIcon(index);
 }
 
 QString MainCommands::tag(int index)
 {
-    for (const ToolbarButton& b : kToolbar)
-        if (int(b.command) == index)
-            return QString::fromLatin1(b.tag);
-    return {};
+    return CommandActions::tag(index);
+}
+
+CommandContext MainCommands::context() const
+{
+    const ReaderSession& s = m_window.session();
+    CommandContext c;
+    c.databaseOpen = s.VerseDatabase() != nullptr;
+    c.queryActive = s.QueryActive;
+    if (PlaceKeeper* places = m_window.placesIfMade()) {
+        c.canGoBack = places->history().canGoBack();
+        c.canGoForward = places->history().canGoForward();
+    }
+    return c;
+}
+
+void MainCommands::updateEnabled()
+{
+    m_actions->updateEnabled(context());
+}
+
+void MainCommands::connectActions()
+{
+    for (int i = 0; i <= int(LastMainCommand); ++i) {
+        const auto command = MainCommand(i);
+        connect(m_actions->action(command), &QAction::triggered, this, [this, command] {
+            if (command == MainCommand::UnQuery)
+                m_window.UnQuery();
+            else
+                m_window.runCommand(command);
+        });
+    }
+    using Extra = CommandActions::Extra;
+    connect(m_actions->action(Extra::Copy), &QAction::triggered, this, &MainCommands::copyFromMenu);
+    connect(m_actions->action(Extra::PopupCopy), &QAction::triggered, this, &MainCommands::copyFromPopup);
+    connect(m_actions->action(Extra::Exit), &QAction::triggered, &m_window, &QWidget::close);
+    connect(m_actions->action(Extra::About), &QAction::triggered, this, [this] {
+        // One about box at a time: the command brings the open one forward. A box that has
+        // closed is hidden until it is deleted.
+        frmAbout* about = m_about.get([this] {
+            auto* box = new frmAbout(&m_window);
+            box->setAttribute(Qt::WA_DeleteOnClose);
+            return box;
+        });
+        bringForward(about);
+    });
 }
 
 void MainCommands::buildToolbar()
 {
-    for (const ToolbarButton& b : kToolbar) {
-        QToolButton* button = m_window.cmdMain[int(b.command)];
-        const int side = b.command == MainCommand::Print ? 400 : 405;
+    for (const ButtonPlace& b : kToolbar) {
+        QToolButton* button = m_window.cmdMain[size_t(b.button)];
+        const int side = b.button == 0 ? 400 : 405;
         placeTwips(button, b.left, 0, side, side);
-        button->setIcon(themedIcon(b));
+        button->setDefaultAction(m_actions->action(*CommandActions::toolbarCommand(b.button)));
         button->setIconSize(button->size() - QSize(6, 6));
         button->setAutoRaise(true);
-        button->setToolTip(QString::fromLatin1(b.tag));
         button->setMouseTracking(true);
         button->installEventFilter(this);
-        const MainCommand command = b.command;
-        connect(button, &QToolButton::clicked, this, [this, command] { toolbarClicked(command); });
     }
     m_window.txtFind->setToolTip(QStringLiteral("Simple verse finder"));
     connect(m_window.txtFind, &QLineEdit::returnPressed, this, [this] { runToolbarButton(MainCommand::FindNext); });
 }
 
-void MainCommands::runToolbarButton(MainCommand button)
+void MainCommands::runToolbarButton(MainCommand command)
 {
-    m_window.cmdMain[int(button)]->click();
+    const int index = CommandActions::toolbarButton(command);
+    if (index >= 0)
+        m_window.cmdMain[size_t(index)]->click();
 }
 
-void MainCommands::toolbarClicked(MainCommand command)
+void MainCommands::add(QMenu* menu, std::vector<QAction*>& items, QAction* action)
 {
-    switch (command) {
-    case MainCommand::UnQuery: m_window.UnQuery(); break;
-    default: m_window.runCommand(command); break;
-    }
-}
-
-QAction* MainCommands::item(QMenu* menu, std::vector<QAction*>& items, const QString& text, const QString& shortcut)
-{
-    QAction* action = menu->addAction(text);
-    if (!shortcut.isEmpty()) {
-        action->setShortcut(QKeySequence(shortcut));
-        action->setShortcutContext(Qt::WindowShortcut);
-        m_shortcutActions.push_back(action);
-    }
+    menu->addAction(action);
     items.push_back(action);
-    return action;
 }
 
 void MainCommands::separator(QMenu* menu, std::vector<QAction*>& items)
@@ -159,104 +175,55 @@ void MainCommands::buildMenus()
         mnuMain[i] = bar->addMenu(QString::fromLatin1(titles[i]));
         mnuMain[i]->setObjectName(QStringLiteral("mnuMain%1").arg(i));
     }
-    auto open = [this](MainCommand command) { return [this, command] { m_window.runCommand(command); }; };
+    CommandActions& a = *m_actions;
+    using Extra = CommandActions::Extra;
 
-    connect(item(mnuMain[0], mnuFile, QStringLiteral("&Print"), QStringLiteral("Ctrl+P")), &QAction::triggered, this,
-            open(MainCommand::Print));
-    connect(item(mnuMain[0], mnuFile, QStringLiteral("P&rint Setup")), &QAction::triggered, this,
-            open(MainCommand::Print));
+    add(mnuMain[0], mnuFile, a.action(MainCommand::Print));
+    add(mnuMain[0], mnuFile, a.entry(MainCommand::Print, QStringLiteral("P&rint Setup")));
     separator(mnuMain[0], mnuFile);
-    connect(item(mnuMain[0], mnuFile, QStringLiteral("&Export to Text File")), &QAction::triggered, this,
-            open(MainCommand::Print));
+    add(mnuMain[0], mnuFile, a.entry(MainCommand::Print, QStringLiteral("&Export to Text File")));
     separator(mnuMain[0], mnuFile);
-    connect(item(mnuMain[0], mnuFile, QStringLiteral("Export N&otes...")), &QAction::triggered, this,
-            open(MainCommand::ExportNotes));
-    connect(item(mnuMain[0], mnuFile, QStringLiteral("&Import Notes...")), &QAction::triggered, this,
-            open(MainCommand::ImportNotes));
-    connect(item(mnuMain[0], mnuFile, QStringLiteral("Res&tore Notes...")), &QAction::triggered, this,
-            open(MainCommand::RestoreNotes));
-    connect(item(mnuMain[0], mnuFile, QStringLiteral("Open &Bible...")), &QAction::triggered, this,
-            open(MainCommand::OpenBible));
-    connect(item(mnuMain[0], mnuFile, QStringLiteral("Import Bib&le...")), &QAction::triggered, this,
-            open(MainCommand::ImportBible));
+    for (MainCommand c : {MainCommand::ExportNotes, MainCommand::ImportNotes, MainCommand::RestoreNotes,
+                          MainCommand::OpenBible, MainCommand::ImportBible})
+        add(mnuMain[0], mnuFile, a.action(c));
     separator(mnuMain[0], mnuFile);
-    connect(item(mnuMain[0], mnuFile, QStringLiteral("E&xit"), QStringLiteral("Ctrl+X")), &QAction::triggered,
-            &m_window, &QWidget::close);
+    add(mnuMain[0], mnuFile, a.action(Extra::Exit));
 
-    connect(item(mnuMain[1], mnuEdit, QStringLiteral("&Copy"), QStringLiteral("Ctrl+C")), &QAction::triggered, this,
-            &MainCommands::copyFromMenu);
+    add(mnuMain[1], mnuEdit, a.action(Extra::Copy));
 
-    auto press = [this](MainCommand button) { return [this, button] { runToolbarButton(button); }; };
-    connect(item(mnuMain[2], mnuSearch, QStringLiteral("&Search (Query) for many pages"), QStringLiteral("Ctrl+S")),
-            &QAction::triggered, this, press(MainCommand::Query));
-    connect(item(mnuMain[2], mnuSearch, QStringLiteral("Find P&revious"), QStringLiteral("Ctrl+R")),
-            &QAction::triggered, this, press(MainCommand::FindPrevious));
-    connect(item(mnuMain[2], mnuSearch, QStringLiteral("Find &Next"), QStringLiteral("Ctrl+N")), &QAction::triggered,
-            this, press(MainCommand::FindNext));
-    connect(item(mnuMain[2], mnuSearch, QStringLiteral("Show &All Adjacent Pages"), QStringLiteral("Ctrl+A")),
-            &QAction::triggered, this, press(MainCommand::UnQuery));
+    for (MainCommand c : {MainCommand::Query, MainCommand::FindPrevious, MainCommand::FindNext, MainCommand::UnQuery})
+        add(mnuMain[2], mnuSearch, a.action(c));
     separator(mnuMain[2], mnuSearch);
-    connect(item(mnuMain[2], mnuSearch, QStringLiteral("Find text in your &notes"), QStringLiteral("Ctrl+Y")),
-            &QAction::triggered, this, press(MainCommand::SearchNotes));
+    add(mnuMain[2], mnuSearch, a.action(MainCommand::SearchNotes));
     separator(mnuMain[2], mnuSearch);
-    connect(item(mnuMain[2], mnuSearch, QStringLiteral("&Go to Reference..."), QStringLiteral("Ctrl+G")),
-            &QAction::triggered, this, open(MainCommand::GoToReference));
-    connect(item(mnuMain[2], mnuSearch, QStringLiteral("&Back"), QStringLiteral("Alt+Left")), &QAction::triggered, this,
-            open(MainCommand::Back));
-    connect(item(mnuMain[2], mnuSearch, QStringLiteral("For&ward"), QStringLiteral("Alt+Right")), &QAction::triggered,
-            this, open(MainCommand::Forward));
+    for (MainCommand c : {MainCommand::GoToReference, MainCommand::Back, MainCommand::Forward})
+        add(mnuMain[2], mnuSearch, a.action(c));
 
-    connect(item(mnuMain[3], mnuTool, QStringLiteral("Make &Index"), QStringLiteral("Ctrl+I")), &QAction::triggered,
-            this, open(MainCommand::Index));
-    connect(item(mnuMain[3], mnuTool, QStringLiteral("&My Notes"), QStringLiteral("Ctrl+M")), &QAction::triggered, this,
-            open(MainCommand::MyNotes));
-    connect(item(mnuMain[3], mnuTool, QStringLiteral("S&tudy"), QStringLiteral("Ctrl+T")), &QAction::triggered, this,
-            open(MainCommand::Study));
+    add(mnuMain[3], mnuTool, a.action(MainCommand::Index));
+    add(mnuMain[3], mnuTool, a.action(MainCommand::MyNotes));
+    add(mnuMain[3], mnuTool, a.action(MainCommand::Study));
 
-    connect(item(mnuMain[4], mnuOptions, QStringLiteral("&Main Text Font/Color")), &QAction::triggered, this,
-            open(MainCommand::OptionsMainText));
-    connect(item(mnuMain[4], mnuOptions, QStringLiteral("&Note Text Font/Color")), &QAction::triggered, this,
-            open(MainCommand::OptionsNoteText));
-    connect(item(mnuMain[4], mnuOptions, QStringLiteral("&Query Text Font Colors")), &QAction::triggered, this,
-            open(MainCommand::OptionsQueryText));
-    connect(item(mnuMain[4], mnuOptions, QStringLiteral("&General Output Settings"), QStringLiteral("Ctrl+O")),
-            &QAction::triggered, this, open(MainCommand::OptionsGeneral));
+    for (MainCommand c : {MainCommand::OptionsMainText, MainCommand::OptionsNoteText, MainCommand::OptionsQueryText,
+                          MainCommand::OptionsGeneral})
+        add(mnuMain[4], mnuOptions, a.action(c));
 
-    connect(item(mnuMain[5], mnuHelp, QStringLiteral("&Contents")), &QAction::triggered, this,
-            open(MainCommand::HelpContents));
+    add(mnuMain[5], mnuHelp, a.action(MainCommand::HelpContents));
     separator(mnuMain[5], mnuHelp);
-    connect(item(mnuMain[5], mnuHelp, QStringLiteral("&About")), &QAction::triggered, this, [this] {
-        // One about box at a time: the command brings the open one forward. A box that has
-        // closed is hidden until it is deleted.
-        frmAbout* about = m_about.get([this] {
-            auto* box = new frmAbout(&m_window);
-            box->setAttribute(Qt::WA_DeleteOnClose);
-            return box;
-        });
-        bringForward(about);
-    });
+    add(mnuMain[5], mnuHelp, a.action(Extra::About));
 }
 
 void MainCommands::buildPopup()
 {
     mnuPopText = new QMenu(QStringLiteral("PopText"), &m_window);
     mnuPopText->setObjectName(QStringLiteral("mnuPopText"));
-    auto add = [this](const QString& text) {
-        QAction* a = mnuPopText->addAction(text);
-        mnuText.push_back(a);
-        return a;
-    };
-    connect(add(QStringLiteral("Copy")), &QAction::triggered, this, &MainCommands::copyFromPopup);
-    connect(add(QStringLiteral("Change How All Texts Look")), &QAction::triggered, this,
-            [this] { m_window.runCommand(MainCommand::OptionsMainText); });
-    mnuText.push_back(mnuPopText->addSeparator());
-    connect(add(QStringLiteral("&Search (Query) for many verses")), &QAction::triggered, this,
-            [this] { m_window.runCommand(MainCommand::Query); });
-    mnuText.push_back(mnuPopText->addSeparator());
-    connect(add(QStringLiteral("&Find text (Advanced)")), &QAction::triggered, this,
-            [this] { m_window.runCommand(MainCommand::AdvancedFindFocused); });
-    connect(add(QStringLiteral("Find text in your &notes")), &QAction::triggered, this,
-            [this] { m_window.runCommand(MainCommand::NoteSearchFocused); });
+    CommandActions& a = *m_actions;
+    add(mnuPopText, mnuText, a.action(CommandActions::Extra::PopupCopy));
+    add(mnuPopText, mnuText, a.entry(MainCommand::OptionsMainText, QStringLiteral("Change How All Texts Look")));
+    separator(mnuPopText, mnuText);
+    add(mnuPopText, mnuText, a.entry(MainCommand::Query, QStringLiteral("&Search (Query) for many verses")));
+    separator(mnuPopText, mnuText);
+    add(mnuPopText, mnuText, a.action(MainCommand::AdvancedFindFocused));
+    add(mnuPopText, mnuText, a.action(MainCommand::NoteSearchFocused));
 }
 
 void MainCommands::copyFromMenu()

@@ -7,6 +7,8 @@
 #include <array>
 #include <vector>
 
+class CommandActions;
+struct CommandContext;
 class QAction;
 class QIcon;
 class QMenu;
@@ -14,9 +16,9 @@ class frmAbout;
 class frmMain;
 enum class MainCommand;
 
-// The main window's commands: the toolbar's picture buttons, the six menus, the page's pop-up
-// menu, copying to the clipboard, the caption tips, and the routing of shortcut keys to the menus
-// wherever the focus is in the window.
+// The main window's commands: the toolbar's picture buttons, the six menus and the page's pop-up
+// menu, which show the same actions (CommandActions); copying to the clipboard, the caption tips,
+// and the routing of shortcut keys to the menus wherever the focus is in the window.
 class MainCommands : public QObject
 {
     Q_OBJECT
@@ -34,8 +36,17 @@ public:
     void copyFromPopup();
     // "Lectoria [reference] :tag" in the caption, unless the caption already reads so.
     void showCaptionTip(const QString& tag);
-    // Presses the toolbar button of `button` from code, exactly as a click.
-    void runToolbarButton(MainCommand button);
+    // Presses the toolbar button of `command` from code, exactly as a click; nothing for a
+    // command that has no button.
+    void runToolbarButton(MainCommand command);
+
+    // The actions that the menus, the pop-up menu and the toolbar show.
+    CommandActions& actions() { return *m_actions; }
+    // The state of the reading that decides which actions are enabled.
+    CommandContext context() const;
+    // Enables each action as CommandActions::enabled() decides for the reading's state now; runs
+    // whenever that state changes (the cursor, query mode, the database, the history).
+    void updateEnabled();
 
     std::array<QMenu*, 6> mnuMain{};
     std::vector<QAction*> mnuFile, mnuEdit, mnuSearch, mnuTool, mnuOptions, mnuHelp;
@@ -49,11 +60,12 @@ private:
     void buildToolbar();
     void buildMenus();
     void buildPopup();
-    void toolbarClicked(MainCommand command);
-    QAction* item(QMenu* menu, std::vector<QAction*>& items, const QString& text, const QString& shortcut = {});
-    void separator(QMenu* menu, std::vector<QAction*>& items);
+    void connectActions();
+    static void add(QMenu* menu, std::vector<QAction*>& items, QAction* action);
+    static void separator(QMenu* menu, std::vector<QAction*>& items);
 
     frmMain& m_window;
+    CommandActions* m_actions;
     std::vector<QAction*> m_shortcutActions;
     SingleWindow<frmAbout> m_about;
 };

@@ -3,10 +3,13 @@
 #include "app/ReaderSession.h"
 #include "app/ScriptureReference.h"
 #include "platform/Platform.h"
+#include "reader/CommandActions.h"
+#include "reader/MainCommands.h"
 #include "reader/frmMain.h"
 #include "store/StoreError.h"
 #include "store/VerseFields.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QIcon>
 #include <QScopedValueRollback>
@@ -15,18 +18,16 @@
 
 namespace {
 
-QToolButton* historyButton(QWidget* panel, const char* name, int left, const QString& tip, const QString& theme,
-                           const QString& own)
+QToolButton* historyButton(QWidget* panel, const char* name, int left, QAction* action)
 {
     auto* button = new QToolButton(panel);
     button->setObjectName(QLatin1String(name));
     placeTwips(button, left, 0, 405, 405);
-    button->setIcon(QIcon::fromTheme(theme, QIcon(QStringLiteral(":/icons/%1.svg").arg(own))));
+    button->setDefaultAction(action);
     button->setIconSize(button->size() - QSize(6, 6));
     button->setAutoRaise(true);
-    button->setToolTip(tip);
+    const QString tip = action->toolTip();
     button->setAccessibleName(tip.left(tip.indexOf(QLatin1String(" ("))));
-    button->setEnabled(false);
     return button;
 }
 
@@ -36,12 +37,12 @@ PlaceKeeper::PlaceKeeper(frmMain& window)
     : QObject(&window)
     , m_window(window)
 {
-    cmdBack = historyButton(window.pnlMain, "cmdBack", 9240, QStringLiteral("Back to the page before (Alt+Left)"),
-                            QStringLiteral("go-previous-view"), QStringLiteral("back"));
-    cmdForward = historyButton(window.pnlMain, "cmdForward", 9645, QStringLiteral("Forward again (Alt+Right)"),
-                               QStringLiteral("go-next-view"), QStringLiteral("forward"));
-    connect(cmdBack, &QToolButton::clicked, this, &PlaceKeeper::goBack);
-    connect(cmdForward, &QToolButton::clicked, this, &PlaceKeeper::goForward);
+    using Extra = CommandActions::Extra;
+    CommandActions& actions = window.commands().actions();
+    cmdBack = historyButton(window.pnlMain, "cmdBack", 9240, actions.action(Extra::HistoryBack));
+    cmdForward = historyButton(window.pnlMain, "cmdForward", 9645, actions.action(Extra::HistoryForward));
+    connect(actions.action(Extra::HistoryBack), &QAction::triggered, this, &PlaceKeeper::goBack);
+    connect(actions.action(Extra::HistoryForward), &QAction::triggered, this, &PlaceKeeper::goForward);
 }
 
 void PlaceKeeper::start()
@@ -162,6 +163,5 @@ void PlaceKeeper::goForward()
 
 void PlaceKeeper::updateButtons()
 {
-    cmdBack->setEnabled(m_history.canGoBack());
-    cmdForward->setEnabled(m_history.canGoForward());
+    m_window.commands().updateEnabled();
 }

@@ -36,7 +36,8 @@ public:
     void goForward();
 
     ReadingHistory& history() { return m_history; }
-    // Enables the two buttons and menu items by what the history holds.
+    // Enables the toolbar's two buttons by what the history holds (through the window's one
+    // decision of what is enabled, MainCommands::updateEnabled()).
     void updateButtons();
 
     QToolButton* cmdBack = nullptr;

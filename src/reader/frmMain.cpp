@@ -2,6 +2,7 @@
 
 #include "app/AppState.h"
 #include "app/ReaderSession.h"
+#include "app/SettingsChanges.h"
 #include "app/VerseDatabaseFile.h"
 #include "platform/Platform.h"
 #include "platform/ScreenPlace.h"
@@ -29,6 +30,7 @@
 #include <QTextEdit>
 #include <QToolButton>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -57,6 +59,9 @@ frmMain::frmMain(ReaderSession& session, QWidget* parent)
     m_places = new PlaceKeeper(*this);
     setCommand(MainCommand::Back, [this] { m_places->goBack(); });
     setCommand(MainCommand::Forward, [this] { m_places->goForward(); });
+    // Every commit of the settings shows the page anew: its styles, and the query words back in
+    // the page style.
+    connect(&settingsChanges(), &SettingsChanges::changed, this, &frmMain::displayStylesChanged);
     resize(twipsToPixelsX(9630), twipsToPixelsY(3465));
 }
 
@@ -166,6 +171,22 @@ void frmMain::Load()
     ScreenSetup();
     FormatText();
     frmWorking::closeWindow();
+}
+
+void frmMain::displayStylesChanged()
+{
+    // Each step on its own: one that fails on the verse store or on a setting that is no number
+    // is skipped, and the next one runs.
+    const auto step = [](auto&& f) {
+        try {
+            f();
+        } catch (const StoreError&) {
+        } catch (const std::bad_optional_access&) {
+        }
+    };
+    step([this] { MainFormResize(); });
+    step([this] { UpDateBibleText(); });
+    step([this] { FormatText(); });
 }
 
 void frmMain::translationSwitched()

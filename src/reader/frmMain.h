@@ -108,6 +108,8 @@ public:
     MainCommands& commands() { return *m_commands; }
     NoteWriter& notes() { return *m_notes; }
     PlaceKeeper& places() { return *m_places; }
+    // The place keeper once it is made (it is made after the commands); null before.
+    PlaceKeeper* placesIfMade() const { return m_places; }
 
     QWidget* pnlMain;
     std::array<QToolButton*, ToolbarButtonCount> cmdMain{};
@@ -134,6 +136,8 @@ protected:
 
 private:
     void buildControls();
+    // The display settings were committed: the layout, the page and the note box follow them.
+    void displayStylesChanged();
     // Another translation is read: its name shown, the lists and the scroll bar follow it.
     void translationSwitched();
     // Names the translation read at the right of the menu bar, elided where the menus leave too

@@ -1,7 +1,7 @@
 #include "search/frmQuery.h"
 
-#include "app/AppState.h"
 #include "app/ReaderSession.h"
+#include "app/SettingsChanges.h"
 #include "platform/MessageText.h"
 #include "platform/Platform.h"
 #include "platform/SingleWindow.h"
@@ -368,13 +368,13 @@ bool frmQuery::event(QEvent* event)
 
 void frmQuery::deactivated()
 {
-    if (appState().OptionsOpen || m_main.session().QueryDialogBusy || m_closing || !isVisible())
+    if (settingsChanges().isBeingEdited() || m_main.session().QueryDialogBusy || m_closing || !isVisible())
         return;
     // Re-created once the activation has settled, outside this dialog's own event handling.
     QPointer<frmQuery> self(this);
     frmMain* main = &m_main;
     QTimer::singleShot(0, main, [self, main] {
-        if (!self || self->m_closing || appState().OptionsOpen || main->session().QueryDialogBusy)
+        if (!self || self->m_closing || settingsChanges().isBeingEdited() || main->session().QueryDialogBusy)
             return;
         QWidget* active = QApplication::activeWindow();
         if (!active || active == self)

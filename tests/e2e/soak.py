@@ -76,7 +76,7 @@ WEIGHTS = {
     "advanced_find": 2, "index": 2, "note_search": 2, "locator": 2, "goto": 6, "my_notes": 4,
     "back_forward": 5, "open_bible": 4, "export_notes": 2, "import_notes": 2, "restore_notes": 1,
     "options": 2, "preview": 1, "help": 1, "minimise": 2, "close_box": 2, "exit_restart": 1,
-    "kill_restart": 2,
+    "kill_restart": 2, "import_pipe": 1, "export_markdown": 1, "import_bible": 1,
 }
 
 
@@ -146,6 +146,9 @@ def generate(rng):
         a["how"] = rng.choice(["escape", "close_box"])
     elif name == "close_box":
         a["which"] = rng.choice(["frmMyNotes", "frmHelp", "helpViewer", "frmMain"])
+    elif name == "import_bible":
+        a["source"] = rng.choice(["sword", "osis"])
+        a["cancel"] = rng.random() < 0.5
     return a
 
 
@@ -720,7 +723,11 @@ class Run:
             self.app.click("CmdIndex1", "frmIndex")
         else:
             self.app.click("CmdIndex0", "frmIndex")
-        self.settle_messages()
+        if self.settle_messages() and self.app.window("frmIndex", visible=True):
+            # Go with no verse chosen (the click that gave the list the keyboard fell below its
+            # only row): the index asks for a verse and stays, and the reader leaves it.
+            self.app.click("CmdIndex0", "frmIndex")
+            a = dict(a, go=False)
         wait_for(lambda: self.app.window("frmMain", visible=True) and not self.app.window("frmIndex", visible=True),
                  15, "the main window again")
         if not a["go"] and self.current_reference() != page:
@@ -822,12 +829,82 @@ class Run:
             for n in exported["notes"]:
                 name = self.names[n["book"] - 1] if 1 <= n["book"] <= len(self.names) else f"book {n['book']}"
                 notes[f"{name} {n['chapter']}:{n['verse']}"] = n["note"]
-            model = self.notes.get(self.current_database(), {})
+            # A note of white space only is no note: Export leaves it out.
+            model = {r: v for r, v in self.notes.get(self.current_database(), {}).items() if v.strip()}
             mine = {r: v for r, v in notes.items() if v != " "}
             if mine != model:
                 raise Failure("export", f"the file holds {sorted(mine.items())[:4]}, the model "
                                         f"{sorted(model.items())[:4]}")
             self.exported = (path, notes)
+
+    def act_export_markdown(self, a):
+        self.activate_main()
+        path = os.path.join(self.folder, f"notes{self.counts['actions']}.md")
+        self.app.key("alt+f", "o")
+        if not self.choose_file(path):
+            return
+        self.settle_messages()
+        if not os.path.exists(path):
+            raise Failure("export", f"no file {path} after Export Notes")
+        with open(path, encoding="utf-8") as f:
+            headings = {line[3:].rstrip("\n") for line in f if line.startswith("## ")}
+        model = {r for r, n in self.notes.get(self.current_database(), {}).items() if n.strip()}
+        if headings != model:
+            raise Failure("export", f"the Markdown file names {sorted(headings)[:4]}, the model {sorted(model)[:4]}")
+
+    def act_import_pipe(self, a):
+        """Import Notes given a named pipe: refused with a message, and nothing changes (a
+        pipe opened for reading would wait for ever for a writer)."""
+        self.activate_main()
+        pipe = os.path.join(self.folder, f"pipe{self.counts['actions']}.json")
+        os.mkfifo(pipe)
+        self.app.key("alt+f", "i")
+        if not self.choose_file(pipe):
+            return
+        boxes = wait_for(self.app.message_boxes, 30, "the program's answer to a named pipe")
+        if "not a regular file" not in boxes[0].get("text", ""):
+            raise Failure("import", f"a named pipe was answered with {boxes[0].get('text', '')[:100]!r}")
+        self.settle_messages()
+
+    def act_import_bible(self, a):
+        """File, Import Bible from the WEB's SWORD module or a small OSIS file, cancelled at
+        once or let run: either a whole new verse database in bibles/ or none, never a partial one."""
+        self.activate_main()
+        self.app.key("alt+f", "l")
+        wait_for(lambda: (self.app.window("dlgChooseItem", visible=True) or {}).get("active"), 10, "the list")
+        prefix = "engWEB2015eb" if a["source"] == "sword" else "An OSIS XML file"
+        self.app.key("Home")
+        for _ in range(12):
+            shown = self.app.text("cboChooseItem", "dlgChooseItem")
+            if shown.startswith(prefix):
+                break
+            self.app.key("Down")
+            wait_for(lambda: self.app.text("cboChooseItem", "dlgChooseItem") != shown, 5, "the next entry")
+        else:
+            raise Failure("import bible", f"no entry {prefix!r} in the list")
+        self.app.key("Return")
+        self.wait_closed("dlgChooseItem")
+        if a["source"] == "osis":
+            if not self.choose_file(os.path.join(SOURCE_DIR, "tests", "data", "bible-fixture.osis.xml")):
+                return
+        if a["cancel"]:
+            try:
+                wait_for(lambda: self.app.message_boxes() or (self.app.window("frmWorking", visible=True) and
+                                                              self.app.control("cmdCancel", "frmWorking")["visible"]),
+                         10, "the progress window")
+            except Timeout:
+                pass  # done before its window showed
+            if self.app.window("frmWorking", visible=True) and not self.app.message_boxes():
+                self.app.click("cmdCancel", "frmWorking")
+        wait_for(lambda: self.app.message_boxes() or not self.app.window("frmWorking", visible=True), 120,
+                 "the import to end")
+        self.settle_messages()
+        self.wait_quiet()
+        bibles = os.path.join(self.app.data, "bibles")
+        partial = [n for n in os.listdir(bibles) if ".partial" in n]
+        if partial:
+            raise Failure("import bible", f"left behind: {partial}")
+        self.check_integrity()
 
     def act_import_notes(self, a):
         if not self.exported:

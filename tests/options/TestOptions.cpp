@@ -4,6 +4,7 @@
 
 #include "app/AppState.h"
 #include "app/ReaderSession.h"
+#include "app/SettingsChanges.h"
 #include "options/OptionsCommands.h"
 #include "options/frmOptions.h"
 #include "reader/Controls.h"
@@ -246,7 +247,7 @@ void TestOptions::commandChoosesTab()
     QCOMPARE(dialog->windowTitle(), QStringLiteral("Options"));
     QCOMPARE(dialog->tabOptions->currentIndex(), tab);
     QCOMPARE(dialog->tabOptions->tabText(tab), caption);
-    QVERIFY(appState().OptionsOpen);
+    QVERIFY(settingsChanges().isBeingEdited());
 }
 
 void TestOptions::openAgainKeepsTheDraft()
@@ -331,7 +332,7 @@ void TestOptions::versesBarThenCancel()
 
     dialog->cdmOption[frmOptions::Cancel]->click();
     QVERIFY(!frmOptions::current());
-    QVERIFY(!appState().OptionsOpen);
+    QVERIFY(!settingsChanges().isBeingEdited());
     QCOMPARE(int(appState().VersesPerPage), 15);
     QVERIFY(appState().Display == before);
 
@@ -606,7 +607,7 @@ void TestOptions::closing()
     const DisplaySettings before = appState().Display;
     QVERIFY(openOptions());
     answer(QStringLiteral("cmdcolor0=32768"));
-    QVERIFY(appState().OptionsOpen);
+    QVERIFY(settingsChanges().isBeingEdited());
     if (how == QLatin1String("ok"))
         dialog->cdmOption[frmOptions::Ok]->click();
     else if (how == QLatin1String("enter"))
@@ -617,7 +618,7 @@ void TestOptions::closing()
         QTest::keyClick(dialog, Qt::Key_Escape);
     else
         dialog->close();
-    QVERIFY(!appState().OptionsOpen);
+    QVERIFY(!settingsChanges().isBeingEdited());
     QVERIFY(!frmOptions::current());
     QCOMPARE(appState().Display.MainColor, taken ? QStringLiteral("32768") : before.MainColor);
     QCOMPARE(w->txtMain->palette().color(QPalette::Text), colorFromValue(appState().Display.MainColor.toLongLong()));

@@ -4,6 +4,7 @@
 #include "app/AppState.h"
 #include "app/ReaderSession.h"
 #include "app/Settings.h"
+#include "app/SettingsChanges.h"
 #include "main/Wiring.h"
 #include "platform/Platform.h"
 #include "platform/frmWorking.h"
@@ -565,7 +566,8 @@ void TestQuery::deactivation()
     QVERIFY(QTest::qWaitForWindowActive(d));
     choose(d->cboScope, 0);
     d->txtQuery[0]->setText(QStringLiteral("typed"));
-    appState().OptionsOpen = state == QLatin1String("options");
+    if (state == QLatin1String("options"))
+        settingsChanges().beginEditing();
     s.QueryDialogBusy = state == QLatin1String("busy");
 
     w->activateWindow();
@@ -585,7 +587,7 @@ void TestQuery::deactivation()
         QCOMPARE(frmQuery::current(), d.data());
         QCOMPARE(d->txtQuery[0]->text(), QStringLiteral("typed"));
     }
-    appState().OptionsOpen = false;
+    settingsChanges().endEditing();
 }
 
 void TestQuery::toolbarOpensAndRecreates()
