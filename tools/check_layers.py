@@ -10,7 +10,7 @@ The arrows point one way:
              ^
            reader
              ^
-    search  output  options  help
+    search  output  options  help  study
              ^
            main
 
@@ -37,7 +37,8 @@ LAYERS = {
     "output": BELOW_WINDOWS,
     "options": BELOW_WINDOWS,
     "help": BELOW_WINDOWS,
-    "main": {"reader", "app", "store", "platform", "search", "output", "options", "help"},
+    "study": BELOW_WINDOWS,
+    "main": {"reader", "app", "store", "platform", "search", "output", "options", "help", "study"},
 }
 
 # Headers that only some layers may include, though their layer is below: the main window's own

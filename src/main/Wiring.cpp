@@ -8,6 +8,7 @@
 #include "output/frmRestoreNotes.h"
 #include "reader/frmMain.h"
 #include "search/SearchCommands.h"
+#include "study/StudyCommands.h"
 
 void installCommands(frmMain& window)
 {
@@ -26,4 +27,5 @@ void installCommands(frmMain& window)
     registerOptions(window);
     registerHelp(window);
     registerBibles(window);
+    registerStudy(window);
 }

@@ -34,8 +34,9 @@ enum class MainCommand {
     OpenBible,     // another translation of the data folder, at the same verse
     ImportBible,   // a translation from a SWORD module or an OSIS file into the data folder
     FoundVerses,   // the list of the verses that the last search found
+    Study,         // the Study window: translations side by side
 };
 // The last command, for tables over all of them.
-constexpr MainCommand LastMainCommand = MainCommand::FoundVerses;
+constexpr MainCommand LastMainCommand = MainCommand::Study;
 // The toolbar's buttons: commands 0 to ToolbarButtonCount - 1.
 constexpr int ToolbarButtonCount = int(MainCommand::QuickHelp) + 1;

@@ -6,6 +6,7 @@
 #include <QString>
 #include <functional>
 
+class QObject;
 class QPlainTextEdit;
 class QTextEdit;
 class QWidget;
@@ -73,4 +74,8 @@ public:
     virtual void setCommand(MainCommand command, std::function<void()> handler) = 0;
     virtual void runCommand(MainCommand command) = 0;
     virtual QIcon commandIcon(MainCommand command) const = 0;
+
+    // Runs `handler` when the main window closes, after an unsaved note has been rescued and
+    // before its windows go, while `context` lives: a window keeps its state then.
+    virtual void whenClosing(QObject* context, std::function<void()> handler) = 0;
 };

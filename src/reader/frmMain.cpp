@@ -247,6 +247,11 @@ void frmMain::setCommand(MainCommand command, std::function<void()> handler)
     m_handlers[command] = std::move(handler);
 }
 
+void frmMain::whenClosing(QObject* context, std::function<void()> handler)
+{
+    connect(this, &frmMain::closing, context, std::move(handler));
+}
+
 void frmMain::runCommand(MainCommand command)
 {
     const auto found = m_handlers.find(command);

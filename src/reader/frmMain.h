@@ -65,6 +65,7 @@ public:
     void setCommand(MainCommand command, std::function<void()> handler) override;
     // Runs a registered command; an unregistered one does nothing.
     void runCommand(MainCommand command) override;
+    void whenClosing(QObject* context, std::function<void()> handler) override;
 
     // What the other windows see of this one.
     ReaderSession& session() const override { return m_session; }

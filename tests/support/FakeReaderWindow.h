@@ -10,6 +10,7 @@
 #include <QWidget>
 #include <map>
 #include <memory>
+#include <vector>
 
 // A main window for tests of the other windows, with no frmMain behind it: a plain widget to
 // parent dialogs, a page box and a note box that show the current verse's text and note whenever
@@ -88,6 +89,11 @@ public:
             found->second();
     }
     QIcon commandIcon(MainCommand) const override { return {}; }
+    void whenClosing(QObject*, std::function<void()> handler) override
+    {
+        closingHandlers.push_back(std::move(handler));
+    }
+    std::vector<std::function<void()>> closingHandlers;
 
     QString find;
     QString caption;
