@@ -14,6 +14,8 @@
 #include <QTimer>
 #include <QToolTip>
 
+#include <utility>
+
 std::vector<TextReference> referencesIn(ReaderSession& session, const QString& text)
 {
     if (!session.VerseDatabase())
@@ -141,22 +143,28 @@ bool NoteBoxLinks::eventFilter(QObject* watched, QEvent* event)
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
         if (watched == viewport) {
+            // A press that comes soon after another arrives as a double-click: it follows the
+            // reference as well, unless its first press has already.
+            const bool second = event->type() == QEvent::MouseButtonDblClick;
+            const bool followedFirst = std::exchange(m_pressFollowed, false);
             const auto* mouse = static_cast<QMouseEvent*>(event);
             if (mouse->button() != Qt::LeftButton || !(mouse->modifiers() & Qt::ControlModifier))
                 break;
             const TextReference* r = referenceAt(mouse->position().toPoint());
             if (!r)
                 break;
+            if (second && followedFirst)
+                return true;
+            m_pressFollowed = true;
             // The jump refills the box: it runs once the box is done with this click.
             const TextReference reference = *r;
             const QString written = m_text.mid(r->start, r->length);
-            if (event->type() == QEvent::MouseButtonPress)
-                QTimer::singleShot(0, this, [this, reference, written] {
-                    followReference(m_window, written, reference);
-                    m_hand = false;
-                    m_box.viewport()->setCursor(Qt::IBeamCursor);
-                    QToolTip::hideText();
-                });
+            QTimer::singleShot(0, this, [this, reference, written] {
+                followReference(m_window, written, reference);
+                m_hand = false;
+                m_box.viewport()->setCursor(Qt::IBeamCursor);
+                QToolTip::hideText();
+            });
             return true; // no caret placed, no text selected
         }
         break;

@@ -47,4 +47,5 @@ private:
     QString m_text; // the text m_references were found in
     std::vector<TextReference> m_references;
     bool m_hand = false;
+    bool m_pressFollowed = false; // the last press followed a reference
 };
