@@ -191,7 +191,10 @@ void TestNoteLinks::ctrlClickInTheNoteBox()
     NoteBox* box = m_main->txtNote;
     box->setFocus();
     QTest::keyClicks(box, QStringLiteral("see Rom 8:28"));
-    QTest::mouseClick(box->viewport(), Qt::LeftButton, Qt::ControlModifier, pointOf(QStringLiteral("8:2")));
+    // A click to place the caret, then at once one with Ctrl: the second comes as a double-click.
+    QTest::mouseClick(box->viewport(), Qt::LeftButton, {}, pointOf(QStringLiteral("8:2")));
+    QCOMPARE(*s.currentId(), qint64(Genesis1v10));
+    QTest::mouseDClick(box->viewport(), Qt::LeftButton, Qt::ControlModifier, pointOf(QStringLiteral("8:2")));
     QTRY_COMPARE(m_main->windowTitle(), QStringLiteral("Lectoria [Romans 8:28] "));
     // The note typed was stored before the jump, and is there, unchanged, after Back.
     QCOMPARE(s.VerseDatabase()->readCell(VerseTable, Genesis1v10, VerseField::Note).text,
