@@ -58,12 +58,15 @@ NoteBoxLinks::NoteBoxLinks(ReaderWindow& window, QPlainTextEdit& box)
     m_box.viewport()->setMouseTracking(true);
     m_box.viewport()->installEventFilter(this);
     m_box.installEventFilter(this);
+    // Another Bible: the references are read again against its verses.
+    connect(&window.session(), &ReaderSession::databaseSwitched, this, [this] { m_stale = true; });
 }
 
 const std::vector<TextReference>& NoteBoxLinks::references()
 {
     const QString text = m_box.toPlainText();
-    if (text != m_text) {
+    if (m_stale || text != m_text) {
+        m_stale = false;
         m_text = text;
         m_references = referencesIn(m_window.session(), text);
     }

@@ -46,6 +46,7 @@ private:
     QPlainTextEdit& m_box;
     QString m_text; // the text m_references were found in
     std::vector<TextReference> m_references;
+    bool m_stale = true; // m_references were found against another Bible
     bool m_hand = false;
     bool m_pressFollowed = false; // the last press followed a reference
 };

@@ -44,6 +44,7 @@ private Q_SLOTS:
     void ctrlClickInTheNoteBox();
     void noteBoxPointerAndPlainClick();
     void noteBoxNamesAMissingVerse();
+    void anotherBibleFindsTheVersesAgain();
 
 private:
     frmMyNotes* openMyNotes();
@@ -252,6 +253,41 @@ void TestNoteLinks::noteBoxNamesAMissingVerse()
              QStringLiteral("\"Ps 151:1\" names no verse of this Bible: Psalms has 150 chapters."));
     QCOMPARE(*s.currentId(), qint64(Genesis1v10));
     QCOMPARE(box->toPlainText(), QStringLiteral("Ps 151:1"));
+}
+
+void TestNoteLinks::anotherBibleFindsTheVersesAgain()
+{
+    ReaderSession& s = testSession();
+    const QString note = QStringLiteral("John 3:16 and Rom 8:28");
+    s.VerseDatabase()->writeCell(VerseTable, 2, VerseField::Note, jet::Value::fromText(note + QLatin1Char(' ')));
+    showVerse(2);
+    frmMyNotes* w = openMyNotes();
+    QVERIFY(w);
+    QCOMPARE(w->links()->linksOf(w->model()->index(0, NoteListModel::Note)).size(), std::size_t(2));
+    NoteBox* box = m_main->txtNote;
+    QCOMPARE(box->toPlainText(), note);
+    QVERIFY(m_main->findChild<NoteBoxLinks*>()->referenceAt(pointOf(QStringLiteral("3:1"))));
+
+    // Another Bible with John 3:16 under another ID, no Romans, and the same note.
+    const QString other = m_fixture->folder() + QStringLiteral("other.mdb");
+    makeSmallDatabase(other, {QStringLiteral("1|1|1|In the beginning|") + note + QLatin1Char(' '),
+                              QStringLiteral("43|3|15|Whoever believes"),
+                              QStringLiteral("43|3|16|For God loved the world so much")});
+    s.switchDatabase(Database::open(other), 1, 1, 1);
+    QCOMPARE(box->toPlainText(), note);
+    QTest::mouseClick(box->viewport(), Qt::LeftButton, Qt::ControlModifier, pointOf(QStringLiteral("Rom")));
+    QTRY_COMPARE(m_fixture->platform().messages.size(), 1);
+    QCOMPARE(m_fixture->platform().messages.front().text,
+             QStringLiteral("\"Rom 8:28\" names no verse of this Bible: This Bible has no verses of Romans."));
+    QTest::mouseClick(box->viewport(), Qt::LeftButton, Qt::ControlModifier, pointOf(QStringLiteral("3:1")));
+    QTRY_COMPARE(*s.currentId(), qint64(4));
+
+    // My Notes reads them again too.
+    w->lstNotes->viewport()->repaint();
+    const std::vector<NoteLinkDelegate::Link> links = w->links()->linksOf(w->model()->index(0, NoteListModel::Note));
+    QCOMPARE(links.size(), std::size_t(2));
+    QCOMPARE(links[0].reference.result.passage.firstId, qint64(4));
+    QVERIFY(!links[1].reference.result.ok());
 }
 
 QTEST_MAIN(TestNoteLinks)
