@@ -1,11 +1,13 @@
 """References in a study note as links on the real desktop: Ctrl+click on one in the note box
-shows its verse's page, Alt+Left returns, and the note stays as it was typed."""
+shows its verse's page, Alt+Left returns, and the note stays as it was typed; in My Notes,
+Ctrl+Enter follows the reference of the note chosen."""
 
 import unittest
 
 from desktop import DesktopTest, wait_for
 
 GENESIS_1_1 = 2
+JOHN_3_16 = 26138
 
 
 class NoteLinksTest(DesktopTest):
@@ -46,6 +48,28 @@ class NoteLinksTest(DesktopTest):
         wait_for(lambda: app.text("txtNote", "frmMain") == "see Rom 8:28", 10, "the note in the box again")
         self.assertEqual(app.note(GENESIS_1_1), "see Rom 8:28 ")
         self.assertEqual(app.message_boxes(), [])
+
+    def test_ctrl_enter_in_my_notes(self):
+        app = self.launch(start=False)
+        app.set_note(JOHN_3_16, "cf. 1 Cor 13:4-7 ")
+        app.start()
+        self.wait_page(app, "Genesis 1:1")
+        app.key("ctrl+m")
+        wait_for(lambda: app.window("frmMyNotes", visible=True), 10, "My Notes to open")
+        wait_for(lambda: app.focus() == "txtFilter", 10, "the keyboard in the filter")
+        app.key("ctrl+Return")
+        self.wait_page(app, "Corinthians I 13:4")
+        self.assertTrue(app.window("frmMyNotes", visible=True))
+        # Enter alone still shows the verse of the note; Back returns through both.
+        app.key("Return")
+        self.wait_page(app, "John 3:16")
+        app.key("Escape")
+        wait_for(lambda: not app.window("frmMyNotes", visible=True), 10, "My Notes to close")
+        app.key("alt+Left")
+        self.wait_page(app, "Corinthians I 13:4")
+        app.key("alt+Left")
+        self.wait_page(app, "Genesis 1:1")
+        self.assertEqual(app.note(JOHN_3_16), "cf. 1 Cor 13:4-7 ")
 
 
 if __name__ == "__main__":
