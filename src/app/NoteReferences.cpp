@@ -117,6 +117,9 @@ std::vector<Word> wordsBefore(const QString& text, qsizetype at, int limit)
     return words;
 }
 
+// Whether `word` is the number of a numbered book as running text writes one: 1 for "I", "II",
+// "III", "First", "Second", "Third" (capitalised); -1 for the same words in lower case, which are
+// then no number ("the first John 1:9"); 0 for any other word.
 int numeralWord(const QString& word)
 {
     static const QStringList roman = {QStringLiteral("I"), QStringLiteral("II"), QStringLiteral("III")};
