@@ -67,8 +67,7 @@ QVector<StudyFileEntry> studyFiles(const QString& dataFolder)
     QVector<StudyFileEntry> entries;
     for (const QString& folderKind : {QStringLiteral("commentary"), QStringLiteral("lexicon")}) {
         const QDir folder(dataFolder + studyFolderOf(folderKind));
-        const QStringList names =
-            folder.entryList({QStringLiteral("*.sqlite")}, QDir::Files, QDir::Name);
+        const QStringList names = folder.entryList({QStringLiteral("*.sqlite")}, QDir::Files, QDir::Name);
         for (const QString& name : names)
             entries.append(entryOf(folder.filePath(name), folderKind));
     }

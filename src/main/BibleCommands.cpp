@@ -177,8 +177,9 @@ QList<ImportableModule> listedModules(const QString& tool)
         const QString phrase = kindPhrase(kind);
         if (phrase.isEmpty())
             continue;
-        modules.append({fields[0], kind,
-                        QStringLiteral("%1 (%2): %3 %4 %5").arg(fields[0], fields[1], fields[2], QChar(0x2014), phrase)});
+        modules.append(
+            {fields[0], kind,
+             QStringLiteral("%1 (%2): %3 %4 %5").arg(fields[0], fields[1], fields[2], QChar(0x2014), phrase)});
     }
     return modules;
 }

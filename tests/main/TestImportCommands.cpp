@@ -129,7 +129,8 @@ private Q_SLOTS:
         QCOMPARE(files[0].kind, kind);
         QCOMPARE(files[0].module, module);
         QCOMPARE(files[0].error, QString());
-        QCOMPARE(QDir(QFileInfo(path).path()).entryList(QDir::Files | QDir::Hidden), QStringList{QFileInfo(path).fileName()});
+        QCOMPARE(QDir(QFileInfo(path).path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{QFileInfo(path).fileName()});
         QVERIFY(!QFileInfo::exists(m_fixture->folder() + QStringLiteral("bibles")));
 
         // A second import of it is refused and changes nothing.
