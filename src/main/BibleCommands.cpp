@@ -332,8 +332,8 @@ void importBible(frmMain& window)
         return;
     }
     const QString next = bible ? QStringLiteral("Choose it with File, Open Bible.")
-                               : QStringLiteral("It was saved as %1. The Study window, which is coming to Lectoria, "
-                                                "will show it.")
+                               : QStringLiteral("It was saved as %1. The Study window will show it in a version "
+                                                "to come.")
                                      .arg(QDir::toNativeSeparators(out));
     Platform::instance().message(QString::fromUtf8(output).trimmed() + QStringLiteral("\n\n") + next,
                                  Platform::Icon::Information, QStringLiteral("Import Bible"));

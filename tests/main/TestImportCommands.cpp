@@ -118,8 +118,8 @@ private Q_SLOTS:
         const ScriptedPlatform::Message& told = m_fixture->platform().messages[0];
         const QString path = m_fixture->folder() + file;
         QVERIFY2(told.text.startsWith(summary), qPrintable(told.text));
-        QVERIFY2(told.text.endsWith(QStringLiteral("\n\nIt was saved as %1. The Study window, which is coming to "
-                                                   "Lectoria, will show it.")
+        QVERIFY2(told.text.endsWith(QStringLiteral("\n\nIt was saved as %1. The Study window will show it in a "
+                                                   "version to come.")
                                         .arg(path)),
                  qPrintable(told.text));
         QCOMPARE(told.icon, Platform::Icon::Information);
