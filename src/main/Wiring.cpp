@@ -6,7 +6,9 @@
 #include "output/NotesCommands.h"
 #include "output/OutputCommands.h"
 #include "output/frmRestoreNotes.h"
+#include "reader/frmMain.h"
 #include "search/SearchCommands.h"
+#include "study/StudyCommands.h"
 
 void installCommands(frmMain& window)
 {
@@ -25,4 +27,5 @@ void installCommands(frmMain& window)
     registerOptions(window);
     registerHelp(window);
     registerBibles(window);
+    registerStudy(window);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-class frmMain;
+class ReaderWindow;
 
 // The options dialog registers the toolbar's Options and the Options menu's items.
-void registerOptions(frmMain& window);
+void registerOptions(ReaderWindow& window);

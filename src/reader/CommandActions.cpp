@@ -51,6 +51,7 @@ constexpr CommandText kCommands[] = {
     {MainCommand::OpenBible, "Open &Bible...", ""},
     {MainCommand::ImportBible, "Import Bib&le...", ""},
     {MainCommand::FoundVerses, "F&ound Verses", "Ctrl+Shift+F"},
+    {MainCommand::Study, "S&tudy", "Ctrl+T"},
 };
 static_assert(std::size(kCommands) == size_t(LastMainCommand) + 1, "every command has its text");
 

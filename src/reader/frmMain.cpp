@@ -247,11 +247,68 @@ void frmMain::setCommand(MainCommand command, std::function<void()> handler)
     m_handlers[command] = std::move(handler);
 }
 
+void frmMain::whenClosing(QObject* context, std::function<void()> handler)
+{
+    connect(this, &frmMain::closing, context, std::move(handler));
+}
+
 void frmMain::runCommand(MainCommand command)
 {
     const auto found = m_handlers.find(command);
     if (found != m_handlers.end() && found->second)
         found->second();
+}
+
+void frmMain::setCaption(const QString& caption)
+{
+    setWindowTitle(caption);
+}
+
+QString frmMain::findText() const
+{
+    return txtFind->text();
+}
+
+void frmMain::focusFindBox()
+{
+    txtFind->setFocus();
+}
+
+QPlainTextEdit& frmMain::noteBox()
+{
+    return *txtNote;
+}
+
+int frmMain::testament() const
+{
+    return cmbTestament->currentIndex();
+}
+
+QString frmMain::testamentText() const
+{
+    return cmbTestament->currentText();
+}
+
+void frmMain::showTestament(int index)
+{
+    cmbTestament->setCurrentIndex(index);
+}
+
+ReaderWindow::ScrollBar frmMain::scrollBar() const
+{
+    return {scrMain->minimum(), scrMain->maximum(), scrMain->value()};
+}
+
+void frmMain::setScrollBar(int minimum, int maximum, int value)
+{
+    m_navigation->setScrollGuarded(minimum, maximum, value);
+}
+
+QIcon frmMain::commandIcon(MainCommand command) const
+{
+    const int index = int(command);
+    return index >= 0 && index < ToolbarButtonCount && cmdMain[size_t(index)] ? cmdMain[size_t(index)]->icon()
+                                                                              : QIcon();
 }
 
 void frmMain::ColorText()

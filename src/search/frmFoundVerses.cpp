@@ -10,8 +10,8 @@
 #include "platform/ScreenPlace.h"
 #include "platform/SingleWindow.h"
 #include "reader/PageView.h"
+#include "reader/ReaderWindow.h"
 #include "reader/StayInFront.h"
-#include "reader/frmMain.h"
 #include "store/StoreError.h"
 
 #include <QApplication>
@@ -267,8 +267,9 @@ void FoundVerseDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     painter->restore();
 }
 
-frmFoundVerses::frmFoundVerses(frmMain& main)
-    : QDialog(&main, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint)
+frmFoundVerses::frmFoundVerses(ReaderWindow& main)
+    : QDialog(&main.widget(),
+              Qt::Dialog | Qt::WindowTitleHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint)
     , m_main(main)
 {
     setObjectName(QStringLiteral("frmFoundVerses"));
@@ -428,8 +429,8 @@ bool frmFoundVerses::goToSelected()
         if (s.QueryActive)
             m_main.UnQuery();
         if (!s.goToId(id)) {
-            if (m_main.cmbTestament->currentIndex() != 0) {
-                m_main.cmbTestament->setCurrentIndex(0);
+            if (m_main.testament() != 0) {
+                m_main.showTestament(0);
                 m_main.ChooseTestament(0);
             }
             s.goToId(id);
@@ -467,7 +468,7 @@ void frmFoundVerses::hideEvent(QHideEvent* event)
     QDialog::hideEvent(event);
 }
 
-frmFoundVerses* showFoundVerses(frmMain& main)
+frmFoundVerses* showFoundVerses(ReaderWindow& main)
 {
     frmFoundVerses* window = g_foundVerses.get([&main] { return new frmFoundVerses(main); });
     bringForward(window);
@@ -475,7 +476,7 @@ frmFoundVerses* showFoundVerses(frmMain& main)
     return window;
 }
 
-void registerFoundVerses(frmMain& window)
+void registerFoundVerses(ReaderWindow& window)
 {
     window.setCommand(MainCommand::FoundVerses, [&window] { showFoundVerses(window); });
 }

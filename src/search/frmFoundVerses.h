@@ -15,7 +15,7 @@ class QLineEdit;
 class QPushButton;
 class QTreeView;
 class ReaderSession;
-class frmMain;
+class ReaderWindow;
 
 // The verses that the last search found, as the rows of a list: the reference and the verse's
 // text. A filter narrows the rows to those whose reference or text holds a text, whatever its
@@ -86,7 +86,7 @@ class frmFoundVerses : public QDialog
 {
     Q_OBJECT
 public:
-    explicit frmFoundVerses(frmMain& main);
+    explicit frmFoundVerses(ReaderWindow& main);
 
     // Shows the page of the verse of the selected row (the first row when none is selected) in
     // the main window; false when the list is empty or the Bible read lacks the verse (which is
@@ -110,10 +110,10 @@ private:
     void filterChanged();
     void reload();
 
-    frmMain& m_main;
+    ReaderWindow& m_main;
     FoundVerseListModel* m_model;
 };
 
 // Shows the one Found Verses window, loading it when it is not open; it opens where and as
 // large as it was last closed in this run.
-frmFoundVerses* showFoundVerses(frmMain& main);
+frmFoundVerses* showFoundVerses(ReaderWindow& main);

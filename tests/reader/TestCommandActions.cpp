@@ -81,6 +81,7 @@ void TestCommandActions::oneActionInEveryPlace_data()
     QTest::newRow("Back") << int(MainCommand::Back) << -1 << 2 << 9;
     QTest::newRow("Found Verses") << int(MainCommand::FoundVerses) << -1 << 2 << 4;
     QTest::newRow("My Notes") << int(MainCommand::MyNotes) << -1 << 3 << 1;
+    QTest::newRow("Study") << int(MainCommand::Study) << -1 << 3 << 2;
 }
 
 void TestCommandActions::oneActionInEveryPlace()

@@ -56,6 +56,7 @@ const QHash<QString, MainCommand>& commandNames()
         {"openBible", MainCommand::OpenBible},
         {"importBible", MainCommand::ImportBible},
         {"foundVerses", MainCommand::FoundVerses},
+        {"study", MainCommand::Study},
     };
     return names;
 }
@@ -173,7 +174,9 @@ void TestCommands::menus_data()
                                            "&Go to Reference...|Ctrl+G|goToReference",
                                            "&Back|Alt+Left|back",
                                            "For&ward|Alt+Right|forward"};
-    QTest::newRow("Tools") << 3 << "&Tools" << QStringList{"Make &Index|Ctrl+I|index", "&My Notes|Ctrl+M|myNotes"};
+    QTest::newRow("Tools") << 3 << "&Tools"
+                           << QStringList{"Make &Index|Ctrl+I|index", "&My Notes|Ctrl+M|myNotes",
+                                          "S&tudy|Ctrl+T|study"};
     QTest::newRow("Options") << 4 << "&Options"
                              << QStringList{"&Main Text Font/Color||optionsMain", "&Note Text Font/Color||optionsNotes",
                                             "&Query Text Font Colors||optionsQuery",
