@@ -71,11 +71,22 @@ void restoreLastReading(frmMain& window, const LastReading& last)
             window.cmbTestament->setCurrentIndex(last.testament);
             window.ChooseTestament(last.testament);
         }
-        if (last.id > 0 && s.CurrentRecordset()) {
+        const auto goToLastVerse = [&] {
             if (!s.goToId(last.id) || !onVerse(*s.CurrentRecordset(), last)) {
                 // Another translation may hold the verse under another ID; a verse that is gone
                 // gives the first verse shown, without a word.
                 s.goToReference(last.book, last.chapter, last.verse);
+            }
+        };
+        if (last.id > 0 && s.CurrentRecordset()) {
+            goToLastVerse();
+            // "UnQuery pages" reopens the whole Bible and leaves the testament list as it was, so
+            // the verse of the close may lie outside the testament the list names: the page of
+            // the close wins, in the whole Bible.
+            if (!last.query && last.testament != 0 && !onVerse(*s.CurrentRecordset(), last)) {
+                window.cmbTestament->setCurrentIndex(0);
+                window.ChooseTestament(0);
+                goToLastVerse();
             }
         }
     } catch (const StoreError&) {
