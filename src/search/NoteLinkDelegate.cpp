@@ -7,12 +7,11 @@
 #include <QPainter>
 #include <QToolTip>
 
-NoteLinkDelegate::NoteLinkDelegate(QAbstractItemView& view, Finder find,
-                                   std::function<QString(const TextReference&)> where)
+NoteLinkDelegate::NoteLinkDelegate(QAbstractItemView& view, Finder find, Tip tip)
     : QStyledItemDelegate(&view)
     , m_view(view)
     , m_find(std::move(find))
-    , m_where(std::move(where))
+    , m_tip(std::move(tip))
 {
     m_view.setMouseTracking(true);
     m_view.viewport()->installEventFilter(this);
@@ -136,8 +135,7 @@ bool NoteLinkDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, con
 {
     if (event->type() == QEvent::ToolTip) {
         if (const Link* link = linkAt(index, event->pos())) {
-            QToolTip::showText(event->globalPos(), QStringLiteral("Goes to %1").arg(m_where(link->reference)),
-                               view->viewport(), link->rect);
+            QToolTip::showText(event->globalPos(), m_tip(link->written, link->reference), view->viewport(), link->rect);
             return true;
         }
     }

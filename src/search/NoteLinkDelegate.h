@@ -19,8 +19,9 @@ class NoteLinkDelegate : public QStyledItemDelegate
     Q_OBJECT
 public:
     using Finder = std::function<std::vector<TextReference>(const QString& text)>;
-    // `find` gives the references of a cell's text; `where` names the verses of a reference.
-    NoteLinkDelegate(QAbstractItemView& view, Finder find, std::function<QString(const TextReference&)> where);
+    using Tip = std::function<QString(const QString& written, const TextReference& reference)>;
+    // `find` gives the references of a cell's text; `tip` says where a link goes.
+    NoteLinkDelegate(QAbstractItemView& view, Finder find, Tip tip);
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
@@ -58,7 +59,7 @@ private:
 
     QAbstractItemView& m_view;
     Finder m_find;
-    std::function<QString(const TextReference&)> m_where;
+    Tip m_tip;
     mutable QHash<QString, std::vector<TextReference>> m_found; // by cell text
     mutable QHash<QPersistentModelIndex, Drawn> m_drawn;
     bool m_hand = false;

@@ -325,9 +325,9 @@ frmMyNotes::frmMyNotes(ReaderWindow& main)
     ReaderSession& session = main.session();
     m_links = new NoteLinkDelegate(
         *lstNotes, [&session](const QString& text) { return referencesIn(session, text); },
-        [&session](const TextReference& r) {
-            return r.result.ok() ? passageText(r.result.passage, session.Books)
-                                 : QStringLiteral("a verse this Bible lacks");
+        [&session](const QString& written, const TextReference& r) {
+            return r.result.ok() ? QStringLiteral("Goes to %1").arg(passageText(r.result.passage, session.Books))
+                                 : missingVerseMessage(written, r);
         });
     lstNotes->setItemDelegateForColumn(NoteListModel::Note, m_links);
     connect(m_links, &NoteLinkDelegate::linkActivated, this,

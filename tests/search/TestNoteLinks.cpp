@@ -13,8 +13,10 @@
 #include "store/Database.h"
 #include "store/VerseFields.h"
 
+#include <QHelpEvent>
 #include <QTest>
 #include <QTextBlock>
+#include <QToolTip>
 #include <QTreeView>
 
 #include <memory>
@@ -117,6 +119,12 @@ void TestNoteLinks::myNotesDrawsAndFollowsLinks()
     QCOMPARE(links[0].written, QStringLiteral("Rom 8:28"));
     QCOMPARE(links[1].written, QStringLiteral("Ps 23"));
     QVERIFY(note.data().toString() == QStringLiteral("see Rom 8:28 and Ps 23")); // the note as it is
+
+    // The tip over a link says where it goes.
+    QHelpEvent tip(QEvent::ToolTip, links[0].rect.center(),
+                   w->lstNotes->viewport()->mapToGlobal(links[0].rect.center()));
+    QCoreApplication::sendEvent(w->lstNotes->viewport(), &tip);
+    QTRY_COMPARE(QToolTip::text(), QStringLiteral("Goes to Romans 8:28"));
 
     // A click on the text between the links selects the row and goes nowhere.
     const QRect cell = w->lstNotes->visualRect(note);
@@ -223,6 +231,7 @@ void TestNoteLinks::noteBoxPointerAndPlainClick()
                      Qt::NoButton, Qt::NoButton, Qt::ControlModifier);
     QCoreApplication::sendEvent(viewport, &move);
     QCOMPARE(viewport->cursor().shape(), Qt::PointingHandCursor);
+    QTRY_COMPARE(QToolTip::text(), QStringLiteral("Ctrl+click goes to Psalms 23:1-6"));
     QMouseEvent away(QEvent::MouseMove, pointOf(QStringLiteral("today")), viewport->mapToGlobal(pointOf("today")),
                      Qt::NoButton, Qt::NoButton, Qt::ControlModifier);
     QCoreApplication::sendEvent(viewport, &away);
