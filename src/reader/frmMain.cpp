@@ -14,6 +14,7 @@
 #include "reader/NoteWriter.h"
 #include "reader/PageView.h"
 #include "reader/PlaceKeeper.h"
+#include "reader/VerseLinks.h"
 #include "store/StoreError.h"
 #include "store/VerseFields.h"
 
@@ -154,6 +155,7 @@ void frmMain::buildControls()
     connect(cmbTestament, &QComboBox::activated, this, [this](int i) { m_navigation->testamentChosen(i); });
     txtNote->setReadOnly(true); // until the first page binds it to a verse
     connect(txtNote, &NoteBox::edited, this, &frmMain::WriteNote);
+    new NoteBoxLinks(*this, *txtNote); // Ctrl+click on a reference in the note goes there
     connect(cmdSplitterBar, &SplitterBar::dragged, this,
             [this](int y, Qt::MouseButtons b) { m_layout->splitterDragged(y, b); });
     connect(cmdSplitterBar, &SplitterBar::released, this, [this] { m_layout->splitterReleased(); });
