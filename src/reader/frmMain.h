@@ -57,9 +57,12 @@ enum class MainCommand {
     Forward,       // the place that Back left
     OpenBible,     // another translation of the data folder, at the same verse
     ImportBible,   // a translation from a SWORD module or an OSIS file into the data folder
+    ZoomIn,        // the page's and the note box's text a size larger
+    ZoomOut,       // ... a size smaller
+    ZoomNormal,    // ... back to its size before zooming
 };
 // The last command, for tables over all of them.
-constexpr MainCommand LastMainCommand = MainCommand::ImportBible;
+constexpr MainCommand LastMainCommand = MainCommand::ZoomNormal;
 // The toolbar's buttons: commands 0 to ToolbarButtonCount - 1.
 constexpr int ToolbarButtonCount = int(MainCommand::QuickHelp) + 1;
 

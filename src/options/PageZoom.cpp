@@ -1,0 +1,117 @@
+#include "options/PageZoom.h"
+
+#include "app/AppState.h"
+#include "app/SettingsChanges.h"
+#include "app/TextZoom.h"
+#include "reader/MainCommands.h"
+#include "reader/frmMain.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextEdit>
+
+namespace {
+
+QString points(const QString& size)
+{
+    return valueFromNumber(zoomSize(size)) + QStringLiteral(" pt");
+}
+
+} // namespace
+
+PageZoom::PageZoom(frmMain& window)
+    : QObject(&window)
+    , m_window(window)
+{
+    window.setCommand(MainCommand::ZoomIn, [this] { zoomIn(); });
+    window.setCommand(MainCommand::ZoomOut, [this] { zoomOut(); });
+    window.setCommand(MainCommand::ZoomNormal, [this] { normalSize(); });
+}
+
+PageZoom::Sizes PageZoom::current() const
+{
+    const DisplaySettings& d = appState().Display;
+    return {d.MainFontSize, d.NoteFontSize};
+}
+
+void PageZoom::tell(const QString& text)
+{
+    m_window.commands().showCaptionTip(text);
+}
+
+bool PageZoom::refusedWhileEditing()
+{
+    if (!settingsChanges().isBeingEdited())
+        return false;
+    tell(QStringLiteral("Close the Options dialog to zoom"));
+    return true;
+}
+
+void PageZoom::zoomIn()
+{
+    if (refusedWhileEditing())
+        return;
+    DisplaySettings d = appState().Display;
+    if (!::zoomIn(d).changed()) {
+        tell(QStringLiteral("The text is at its largest size, ") + points(d.MainFontSize));
+        return;
+    }
+    apply({d.MainFontSize, d.NoteFontSize});
+}
+
+void PageZoom::zoomOut()
+{
+    if (refusedWhileEditing())
+        return;
+    DisplaySettings d = appState().Display;
+    if (!::zoomOut(d).changed()) {
+        tell(QStringLiteral("The text is at its smallest size, ") + points(d.MainFontSize));
+        return;
+    }
+    apply({d.MainFontSize, d.NoteFontSize});
+}
+
+void PageZoom::normalSize()
+{
+    if (refusedWhileEditing())
+        return;
+    const QString fallback = valueFromNumber(ZoomDefaultSize);
+    const Sizes normal = m_before && m_zoomed == current() ? *m_before : Sizes{fallback, fallback};
+    m_before.reset();
+    m_zoomed.reset();
+    if (normal == current()) {
+        tell(QStringLiteral("The text is at its normal size, ") + points(normal.page));
+        return;
+    }
+    apply(normal);
+    // Normal size is where the next zoom starts afresh.
+    m_before.reset();
+    m_zoomed.reset();
+}
+
+void PageZoom::apply(const Sizes& sizes)
+{
+    if (!m_before || m_zoomed != current())
+        m_before = current();
+    QTextEdit* page = m_window.txtMain;
+    const int topLine = page->cursorForPosition(QPoint(0, 0)).blockNumber();
+
+    DisplaySettings d = appState().Display;
+    d.MainFontSize = sizes.page;
+    d.NoteFontSize = sizes.note;
+    settingsChanges().commit(d);
+    m_zoomed = current();
+
+    // The page is built anew from the same first verse; the line that stood at the top of the box
+    // goes back there.
+    const QTextBlock line = page->document()->findBlockByNumber(topLine);
+    if (line.isValid() && topLine > 0)
+        page->verticalScrollBar()->setValue(int(page->document()->documentLayout()->blockBoundingRect(line).top()));
+    tell(QStringLiteral("Text size ") + points(sizes.page) + QStringLiteral(", notes ") + points(sizes.note));
+}
+
+void registerZoom(frmMain& window)
+{
+    new PageZoom(window);
+}
