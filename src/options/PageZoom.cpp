@@ -18,6 +18,17 @@ QString points(const QString& size)
     return valueFromNumber(zoomSize(size)) + QStringLiteral(" pt");
 }
 
+// The line of the page (one verse each) that the top of the box shows.
+int topLineOf(const QTextEdit& page)
+{
+    const QAbstractTextDocumentLayout* layout = page.document()->documentLayout();
+    const int top = page.verticalScrollBar()->value();
+    for (QTextBlock line = page.document()->begin(); line.isValid(); line = line.next())
+        if (layout->blockBoundingRect(line).bottom() > top)
+            return line.blockNumber();
+    return 0;
+}
+
 } // namespace
 
 PageZoom::PageZoom(frmMain& window)
@@ -95,7 +106,7 @@ void PageZoom::apply(const Sizes& sizes)
     if (!m_before || m_zoomed != current())
         m_before = current();
     QTextEdit* page = m_window.txtMain;
-    const int topLine = page->cursorForPosition(QPoint(0, 0)).blockNumber();
+    const int topLine = topLineOf(*page);
 
     DisplaySettings d = appState().Display;
     d.MainFontSize = sizes.page;

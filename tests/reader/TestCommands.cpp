@@ -55,6 +55,9 @@ const QHash<QString, MainCommand>& commandNames()
         {"forward", MainCommand::Forward},
         {"openBible", MainCommand::OpenBible},
         {"importBible", MainCommand::ImportBible},
+        {"zoomIn", MainCommand::ZoomIn},
+        {"zoomOut", MainCommand::ZoomOut},
+        {"zoomNormal", MainCommand::ZoomNormal},
     };
     return names;
 }
@@ -173,9 +176,14 @@ void TestCommands::menus_data()
                                            "For&ward|Alt+Right|forward"};
     QTest::newRow("Tools") << 3 << "&Tools" << QStringList{"Make &Index|Ctrl+I|index", "&My Notes|Ctrl+M|myNotes"};
     QTest::newRow("Options") << 4 << "&Options"
-                             << QStringList{"&Main Text Font/Color||optionsMain", "&Note Text Font/Color||optionsNotes",
+                             << QStringList{"&Main Text Font/Color||optionsMain",
+                                            "&Note Text Font/Color||optionsNotes",
                                             "&Query Text Font Colors||optionsQuery",
-                                            "&General Output Settings|Ctrl+O|optionsGeneral"};
+                                            "&General Output Settings|Ctrl+O|optionsGeneral",
+                                            "-",
+                                            "Zoom &In|Ctrl++|zoomIn",
+                                            "Zoom &Out|Ctrl+-|zoomOut",
+                                            "Normal Text &Size|Ctrl+0|zoomNormal"};
     QTest::newRow("Help") << 5 << "&Help" << QStringList{"&Contents||helpContents", "-", "&About||about"};
     QTest::newRow("pop-up") << -1 << "PopText"
                             << QStringList{"Copy||popupCopy",
