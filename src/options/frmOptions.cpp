@@ -216,10 +216,9 @@ QWidget* frmOptions::buildMainTextTab()
         placed(new QPushButton(QStringLiteral("Light"), famPreset), QStringLiteral("cmdPreset0"), 180, 390, 1800, 435);
     cmdPreset[1] =
         placed(new QPushButton(QStringLiteral("Dark"), famPreset), QStringLiteral("cmdPreset1"), 2055, 390, 1800, 435);
-    lblPreset = placed(new QLabel(QStringLiteral("Sets the colors of the main text, the study notes and the query "
-                                                 "words at once."),
-                                  famPreset),
-                       QStringLiteral("lblPreset"), 180, 900, 3675, 555);
+    lblPreset =
+        placed(new QLabel(QStringLiteral("The colors of the main text, the notes and the query words."), famPreset),
+               QStringLiteral("lblPreset"), 180, 900, 3675, 555);
     lblPreset->setWordWrap(true);
     lblPreset->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     for (int i = 0; i < 2; ++i)
