@@ -43,7 +43,7 @@ PageZoom::PageZoom(frmMain& window)
 PageZoom::Sizes PageZoom::current() const
 {
     const DisplaySettings& d = appState().Display;
-    return {d.MainFontSize, d.NoteFontSize};
+    return {d.MainFontSize, d.NoteFontSize, d.QueryFontSize};
 }
 
 void PageZoom::tell(const QString& text)
@@ -68,7 +68,7 @@ void PageZoom::zoomIn()
         tell(QStringLiteral("The text is at its largest size, ") + points(d.MainFontSize));
         return;
     }
-    apply({d.MainFontSize, d.NoteFontSize});
+    apply({d.MainFontSize, d.NoteFontSize, d.QueryFontSize});
 }
 
 void PageZoom::zoomOut()
@@ -80,15 +80,16 @@ void PageZoom::zoomOut()
         tell(QStringLiteral("The text is at its smallest size, ") + points(d.MainFontSize));
         return;
     }
-    apply({d.MainFontSize, d.NoteFontSize});
+    apply({d.MainFontSize, d.NoteFontSize, d.QueryFontSize});
 }
 
 void PageZoom::normalSize()
 {
     if (refusedWhileEditing())
         return;
-    const QString fallback = valueFromNumber(ZoomDefaultSize);
-    const Sizes normal = m_before && m_zoomed == current() ? *m_before : Sizes{fallback, fallback};
+    Sizes defaults{valueFromNumber(ZoomDefaultSize), valueFromNumber(ZoomDefaultSize), {}};
+    defaults.query.fill(valueFromNumber(ZoomDefaultQuerySize));
+    const Sizes normal = m_before && m_zoomed == current() ? *m_before : defaults;
     m_before.reset();
     m_zoomed.reset();
     if (normal == current()) {
@@ -111,14 +112,20 @@ void PageZoom::apply(const Sizes& sizes)
     DisplaySettings d = appState().Display;
     d.MainFontSize = sizes.page;
     d.NoteFontSize = sizes.note;
+    d.QueryFontSize = sizes.query;
     settingsChanges().commit(d);
     m_zoomed = current();
+    // The commit gives the whole page the main style, as after the options dialog's OK; a zoom
+    // keeps the query words in theirs.
+    m_window.ColorText();
 
     // The page is built anew from the same first verse; the line that stood at the top of the box
-    // goes back there.
+    // goes back there, once the whole page is laid out so that the scroll bar reaches it.
+    QAbstractTextDocumentLayout* layout = page->document()->documentLayout();
+    layout->documentSize();
     const QTextBlock line = page->document()->findBlockByNumber(topLine);
     if (line.isValid() && topLine > 0)
-        page->verticalScrollBar()->setValue(int(page->document()->documentLayout()->blockBoundingRect(line).top()));
+        page->verticalScrollBar()->setValue(int(layout->blockBoundingRect(line).top()));
     tell(QStringLiteral("Text size ") + points(sizes.page) + QStringLiteral(", notes ") + points(sizes.note));
 }
 

@@ -1,18 +1,22 @@
 #pragma once
 
+#include "app/Settings.h"
+
 #include <QObject>
 #include <QString>
+#include <array>
 #include <optional>
 
 class frmMain;
 
-// Zooming the page and the note box: their font sizes step through ZoomSteps (app/TextZoom.h)
-// and are kept in the display settings as the sizes the options dialog shows, so that the dialog
-// and the next start show them too. Zoom In and Zoom Out step both sizes; one at its limit stays
-// and the caption says so. Normal Size gives back the sizes that this run's first zoom started
-// from, while the sizes are still the ones that zooming left; else (nothing zoomed this run, or
-// the options dialog set other sizes since) the default sizes, 12 points. The verse at the top of
-// the page stays at the top. While the options dialog is open a zoom is refused, with a word, so
+// Zooming the page and the note box: their font sizes, and the query words' with them, step
+// through ZoomSteps (app/TextZoom.h) and are kept in the display settings as the sizes the options
+// dialog shows, so that the dialog and the next start show them too. Zoom In and Zoom Out step
+// every size; one at its limit stays, and when all are the caption says so. Normal Size gives
+// back the sizes that this run's first zoom started from, while the sizes are still the ones that
+// zooming left; else (nothing zoomed this run, or the options dialog set other sizes since) the
+// default sizes, 12 points (13 for the query words). The line at the top of the page stays at the
+// top, and in query mode the query words keep their styles. While the options dialog is open a zoom is refused, with a word, so
 // that the dialog's OK does not undo it.
 class PageZoom : public QObject
 {
@@ -30,6 +34,7 @@ private:
     {
         QString page;
         QString note;
+        std::array<QString, QueryStyleCount> query;
         bool operator==(const Sizes&) const = default;
     };
 

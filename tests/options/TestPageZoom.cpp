@@ -2,6 +2,7 @@
 #include "MainWindowFixture.h"
 
 #include "app/AppState.h"
+#include "app/ReaderSession.h"
 #include "app/SettingsChanges.h"
 #include "app/TextZoom.h"
 #include "options/OptionsCommands.h"
@@ -15,6 +16,7 @@
 #include <QSettings>
 #include <QTest>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextEdit>
 
 #include <memory>
@@ -37,6 +39,7 @@ private Q_SLOTS:
     void limits();
     void normalSize();
     void topVerseStays();
+    void queryWordsKeepTheirStyleAndGrow();
     void optionsShowTheZoomedSize();
 
 private:
@@ -208,10 +211,12 @@ void TestPageZoom::normalSize()
         w->runCommand(MainCommand::ZoomIn);
     QCOMPARE(appState().Display.MainFontSize, QStringLiteral("14"));
     QCOMPARE(appState().Display.NoteFontSize, QStringLiteral("12"));
+    QCOMPARE(appState().Display.QueryFontSize[6], QStringLiteral("18"));
     // Back to the sizes that zooming started from; with nothing zoomed since, to the defaults.
     QTest::keyClick(w->txtMain, Qt::Key_0, Qt::ControlModifier);
     QCOMPARE(appState().Display.MainFontSize, QStringLiteral("10"));
     QCOMPARE(appState().Display.NoteFontSize, QStringLiteral("9"));
+    QCOMPARE(appState().Display.QueryFontSize[6], QStringLiteral("13"));
     QCOMPARE(pagePoints(), 10.0);
     w->runCommand(MainCommand::ZoomNormal);
     QCOMPARE(appState().Display.MainFontSize, QStringLiteral("12"));
@@ -247,6 +252,29 @@ void TestPageZoom::topVerseStays()
     scrollTo(0);
     w->runCommand(MainCommand::ZoomIn);
     QCOMPARE(topLine(), 0);
+}
+
+void TestPageZoom::queryWordsKeepTheirStyleAndGrow()
+{
+    load();
+    ReaderSession& s = testSession();
+    s.showRows(QStringLiteral("SELECT * FROM tblMain WHERE body like \"*light*\""));
+    s.QueryActive = true;
+    s.HighlightWords[0] = QStringLiteral("light");
+    w->UpDateBibleText();
+    const auto wordFormat = [this] {
+        QTextCursor cursor(w->txtMain->document());
+        cursor.setPosition(int(w->txtMain->toPlainText().indexOf(QStringLiteral("light"))) + 1);
+        return cursor.charFormat();
+    };
+    QCOMPARE(wordFormat().foreground().color(), QColor(Qt::red));
+    QCOMPARE(wordFormat().fontPointSize(), 13.0);
+
+    w->runCommand(MainCommand::ZoomIn);
+    QCOMPARE(appState().Display.QueryFontSize[0], QStringLiteral("14"));
+    QCOMPARE(wordFormat().foreground().color(), QColor(Qt::red));
+    QCOMPARE(wordFormat().fontPointSize(), 14.0);
+    QVERIFY(s.QueryActive);
 }
 
 void TestPageZoom::optionsShowTheZoomedSize()
