@@ -1,3 +1,4 @@
+#include "../options/LayoutCheck.h"
 #include "EveryWindow.h"
 
 #include "app/AppState.h"
@@ -72,6 +73,7 @@ private Q_SLOTS:
         m_windows.open(command);
         QStringList faults;
         for (QWidget* window : EveryWindow::shown()) {
+            saveScreenshot(window, QStringLiteral("dark %1-%2").arg(QTest::currentDataTag(), window->objectName()));
             for (QWidget* w : window->findChildren<QWidget*>()) {
                 if (!w->isVisible() || !w->isEnabled())
                     continue;
