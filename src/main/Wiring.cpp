@@ -6,7 +6,9 @@
 #include "output/NotesCommands.h"
 #include "output/OutputCommands.h"
 #include "output/frmRestoreNotes.h"
+#include "reader/frmMain.h"
 #include "search/SearchCommands.h"
+#include "study/StudyCommands.h"
 
 void installCommands(frmMain& window)
 {
@@ -18,10 +20,12 @@ void installCommands(frmMain& window)
     registerLocator(window);
     registerMyNotes(window);
     registerGoToReference(window);
+    registerFoundVerses(window);
     registerOutput(window);
     registerRestoreNotes(window);
     registerNotesExchange(window);
     registerOptions(window);
     registerHelp(window);
     registerBibles(window);
+    registerStudy(window);
 }

@@ -2,9 +2,9 @@
 
 #include "options/PageZoom.h"
 #include "options/frmOptions.h"
-#include "reader/frmMain.h"
+#include "reader/ReaderWindow.h"
 
-void registerOptions(frmMain& window)
+void registerOptions(ReaderWindow& window)
 {
     auto opens = [&window](int tab) { return [&window, tab] { frmOptions::open(window, tab); }; };
     // The toolbar button and the first item of the Options menu leave the dialog on its tab.

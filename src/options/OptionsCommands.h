@@ -1,7 +1,7 @@
 #pragma once
 
-class frmMain;
+class ReaderWindow;
 
 // The options dialog registers the toolbar's Options and the Options menu's items, the zoom
 // commands among them.
-void registerOptions(frmMain& window);
+void registerOptions(ReaderWindow& window);

@@ -3,13 +3,13 @@
 #include "app/AppState.h"
 #include "app/SettingsChanges.h"
 #include "app/TextZoom.h"
-#include "reader/MainCommands.h"
-#include "reader/frmMain.h"
+#include "reader/ReaderWindow.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextEdit>
+#include <QWidget>
 
 namespace {
 
@@ -31,8 +31,8 @@ int topLineOf(const QTextEdit& page)
 
 } // namespace
 
-PageZoom::PageZoom(frmMain& window)
-    : QObject(&window)
+PageZoom::PageZoom(ReaderWindow& window)
+    : QObject(&window.widget())
     , m_window(window)
 {
     window.setCommand(MainCommand::ZoomIn, [this] { zoomIn(); });
@@ -48,7 +48,10 @@ PageZoom::Sizes PageZoom::current() const
 
 void PageZoom::tell(const QString& text)
 {
-    m_window.commands().showCaptionTip(text);
+    // "Lectoria [Genesis 1:1] :text", in place of any tip that the caption shows.
+    const QString caption = m_window.widget().windowTitle();
+    const qsizetype end = caption.indexOf(QLatin1String("] "));
+    m_window.setCaption((end < 0 ? caption + QLatin1Char(' ') : caption.left(end + 2)) + QLatin1Char(':') + text);
 }
 
 bool PageZoom::refusedWhileEditing()
@@ -106,7 +109,7 @@ void PageZoom::apply(const Sizes& sizes)
 {
     if (!m_before || m_zoomed != current())
         m_before = current();
-    QTextEdit* page = m_window.txtMain;
+    QTextEdit* page = &m_window.pageBox();
     const int topLine = topLineOf(*page);
 
     DisplaySettings d = appState().Display;
@@ -116,8 +119,8 @@ void PageZoom::apply(const Sizes& sizes)
     settingsChanges().commit(d);
     m_zoomed = current();
     // The commit gives the whole page the main style, as after the options dialog's OK; a zoom
-    // keeps the query words in theirs.
-    m_window.ColorText();
+    // shows it again, with the query words in their styles.
+    m_window.UpDateBibleText();
 
     // The page is built anew from the same first verse; the line that stood at the top of the box
     // goes back there, once the whole page is laid out so that the scroll bar reaches it.
@@ -129,7 +132,7 @@ void PageZoom::apply(const Sizes& sizes)
     tell(QStringLiteral("Text size ") + points(sizes.page) + QStringLiteral(", notes ") + points(sizes.note));
 }
 
-void registerZoom(frmMain& window)
+void registerZoom(ReaderWindow& window)
 {
     new PageZoom(window);
 }

@@ -7,7 +7,7 @@
 #include <array>
 #include <optional>
 
-class frmMain;
+class ReaderWindow;
 
 // Zooming the page and the note box: their font sizes, and the query words' with them, step
 // through ZoomSteps (app/TextZoom.h) and are kept in the display settings as the sizes the options
@@ -23,7 +23,7 @@ class PageZoom : public QObject
     Q_OBJECT
 public:
     // Registers the three zoom commands of `window`, which owns the zoom.
-    explicit PageZoom(frmMain& window);
+    explicit PageZoom(ReaderWindow& window);
 
     void zoomIn();
     void zoomOut();
@@ -45,10 +45,10 @@ private:
     Sizes current() const;
     void tell(const QString& text);
 
-    frmMain& m_window;
+    ReaderWindow& m_window;
     std::optional<Sizes> m_before; // the sizes that this run's zooming started from
     std::optional<Sizes> m_zoomed; // the sizes that it left
 };
 
 // The zoom commands of the Options menu: Zoom In, Zoom Out and Normal Size.
-void registerZoom(frmMain& window);
+void registerZoom(ReaderWindow& window);

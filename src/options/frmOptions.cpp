@@ -9,9 +9,9 @@
 #include "platform/Platform.h"
 #include "platform/SingleWindow.h"
 #include "platform/frmWorking.h"
+#include "reader/ReaderWindow.h"
 #include "reader/StatusTips.h"
 #include "reader/StayInFront.h"
-#include "reader/frmMain.h"
 #include "store/StoreError.h"
 
 #include <QApplication>
@@ -113,7 +113,7 @@ public:
 
 } // namespace
 
-frmOptions* frmOptions::open(frmMain& main, int tab)
+frmOptions* frmOptions::open(ReaderWindow& main, int tab)
 {
     const bool load = !g_options.isOpen();
     frmOptions* dialog = g_options.get([&main] { return new frmOptions(main); });
@@ -132,8 +132,8 @@ frmOptions* frmOptions::current()
     return g_options.current();
 }
 
-frmOptions::frmOptions(frmMain& main)
-    : QDialog(&main, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+frmOptions::frmOptions(ReaderWindow& main)
+    : QDialog(&main.widget(), Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
     , m_main(main)
 {
     setObjectName(QStringLiteral("frmOptions"));
@@ -444,7 +444,7 @@ void setFlag(const FontFlag& field, bool on)
 
 void frmOptions::chooseFont(const FontFields& fields)
 {
-    CommonDialog& chooser = CommonDialog::of(m_main);
+    CommonDialog& chooser = CommonDialog::of(m_main.widget());
     FontChoice& f = chooser.font;
     f.name = fields.name;
     f.size = valueAsNumber(fields.size);
@@ -500,7 +500,7 @@ void frmOptions::chooseIndexFont()
 
 void frmOptions::chooseColor(QString& field, bool refuseBlack)
 {
-    CommonDialog& chooser = CommonDialog::of(m_main);
+    CommonDialog& chooser = CommonDialog::of(m_main.widget());
     m_choosing = true;
     step([&] { chooser.showColor(); });
     m_choosing = false;

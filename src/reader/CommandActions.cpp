@@ -50,6 +50,8 @@ constexpr CommandText kCommands[] = {
     {MainCommand::Forward, "For&ward", "Alt+Right"},
     {MainCommand::OpenBible, "Open &Bible...", ""},
     {MainCommand::ImportBible, "Import Bib&le...", ""},
+    {MainCommand::FoundVerses, "F&ound Verses", "Ctrl+Shift+F"},
+    {MainCommand::Study, "S&tudy", "Ctrl+T"},
     {MainCommand::ZoomIn, "Zoom &In", "Ctrl++"},
     {MainCommand::ZoomOut, "Zoom &Out", "Ctrl+-"},
     {MainCommand::ZoomNormal, "Normal Text &Size", "Ctrl+0"},

@@ -191,7 +191,8 @@ void MainCommands::buildMenus()
 
     add(mnuMain[1], mnuEdit, a.action(Extra::Copy));
 
-    for (MainCommand c : {MainCommand::Query, MainCommand::FindPrevious, MainCommand::FindNext, MainCommand::UnQuery})
+    for (MainCommand c : {MainCommand::Query, MainCommand::FindPrevious, MainCommand::FindNext, MainCommand::UnQuery,
+                          MainCommand::FoundVerses})
         add(mnuMain[2], mnuSearch, a.action(c));
     separator(mnuMain[2], mnuSearch);
     add(mnuMain[2], mnuSearch, a.action(MainCommand::SearchNotes));
@@ -201,6 +202,7 @@ void MainCommands::buildMenus()
 
     add(mnuMain[3], mnuTool, a.action(MainCommand::Index));
     add(mnuMain[3], mnuTool, a.action(MainCommand::MyNotes));
+    add(mnuMain[3], mnuTool, a.action(MainCommand::Study));
 
     for (MainCommand c : {MainCommand::OptionsMainText, MainCommand::OptionsNoteText, MainCommand::OptionsQueryText,
                           MainCommand::OptionsGeneral})

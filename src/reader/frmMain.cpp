@@ -28,6 +28,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QScrollBar>
+#include <QStatusBar>
 #include <QTextEdit>
 #include <QToolButton>
 #include <cmath>
@@ -125,6 +126,12 @@ void frmMain::buildControls()
     lblTranslation = named(new QLabel(this), "lblTranslation");
     lblTranslation->setContentsMargins(0, 0, twipsToPixelsX(120), 0);
     menuBar()->setCornerWidget(lblTranslation, Qt::TopRightCorner);
+
+    // The status line says how many verses the last search found.
+    auto* lblFound = named(new QLabel(this), "lblFound");
+    statusBar()->addWidget(lblFound, 1);
+    connect(&m_session.Found, &FoundVerses::changed, lblFound,
+            [this, lblFound] { lblFound->setText(m_session.Found.countText()); });
 
     txtNote = named(new NoteBox(surface), "txtNote");
     txtNote->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -243,11 +250,68 @@ void frmMain::setCommand(MainCommand command, std::function<void()> handler)
     m_handlers[command] = std::move(handler);
 }
 
+void frmMain::whenClosing(QObject* context, std::function<void()> handler)
+{
+    connect(this, &frmMain::closing, context, std::move(handler));
+}
+
 void frmMain::runCommand(MainCommand command)
 {
     const auto found = m_handlers.find(command);
     if (found != m_handlers.end() && found->second)
         found->second();
+}
+
+void frmMain::setCaption(const QString& caption)
+{
+    setWindowTitle(caption);
+}
+
+QString frmMain::findText() const
+{
+    return txtFind->text();
+}
+
+void frmMain::focusFindBox()
+{
+    txtFind->setFocus();
+}
+
+QPlainTextEdit& frmMain::noteBox()
+{
+    return *txtNote;
+}
+
+int frmMain::testament() const
+{
+    return cmbTestament->currentIndex();
+}
+
+QString frmMain::testamentText() const
+{
+    return cmbTestament->currentText();
+}
+
+void frmMain::showTestament(int index)
+{
+    cmbTestament->setCurrentIndex(index);
+}
+
+ReaderWindow::ScrollBar frmMain::scrollBar() const
+{
+    return {scrMain->minimum(), scrMain->maximum(), scrMain->value()};
+}
+
+void frmMain::setScrollBar(int minimum, int maximum, int value)
+{
+    m_navigation->setScrollGuarded(minimum, maximum, value);
+}
+
+QIcon frmMain::commandIcon(MainCommand command) const
+{
+    const int index = int(command);
+    return index >= 0 && index < ToolbarButtonCount && cmdMain[size_t(index)] ? cmdMain[size_t(index)]->icon()
+                                                                              : QIcon();
 }
 
 void frmMain::ColorText()
@@ -359,7 +423,8 @@ void frmMain::showEvent(QShowEvent* event)
     const Platform& p = Platform::instance();
     const int smallestWidth = int(std::ceil(MainLayout::SmallestTwips / p.twipsPerPixelX()));
     const int smallestHeight = int(std::ceil(MainLayout::SmallestTwips / p.twipsPerPixelY()));
-    setMinimumSize(smallestWidth - 8, smallestHeight - 48 + menuBar()->sizeHint().height());
+    setMinimumSize(smallestWidth - 8,
+                   smallestHeight - 48 + menuBar()->sizeHint().height() + statusBar()->sizeHint().height());
     QMainWindow::showEvent(event);
 }
 

@@ -5,13 +5,12 @@
 #include "app/ReaderSession.h"
 #include "platform/Platform.h"
 #include "platform/SingleWindow.h"
+#include "reader/ReaderWindow.h"
 #include "reader/StayInFront.h"
-#include "reader/frmMain.h"
 #include "store/StoreError.h"
 #include "store/VerseFields.h"
 #include "store/VerseText.h"
 
-#include <QComboBox>
 #include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -287,8 +286,9 @@ QVariant NoteListModel::headerData(int section, Qt::Orientation orientation, int
     }
 }
 
-frmMyNotes::frmMyNotes(frmMain& main)
-    : QDialog(&main, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint)
+frmMyNotes::frmMyNotes(ReaderWindow& main)
+    : QDialog(&main.widget(),
+              Qt::Dialog | Qt::WindowTitleHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint)
     , m_main(main)
 {
     setObjectName(QStringLiteral("frmMyNotes"));
@@ -407,8 +407,8 @@ bool frmMyNotes::goToSelected()
         if (s.QueryActive)
             m_main.UnQuery();
         if (!s.goToId(id)) {
-            if (m_main.cmbTestament->currentIndex() != 0) {
-                m_main.cmbTestament->setCurrentIndex(0);
+            if (m_main.testament() != 0) {
+                m_main.showTestament(0);
                 m_main.ChooseTestament(0);
             }
             s.goToId(id);
@@ -435,7 +435,7 @@ bool frmMyNotes::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
-frmMyNotes* showMyNotes(frmMain& main)
+frmMyNotes* showMyNotes(ReaderWindow& main)
 {
     frmMyNotes* window = g_myNotes.get([&main] { return new frmMyNotes(main); });
     bringForward(window);
@@ -443,7 +443,7 @@ frmMyNotes* showMyNotes(frmMain& main)
     return window;
 }
 
-void registerMyNotes(frmMain& window)
+void registerMyNotes(ReaderWindow& window)
 {
     window.setCommand(MainCommand::MyNotes, [&window] { showMyNotes(window); });
 }

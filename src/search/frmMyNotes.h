@@ -11,7 +11,7 @@ class QLineEdit;
 class QPushButton;
 class QTreeView;
 class ReaderSession;
-class frmMain;
+class ReaderWindow;
 
 // Every verse of the verse database that holds a study note, in Bible order, as the rows of a
 // list: the reference, the note's first line and the beginning of the verse. A filter narrows the
@@ -81,7 +81,7 @@ class frmMyNotes : public QDialog
 {
     Q_OBJECT
 public:
-    explicit frmMyNotes(frmMain& main);
+    explicit frmMyNotes(ReaderWindow& main);
 
     // Shows the page of the verse of the selected row (the first row when none is selected) in
     // the main window; false when the list is empty.
@@ -101,9 +101,9 @@ private:
     void showCount();
     void filterChanged();
 
-    frmMain& m_main;
+    ReaderWindow& m_main;
     NoteListModel* m_model;
 };
 
 // Shows the one My Notes window, loading it when it is not open.
-frmMyNotes* showMyNotes(frmMain& main);
+frmMyNotes* showMyNotes(ReaderWindow& main);

@@ -751,7 +751,8 @@ class Run:
         self.app.click("cmdMain2", "frmMain")
         if not self.wait_window("frmChapterVerse"):
             return
-        self.app.click(f"optBook{a['book']}", "frmChapterVerse", dx=7)
+        # Book n (1 to 66) is the button optBook{n - 1}.
+        self.app.click(f"optBook{a['book'] - 1}", "frmChapterVerse", dx=7)
         self.app.click("cmdChoice0" if a["ok"] else "cmdChoice1", "frmChapterVerse")
         self.settle_messages()
         self.dismiss("frmChapterVerse", "cmdChoice1")

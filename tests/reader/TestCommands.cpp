@@ -55,6 +55,8 @@ const QHash<QString, MainCommand>& commandNames()
         {"forward", MainCommand::Forward},
         {"openBible", MainCommand::OpenBible},
         {"importBible", MainCommand::ImportBible},
+        {"foundVerses", MainCommand::FoundVerses},
+        {"study", MainCommand::Study},
         {"zoomIn", MainCommand::ZoomIn},
         {"zoomOut", MainCommand::ZoomOut},
         {"zoomNormal", MainCommand::ZoomNormal},
@@ -168,13 +170,16 @@ void TestCommands::menus_data()
                                            "Find P&revious|Ctrl+R|findPrevious",
                                            "Find &Next|Ctrl+N|findNext",
                                            "Show &All Adjacent Pages|Ctrl+A|unquery",
+                                           "F&ound Verses|Ctrl+Shift+F|foundVerses",
                                            "-",
                                            "Find text in your &notes|Ctrl+Y|searchNotes",
                                            "-",
                                            "&Go to Reference...|Ctrl+G|goToReference",
                                            "&Back|Alt+Left|back",
                                            "For&ward|Alt+Right|forward"};
-    QTest::newRow("Tools") << 3 << "&Tools" << QStringList{"Make &Index|Ctrl+I|index", "&My Notes|Ctrl+M|myNotes"};
+    QTest::newRow("Tools") << 3 << "&Tools"
+                           << QStringList{"Make &Index|Ctrl+I|index", "&My Notes|Ctrl+M|myNotes",
+                                          "S&tudy|Ctrl+T|study"};
     QTest::newRow("Options") << 4 << "&Options"
                              << QStringList{"&Main Text Font/Color||optionsMain",
                                             "&Note Text Font/Color||optionsNotes",
