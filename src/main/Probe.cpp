@@ -42,10 +42,12 @@ QJsonObject describe(QWidget* w)
     o[QStringLiteral("h")] = w->height();
     if (auto* e = qobject_cast<QLineEdit*>(w))
         o[QStringLiteral("text")] = e->text();
-    else if (auto* t = qobject_cast<QTextEdit*>(w))
+    else if (auto* t = qobject_cast<QTextEdit*>(w)) {
         o[QStringLiteral("text")] = t->toPlainText();
-    else if (auto* p = qobject_cast<QPlainTextEdit*>(w)) {
+        o[QStringLiteral("pointSize")] = t->font().pointSizeF();
+    } else if (auto* p = qobject_cast<QPlainTextEdit*>(w)) {
         o[QStringLiteral("text")] = p->toPlainText();
+        o[QStringLiteral("pointSize")] = p->font().pointSizeF();
         // Where the caret stands on the screen: the place of a character to point at.
         const QRect caret = p->cursorRect();
         const QPoint caretAt = p->viewport()->mapToGlobal(caret.topLeft());

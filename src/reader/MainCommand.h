@@ -35,8 +35,11 @@ enum class MainCommand {
     ImportBible,   // a translation from a SWORD module or an OSIS file into the data folder
     FoundVerses,   // the list of the verses that the last search found
     Study,         // the Study window: translations side by side
+    ZoomIn,        // the page's and the note box's text a size larger
+    ZoomOut,       // ... a size smaller
+    ZoomNormal,    // ... back to its size before zooming
 };
 // The last command, for tables over all of them.
-constexpr MainCommand LastMainCommand = MainCommand::Study;
+constexpr MainCommand LastMainCommand = MainCommand::ZoomNormal;
 // The toolbar's buttons: commands 0 to ToolbarButtonCount - 1.
 constexpr int ToolbarButtonCount = int(MainCommand::QuickHelp) + 1;

@@ -1,6 +1,7 @@
 #include "reader/frmMain.h"
 
 #include "app/AppState.h"
+#include "app/ColourPresets.h"
 #include "app/ReaderSession.h"
 #include "app/SettingsChanges.h"
 #include "app/VerseDatabaseFile.h"
@@ -115,7 +116,9 @@ void frmMain::buildControls()
     labelFont.setBold(true);
     lblCurrentNote->setFont(labelFont);
     QPalette labelPalette = lblCurrentNote->palette();
-    labelPalette.setColor(QPalette::WindowText, colorFromValue(0xFF0000));
+    // Blue, a light blue on a dark desktop.
+    labelPalette.setColor(QPalette::WindowText,
+                          isDarkPalette(labelPalette) ? QColor(0x79C0FF) : colorFromValue(0xFF0000));
     lblCurrentNote->setPalette(labelPalette);
     lblCurrentNote->move(twipsToPixelsX(105), twipsToPixelsY(1890));
     lblCurrentNote->adjustSize();
