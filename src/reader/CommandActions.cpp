@@ -52,6 +52,7 @@ constexpr CommandText kCommands[] = {
     {MainCommand::ImportBible, "Import Bib&le...", ""},
     {MainCommand::FoundVerses, "F&ound Verses", "Ctrl+Shift+F"},
     {MainCommand::Study, "S&tudy", "Ctrl+T"},
+    {MainCommand::ReadingPlan, "&Reading Plan", "Ctrl+Shift+D"},
 };
 static_assert(std::size(kCommands) == size_t(LastMainCommand) + 1, "every command has its text");
 

@@ -82,6 +82,7 @@ void TestCommandActions::oneActionInEveryPlace_data()
     QTest::newRow("Found Verses") << int(MainCommand::FoundVerses) << -1 << 2 << 4;
     QTest::newRow("My Notes") << int(MainCommand::MyNotes) << -1 << 3 << 1;
     QTest::newRow("Study") << int(MainCommand::Study) << -1 << 3 << 2;
+    QTest::newRow("Reading Plan") << int(MainCommand::ReadingPlan) << -1 << 3 << 3;
 }
 
 void TestCommandActions::oneActionInEveryPlace()

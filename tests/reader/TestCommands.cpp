@@ -57,6 +57,7 @@ const QHash<QString, MainCommand>& commandNames()
         {"importBible", MainCommand::ImportBible},
         {"foundVerses", MainCommand::FoundVerses},
         {"study", MainCommand::Study},
+        {"readingPlan", MainCommand::ReadingPlan},
     };
     return names;
 }
