@@ -86,16 +86,22 @@ void TestReadingPlan::garbage_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("kept"); // the text form of what is read from it
-    QTest::newRow("empty") << "" << "";
-    QTest::newRow("words") << "hello world" << "";
-    QTest::newRow("plan alone") << "NT90" << "";
-    QTest::newRow("unknown plan") << "NT91 2027-01-03 40:1" << "";
-    QTest::newRow("bad date") << "NT90 2027-02-30 40:1" << "";
+    QTest::newRow("empty") << ""
+                           << "";
+    QTest::newRow("words") << "hello world"
+                           << "";
+    QTest::newRow("plan alone") << "NT90"
+                                << "";
+    QTest::newRow("unknown plan") << "NT91 2027-01-03 40:1"
+                                  << "";
+    QTest::newRow("bad date") << "NT90 2027-02-30 40:1"
+                              << "";
     QTest::newRow("control characters") << QString::fromUtf8("\x01\x02 \xef\xbf\xbf 40:1") << "";
     QTest::newRow("bad chapters left out")
         << "Bible365 2027-01-03 40:1 zz 99:1 40:29 0:1 40:-1 40:1:2 :3 40: 66:22 4294967337:1"
         << "Bible365 2027-01-03 40:1 66:22";
-    QTest::newRow("blanks") << "  NT90   2027-01-03  41:16 " << "NT90 2027-01-03 41:16";
+    QTest::newRow("blanks") << "  NT90   2027-01-03  41:16 "
+                            << "NT90 2027-01-03 41:16";
 }
 
 void TestReadingPlan::garbage()
@@ -107,8 +113,8 @@ void TestReadingPlan::garbage()
 
 void TestReadingPlan::schedule_data()
 {
-    QTest::addColumn<int>("today");        // days after the start
-    QTest::addColumn<int>("readThrough");  // the chapters of days 1 to this one read
+    QTest::addColumn<int>("today");       // days after the start
+    QTest::addColumn<int>("readThrough"); // the chapters of days 1 to this one read
     QTest::addColumn<int>("day");
     QTest::addColumn<QString>("text");
     QTest::newRow("first day, nothing read") << 0 << 0 << 1 << "On schedule";
