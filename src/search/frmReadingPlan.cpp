@@ -14,11 +14,11 @@
 #include "reader/StayInFront.h"
 #include "store/StoreError.h"
 
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHideEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QLocale>
@@ -82,6 +82,7 @@ frmReadingPlan::frmReadingPlan(ReaderWindow& main, ReadingProgress& progress)
     lstToday = new QListWidget(this);
     lstToday->setObjectName(QStringLiteral("lstToday"));
     lstToday->setAccessibleName(QStringLiteral("Today's chapters"));
+    lblDay->setBuddy(lstToday);
     lstToday->setToolTip(QStringLiteral("Tick a chapter read; Enter or a double-click shows it in the main window"));
     prgPlan = new QProgressBar(this);
     prgPlan->setObjectName(QStringLiteral("prgPlan"));
@@ -172,13 +173,14 @@ void frmReadingPlan::refresh()
     const PlanSchedule schedule = planSchedule(*plan, m_progress.state(), today);
     const int day = std::clamp(schedule.day, 1, plan->dayCount());
     const QString date = QLocale().toString(today, QLocale::LongFormat);
+    // "&reading" takes the keyboard to the list.
     if (schedule.day < 1)
-        lblDay->setText(
-            QStringLiteral("Today, %1, is before the plan starts. Day 1 of %2:").arg(date).arg(plan->dayCount()));
+        lblDay->setText(QStringLiteral("Today, %1, is before the plan starts. Day 1's &reading:").arg(date));
     else if (schedule.day > plan->dayCount())
-        lblDay->setText(QStringLiteral("Today, %1, is past the plan's end. Its last day, day %2:").arg(date).arg(day));
+        lblDay->setText(QStringLiteral("Today, %1, is past the plan's end. Its last day's &reading:").arg(date));
     else
-        lblDay->setText(QStringLiteral("Today, %1, is day %2 of %3:").arg(date).arg(day).arg(plan->dayCount()));
+        lblDay->setText(
+            QStringLiteral("Today, %1, is day %2 of %3. Its &reading:").arg(date).arg(day).arg(plan->dayCount()));
 
     // Today's chapters, each ticked when read; a chapter that the Bible read lacks says so.
     const PlanChapter selected = chapterAt(lstToday->currentRow());
@@ -205,6 +207,8 @@ void frmReadingPlan::refresh()
     prgPlan->setRange(0, plan->chapterCount());
     prgPlan->setValue(schedule.chaptersRead);
     const double percent = 100.0 * schedule.chaptersRead / plan->chapterCount();
+    const QString shown = QLocale().toString(percent, 'f', 1) + QStringLiteral(" %");
+    prgPlan->setFormat(shown);
     lblProgress->setText(QStringLiteral("%1 of %2 chapters read (%3 %)")
                              .arg(schedule.chaptersRead)
                              .arg(plan->chapterCount())
@@ -258,7 +262,7 @@ bool frmReadingPlan::goToSelected()
 
 void frmReadingPlan::savePlace()
 {
-    if (!isVisible() || isMinimized() || isMaximized() || isFullScreen())
+    if (isMinimized() || isMaximized() || isFullScreen())
         return;
     const QRect g = geometry();
     try {
@@ -269,10 +273,10 @@ void frmReadingPlan::savePlace()
     }
 }
 
-void frmReadingPlan::closeEvent(QCloseEvent* event)
+void frmReadingPlan::hideEvent(QHideEvent* event)
 {
     savePlace();
-    QDialog::closeEvent(event);
+    QDialog::hideEvent(event);
 }
 
 frmReadingPlan* showReadingPlan(ReaderWindow& main)

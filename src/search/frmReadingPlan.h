@@ -45,7 +45,7 @@ public:
     QPushButton* cmdClose;
 
 protected:
-    void closeEvent(QCloseEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void refresh();
