@@ -82,7 +82,9 @@ frmReadingPlan::frmReadingPlan(ReaderWindow& main, ReadingProgress& progress)
     lstToday = new QListWidget(this);
     lstToday->setObjectName(QStringLiteral("lstToday"));
     lstToday->setAccessibleName(QStringLiteral("Today's chapters"));
-    lblDay->setBuddy(lstToday);
+    lblToday = new QLabel(QStringLiteral("Today's &reading:"), this);
+    lblToday->setObjectName(QStringLiteral("lblToday"));
+    lblToday->setBuddy(lstToday);
     lstToday->setToolTip(QStringLiteral("Tick a chapter read; Enter or a double-click shows it in the main window"));
     prgPlan = new QProgressBar(this);
     prgPlan->setObjectName(QStringLiteral("prgPlan"));
@@ -113,6 +115,7 @@ frmReadingPlan::frmReadingPlan(ReaderWindow& main, ReadingProgress& progress)
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(choice);
     layout->addWidget(lblDay);
+    layout->addWidget(lblToday);
     layout->addWidget(lstToday, 1);
     layout->addWidget(prgPlan);
     layout->addWidget(lblProgress);
@@ -149,7 +152,7 @@ frmReadingPlan::frmReadingPlan(ReaderWindow& main, ReadingProgress& progress)
         }
     }
     if (!placed)
-        resize(std::max(sizeHint().width(), metrics.averageCharWidth() * 60), metrics.height() * 20);
+        resize(std::max(sizeHint().width(), metrics.averageCharWidth() * 72), metrics.height() * 22);
     refresh();
     lstToday->setFocus();
 }
@@ -173,14 +176,12 @@ void frmReadingPlan::refresh()
     const PlanSchedule schedule = planSchedule(*plan, m_progress.state(), today);
     const int day = std::clamp(schedule.day, 1, plan->dayCount());
     const QString date = QLocale().toString(today, QLocale::LongFormat);
-    // "&reading" takes the keyboard to the list.
     if (schedule.day < 1)
-        lblDay->setText(QStringLiteral("Today, %1, is before the plan starts. Day 1's &reading:").arg(date));
+        lblDay->setText(QStringLiteral("Today, %1, is before the plan starts; it shows day 1.").arg(date));
     else if (schedule.day > plan->dayCount())
-        lblDay->setText(QStringLiteral("Today, %1, is past the plan's end. Its last day's &reading:").arg(date));
+        lblDay->setText(QStringLiteral("Today, %1, is past the plan's end; it shows day %2.").arg(date).arg(day));
     else
-        lblDay->setText(
-            QStringLiteral("Today, %1, is day %2 of %3. Its &reading:").arg(date).arg(day).arg(plan->dayCount()));
+        lblDay->setText(QStringLiteral("Today, %1, is day %2 of %3.").arg(date).arg(day).arg(plan->dayCount()));
 
     // Today's chapters, each ticked when read; a chapter that the Bible read lacks says so.
     const PlanChapter selected = chapterAt(lstToday->currentRow());

@@ -37,6 +37,7 @@ public:
     QLabel* lblStart;
     QDateEdit* dtStart;
     QLabel* lblDay;
+    QLabel* lblToday;
     QListWidget* lstToday;
     QProgressBar* prgPlan;
     QLabel* lblProgress;
