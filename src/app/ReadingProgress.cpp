@@ -39,11 +39,10 @@ void ReadingProgress::setRead(PlanChapter chapter, bool read)
 void ReadingProgress::keep()
 {
     try {
+        // Written to the file with the other settings when the program closes.
         settingsStore().write(settingsKey(), m_state.toText());
-        settingsStore().sync();
     } catch (const StoreError&) {
-        // the settings file cannot be written: the progress is kept for this run, and the close
-        // of the program says why the settings were not saved
+        // the settings file cannot be written: the progress is kept for this run only
     }
     Q_EMIT changed();
 }
