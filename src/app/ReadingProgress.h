@@ -10,8 +10,9 @@
 // "ReadingPlan", the text form of ReadingPlanState): handed to the store on every change, and
 // written to the file with the other settings when the program closes. While a plan is chosen it
 // follows the session's page: a chapter is read once a step (the spin button, the scroll bar)
-// shows its last verse, or any page shows the whole chapter, first verse to last. Chapters are
-// kept by reference, so that they stay read in every translation.
+// shows its last verse, or any page shows the whole chapter, first verse to last; a query's
+// pages mark nothing. Chapters are kept by reference, so that they stay read in every
+// translation.
 class ReadingProgress : public QObject
 {
     Q_OBJECT
