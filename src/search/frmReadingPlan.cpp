@@ -16,6 +16,7 @@
 
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDateTime>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHideEvent>
@@ -26,7 +27,10 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QTimer>
 #include <QVBoxLayout>
+
+#include <limits>
 
 namespace {
 
@@ -137,6 +141,8 @@ frmReadingPlan::frmReadingPlan(ReaderWindow& main, ReadingProgress& progress)
     connect(cmdGoTo, &QPushButton::clicked, this, [this] { goToSelected(); });
     connect(cmdClose, &QPushButton::clicked, this, &QWidget::close);
     connect(&m_progress, &ReadingProgress::changed, this, &frmReadingPlan::refresh);
+    m_midnight.setSingleShot(true);
+    connect(&m_midnight, &QTimer::timeout, this, &frmReadingPlan::refresh);
     connect(&main.session(), &ReaderSession::databaseSwitched, this, &frmReadingPlan::refresh);
     main.whenClosing(this, [this] { savePlace(); });
 
@@ -172,7 +178,11 @@ void frmReadingPlan::refresh()
     cboPlan->setCurrentIndex(cboPlan->findData(int(plan->kind())));
     dtStart->setDate(m_progress.state().start);
 
-    const QDate today = QDate::currentDate();
+    // Shown again just after midnight, when today is another day of the plan.
+    const QDateTime now = QDateTime::currentDateTime();
+    m_midnight.start(int(std::clamp<qint64>(now.msecsTo(QDateTime(now.date().addDays(1), QTime(0, 0))) + 1000, 1000,
+                                            std::numeric_limits<int>::max())));
+    const QDate today = now.date();
     const PlanSchedule schedule = planSchedule(*plan, m_progress.state(), today);
     const int day = std::clamp(schedule.day, 1, plan->dayCount());
     const QString date = QLocale().toString(today, QLocale::LongFormat);

@@ -4,6 +4,8 @@
 
 #include <QDialog>
 #include <QString>
+#include <QTimer>
+#include <vector>
 
 class QComboBox;
 class QDateEdit;
@@ -57,6 +59,7 @@ private:
     ReadingProgress& m_progress;
     std::vector<PlanChapter> m_today;
     bool m_refreshing = false;
+    QTimer m_midnight;
 };
 
 // Shows the one Reading Plan window, loading it when it is not open; null before

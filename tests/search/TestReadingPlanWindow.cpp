@@ -35,6 +35,7 @@ private Q_SLOTS:
     void tickMarksAndUntickUnmarks();
     void keptAcrossANewStartAndAnotherTranslation();
     void garbageInTheKeyIsNoProgress();
+    void oneWindowOpeningWhereItClosed();
 
 private:
     // Starts the program on the folder's database and settings; `before` runs on the settings
@@ -207,6 +208,23 @@ void TestReadingPlanWindow::garbageInTheKeyIsNoProgress()
     QVERIFY(f);
     QCOMPARE(f->lblProgress->text(), QStringLiteral("0 of 1189 chapters read (0.0 %)"));
     QCOMPARE(f->lstToday->item(0)->checkState(), Qt::Unchecked);
+}
+
+void TestReadingPlanWindow::oneWindowOpeningWhereItClosed()
+{
+    frmReadingPlan* f = showReadingPlan(*w);
+    QVERIFY(f);
+    QCOMPARE(showReadingPlan(*w), f);
+    QCOMPARE(w->findChildren<frmReadingPlan*>().size(), 1);
+    const QRect place(40, 50, 500, 400);
+    f->setGeometry(place);
+    f->close();
+    QCOMPARE(settingsStore().read(QStringLiteral("ReadingPlanWindow"), QString()), QStringLiteral("40 50 500 400"));
+
+    start();
+    f = showReadingPlan(*w);
+    QVERIFY(f);
+    QCOMPARE(f->geometry(), place);
 }
 
 QTEST_MAIN(TestReadingPlanWindow)
