@@ -35,6 +35,9 @@ enum class MainCommand {
     ImportBible,   // a translation from a SWORD module or an OSIS file into the data folder
     FoundVerses,   // the list of the verses that the last search found
     Study,         // the Study window: translations side by side
+    ZoomIn,        // the page's and the note box's text a size larger
+    ZoomOut,       // ... a size smaller
+    ZoomNormal,    // ... back to its size before zooming
     ReadingPlan,   // the reading plan: today's chapters and the progress
 };
 // The last command, for tables over all of them.
