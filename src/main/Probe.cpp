@@ -77,9 +77,17 @@ QJsonObject describe(QWidget* w)
         o[QStringLiteral("index")] = list->currentIndex().row();
         o[QStringLiteral("count")] = model->rowCount();
         QJsonArray rows;
-        for (int row = 0; row < std::min(model->rowCount(), 50); ++row)
+        QJsonArray ticks; // whether each row is ticked, for a list whose rows have ticks
+        bool ticked = false;
+        for (int row = 0; row < std::min(model->rowCount(), 50); ++row) {
             rows.append(model->index(row, 0).data().toString());
+            const QVariant tick = model->index(row, 0).data(Qt::CheckStateRole);
+            ticked = ticked || tick.isValid();
+            ticks.append(tick.toInt() == Qt::Checked);
+        }
         o[QStringLiteral("rows")] = rows;
+        if (ticked)
+            o[QStringLiteral("ticks")] = ticks;
     }
     return o;
 }

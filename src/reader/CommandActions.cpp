@@ -55,6 +55,7 @@ constexpr CommandText kCommands[] = {
     {MainCommand::ZoomIn, "Zoom &In", "Ctrl++"},
     {MainCommand::ZoomOut, "Zoom &Out", "Ctrl+-"},
     {MainCommand::ZoomNormal, "Normal Text &Size", "Ctrl+0"},
+    {MainCommand::ReadingPlan, "&Reading Plan", "Ctrl+Shift+D"},
 };
 static_assert(std::size(kCommands) == size_t(LastMainCommand) + 1, "every command has its text");
 

@@ -38,8 +38,9 @@ enum class MainCommand {
     ZoomIn,        // the page's and the note box's text a size larger
     ZoomOut,       // ... a size smaller
     ZoomNormal,    // ... back to its size before zooming
+    ReadingPlan,   // the reading plan: today's chapters and the progress
 };
 // The last command, for tables over all of them.
-constexpr MainCommand LastMainCommand = MainCommand::ZoomNormal;
+constexpr MainCommand LastMainCommand = MainCommand::ReadingPlan;
 // The toolbar's buttons: commands 0 to ToolbarButtonCount - 1.
 constexpr int ToolbarButtonCount = int(MainCommand::QuickHelp) + 1;

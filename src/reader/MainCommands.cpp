@@ -203,6 +203,7 @@ void MainCommands::buildMenus()
     add(mnuMain[3], mnuTool, a.action(MainCommand::Index));
     add(mnuMain[3], mnuTool, a.action(MainCommand::MyNotes));
     add(mnuMain[3], mnuTool, a.action(MainCommand::Study));
+    add(mnuMain[3], mnuTool, a.action(MainCommand::ReadingPlan));
 
     for (MainCommand c : {MainCommand::OptionsMainText, MainCommand::OptionsNoteText, MainCommand::OptionsQueryText,
                           MainCommand::OptionsGeneral})

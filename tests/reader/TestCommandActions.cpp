@@ -84,6 +84,7 @@ void TestCommandActions::oneActionInEveryPlace_data()
     QTest::newRow("Study") << int(MainCommand::Study) << -1 << 3 << 2;
     QTest::newRow("Zoom in") << int(MainCommand::ZoomIn) << -1 << 4 << 5;
     QTest::newRow("Normal text size") << int(MainCommand::ZoomNormal) << -1 << 4 << 7;
+    QTest::newRow("Reading Plan") << int(MainCommand::ReadingPlan) << -1 << 3 << 3;
 }
 
 void TestCommandActions::oneActionInEveryPlace()

@@ -60,6 +60,7 @@ const QHash<QString, MainCommand>& commandNames()
         {"zoomIn", MainCommand::ZoomIn},
         {"zoomOut", MainCommand::ZoomOut},
         {"zoomNormal", MainCommand::ZoomNormal},
+        {"readingPlan", MainCommand::ReadingPlan},
     };
     return names;
 }
@@ -178,8 +179,8 @@ void TestCommands::menus_data()
                                            "&Back|Alt+Left|back",
                                            "For&ward|Alt+Right|forward"};
     QTest::newRow("Tools") << 3 << "&Tools"
-                           << QStringList{"Make &Index|Ctrl+I|index", "&My Notes|Ctrl+M|myNotes",
-                                          "S&tudy|Ctrl+T|study"};
+                           << QStringList{"Make &Index|Ctrl+I|index", "&My Notes|Ctrl+M|myNotes", "S&tudy|Ctrl+T|study",
+                                          "&Reading Plan|Ctrl+Shift+D|readingPlan"};
     QTest::newRow("Options") << 4 << "&Options"
                              << QStringList{"&Main Text Font/Color||optionsMain",
                                             "&Note Text Font/Color||optionsNotes",
