@@ -85,7 +85,7 @@ def main():
     order = sorted(sources, key=lambda p: -os.path.getsize(p))
     started = time.monotonic()
     failed = []
-    with ThreadPoolExecutor(max_workers=os.cpu_count() or 2) as pool:
+    with ThreadPoolExecutor(max_workers=len(os.sched_getaffinity(0))) as pool:
         for path, code, output, _ in pool.map(check, order):
             if code != 0:
                 failed.append(os.path.relpath(path, ROOT))
