@@ -744,7 +744,8 @@ class Run:
         self.app.click("cmdMain2", "frmMain")
         if not self.wait_window("frmChapterVerse"):
             return
-        self.app.click(f"optBook{a['book']}", "frmChapterVerse", dx=7)
+        # The buttons are named from 0, the book of the action from 1 (Genesis) to 66 (Revelation).
+        self.app.click(f"optBook{a['book'] - 1}", "frmChapterVerse", dx=7)
         self.app.click("cmdChoice0" if a["ok"] else "cmdChoice1", "frmChapterVerse")
         self.settle_messages()
         self.dismiss("frmChapterVerse", "cmdChoice1")
