@@ -13,7 +13,7 @@ packages=(
   xvfb xauth poppler-utils fonts-dejavu-core fonts-urw-base35
   xdg-utils
   python3 openbox xdotool x11-utils imagemagick xsel sqlite3
-  clang-format-14
+  clang-format-14 clang-tidy-14
   desktop-file-utils appstream librsvg2-bin man-db dpkg-dev fakeroot lintian
   python3-pyatspi at-spi2-core
 )

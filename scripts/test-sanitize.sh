@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds every test with AddressSanitizer and UndefinedBehaviorSanitizer into build-asan/ (or
 # $LECTORIA_ASAN_BUILD_DIR) and runs them headless. Any finding, and any compiler warning, fails
-# the run.
+# the run. With --build-only as its first argument it only builds (.ci/run builds
+# first and tests later, beside the other steps).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${LECTORIA_ASAN_BUILD_DIR:-$root/build-asan}"
@@ -12,6 +13,9 @@ build="${LECTORIA_ASAN_BUILD_DIR:-$root/build-asan}"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLECTORIA_SANITIZE=ON -DLECTORIA_WERROR=ON \
   -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" -DLECTORIA_BENCH=OFF >/dev/null
 cmake --build "$build" -j"$(nproc)"
+if [ "${1:-}" = --build-only ]; then
+  exit 0
+fi
 
 rm -rf "$build/test-home"
 mkdir -p "$build/test-home/config" "$build/test-home/data" "$build/test-home/runtime" "$build/test-home/cache"

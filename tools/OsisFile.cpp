@@ -207,11 +207,9 @@ private:
                 m_headerDepth = 0;
             }
             m_headerElement.clear();
-        } else if (name == u"verse" && m_depth == m_verseDepth) {
-            finishVerse();
         } else if ((name == u"note" || name == u"title" || name == u"divineName") && !m_open.isEmpty()) {
             markup() += m_open.takeLast().closing;
-        } else if (endsOnClose) {
+        } else if ((name == u"verse" && m_depth == m_verseDepth) || endsOnClose) {
             finishVerse();
         }
         --m_depth;

@@ -48,7 +48,12 @@ public:
             fail(QStringLiteral("SQLite open failed: %1").arg(message));
         }
     }
-    ~SqliteFile() { close(); }
+    // A destructor cannot throw: a failed close is reported only where close() is called.
+    ~SqliteFile()
+    {
+        if (m_db)
+            sqlite3_close(m_db);
+    }
     SqliteFile(const SqliteFile&) = delete;
     SqliteFile& operator=(const SqliteFile&) = delete;
 

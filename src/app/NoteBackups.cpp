@@ -179,7 +179,7 @@ bool NoteBackups::due(Database& database, const QDateTime& now) const
     const std::vector<NoteBackup> backups = entries();
     if (!backups.empty()) {
         const qint64 age = backups.front().made.secsTo(now);
-        if (age < DueAfterSeconds && age > -60 * 60)
+        if (age < DueAfterSeconds && age > qint64{-60} * 60)
             return false;
     }
     const std::vector<std::pair<qint64, QString>> notes = storedNotes(database);

@@ -40,7 +40,7 @@ class NoteBackups
 public:
     static constexpr int Kept = 10;
     // A backup is due once the newest is this old and the notes have changed since.
-    static constexpr qint64 DueAfterSeconds = 24 * 60 * 60;
+    static constexpr qint64 DueAfterSeconds = qint64{24} * 60 * 60;
 
     // The backups of the database file `databasePath` in `folder` (a trailing '/' optional; the
     // folder is made with the first backup).

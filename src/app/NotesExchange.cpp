@@ -443,7 +443,7 @@ std::optional<NotesFile> readFile(const QString& path, QString* error, const Pro
     QByteArray data;
     data.resize(qsizetype(std::clamp<qint64>(info.st_size, 0, most)));
     qsizetype done = 0;
-    constexpr qsizetype Step = 4 * 1024 * 1024;
+    constexpr qsizetype Step = qsizetype{4} * 1024 * 1024;
     for (;;) {
         if (done == data.size()) {
             if (data.size() >= most)

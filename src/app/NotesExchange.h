@@ -97,7 +97,7 @@ struct NotesFile
 };
 
 // The largest notes file read: well above the size of a note on every verse.
-constexpr qint64 MaxFileBytes = 64 * 1024 * 1024;
+constexpr qint64 MaxFileBytes = qint64{64} * 1024 * 1024;
 // The newest version of the format that this program reads and writes.
 constexpr int FormatVersion = 1;
 

@@ -23,7 +23,7 @@ const QString FormatName = QStringLiteral("lectoria-notes");
 // Containers nested deeper than this are refused, as other JSON readers refuse them.
 constexpr int MostDepth = 1024;
 // How many bytes are read between two reports of progress.
-constexpr qsizetype ProgressStep = 256 * 1024;
+constexpr qsizetype ProgressStep = qsizetype{256} * 1024;
 
 // The place of byte `offset` of `data` as "line L, column C", both counted from 1, columns in
 // characters.

@@ -148,6 +148,8 @@ struct Overloaded : Ts...
 {
     using Ts::operator()...;
 };
+template<class... Ts>
+Overloaded(Ts...) -> Overloaded<Ts...>; // clang before 17 deduces no aggregate's arguments
 
 // Rounds to the nearest whole number, halves to the even neighbour; nothing outside T's range.
 template<typename T>

@@ -18,7 +18,7 @@ const QString ViewerName = QStringLiteral("helpViewer");
 
 // The most of a help file that is read: the shipped one is a few dozen kilobytes, and a file far
 // larger than this is not a help file (a link to a device, a disk image under the wrong name).
-constexpr qint64 HelpFileCap = 4 * 1024 * 1024;
+constexpr qint64 HelpFileCap = qint64{4} * 1024 * 1024;
 
 // Why `file` cannot be shown, as the end of a sentence; empty when it can.
 QString helpFileProblem(const QString& file)
@@ -29,7 +29,8 @@ QString helpFileProblem(const QString& file)
     if (!info.isFile())
         return QStringLiteral("is not a regular file (it is a folder, a named pipe or a device)");
     if (info.size() > HelpFileCap)
-        return QStringLiteral("is larger than %1 MB, far too large for a help file").arg(HelpFileCap / (1024 * 1024));
+        return QStringLiteral("is larger than %1 MB, far too large for a help file")
+            .arg(HelpFileCap / (qint64{1024} * 1024));
     if (!FileExists(file))
         return QStringLiteral("cannot be read");
     return {};

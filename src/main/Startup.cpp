@@ -53,7 +53,7 @@ QString copyMissing(const QString& source, const QString& target, const QString&
     QFile copy(part);
     copy.setPermissions(copy.permissions() | QFile::ReadOwner | QFile::WriteOwner);
     if (!copy.rename(to)) {
-        const QString why = QStringLiteral("%1: %2").arg(to, copy.errorString());
+        QString why = QStringLiteral("%1: %2").arg(to, copy.errorString());
         copy.remove();
         return why;
     }
@@ -67,7 +67,7 @@ QString seedDataFolder(const QString& source, const QString& target)
 {
     if (!QDir().mkpath(target))
         return QStringLiteral("The folder cannot be made.");
-    const QString failure = copyMissing(source, target, appState().DatabaseFileName);
+    QString failure = copyMissing(source, target, appState().DatabaseFileName);
     if (!failure.isEmpty())
         return failure;
     QStringList others = QDir(source).entryList({QStringLiteral("*.rpt")}, QDir::Files);

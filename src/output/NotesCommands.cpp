@@ -33,7 +33,7 @@ QString notesCount(qsizetype n)
 }
 
 // A file larger than this is read with the progress window and its Cancel button.
-constexpr qint64 ProgressFromBytes = 1024 * 1024;
+constexpr qint64 ProgressFromBytes = qint64{1024} * 1024;
 
 // The filters of the save dialog, each with the extension that a name typed without one gets.
 const std::pair<QString, QString> ExportFilters[] = {

@@ -83,7 +83,7 @@ ReportDefinition ReportDefinition::read(const QString& path)
     QFile file(path);
     if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
         throw ReportFileError(QStringLiteral("The report file %1 cannot be read.").arg(path));
-    const QByteArray bytes = file.read(64 * 1024);
+    const QByteArray bytes = file.read(qint64{64} * 1024);
     if (file.error() != QFileDevice::NoError)
         throw ReportFileError(QStringLiteral("The report file %1 cannot be read.").arg(path));
     try {

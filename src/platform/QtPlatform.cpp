@@ -279,7 +279,7 @@ QString mailFailureReason(int exitStatus)
 }
 
 QProcess* handOverMail(const QString& program, const QStringList& arguments,
-                       std::function<void(const QString& why)> failed)
+                       const std::function<void(const QString& why)>& failed)
 {
     // Without a parent: the launcher may still run when the program ends, and must not be killed.
     auto* process = new QProcess;

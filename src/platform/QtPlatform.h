@@ -50,7 +50,7 @@ FontChoice fontChooserResult(const FontChoice& initial, const QFont& shown, cons
 // with a status other than 0 or crashes; its argument says why. The process lives until it ends,
 // also when the caller is gone; it is returned so that tests can follow it.
 QProcess* handOverMail(const QString& program, const QStringList& arguments,
-                       std::function<void(const QString& why)> failed);
+                       const std::function<void(const QString& why)>& failed);
 
 // Why a mail hand-over failed, from the exit status of the desktop's launcher (xdg-email and
 // xdg-open: 3 means no program for mail is set up, 4 that it could not take the message).

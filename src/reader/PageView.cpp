@@ -84,7 +84,7 @@ QString PageView::VerseReference()
     Recordset& rs = *s.CurrentRecordset();
     if (rs.bof() || rs.eof()) {
         rs.moveFirst();
-        const QString reference = verseReferenceOf(rs, s.Books);
+        QString reference = verseReferenceOf(rs, s.Books);
         UpDateBibleText();
         return reference;
     }

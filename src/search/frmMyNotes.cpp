@@ -38,7 +38,7 @@ QString firstLineOf(const QString& note)
 
 QString beginningOf(const QString& body)
 {
-    const QString text = body.simplified();
+    QString text = body.simplified();
     if (text.size() <= NoteListModel::VerseStartLength)
         return text;
     const QString cut = text.left(NoteListModel::VerseStartLength);

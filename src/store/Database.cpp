@@ -367,7 +367,7 @@ std::vector<int> CandidateRows::all() const
     };
     // Below this size a second thread costs more than it saves; texts found through their
     // column's words take too little time to share.
-    constexpr std::size_t kSplitBytes = 512 * 1024;
+    constexpr std::size_t kSplitBytes = std::size_t{512} * 1024;
     const jet::FoldedColumn& column = *m_texts.front().column;
     const std::size_t bytes = column.bytesBefore(column.rowCount());
     const bool scanned = std::any_of(m_texts.begin(), m_texts.end(),
@@ -612,7 +612,7 @@ void DatabaseData::writeCell(TableData& table, int rowIndex, int column, const j
 
 jet::Value DatabaseData::updateCell(TableData& table, int rowIndex, int column, const jet::Value& value)
 {
-    const jet::Value stored = coerce(value, table.types[column]);
+    jet::Value stored = coerce(value, table.types[column]);
     const QString doing = QStringLiteral("Cannot write to the database");
     table.updates.resize(table.schema.columns.size(), nullptr);
     sqlite3_stmt*& update = table.updates[column];

@@ -30,7 +30,8 @@ void prefault(void* p, std::size_t bytes)
     // The whole pages inside the range: the pages at its edges may hold other data.
     const std::uintptr_t begin = (reinterpret_cast<std::uintptr_t>(p) + page - 1) / page * page;
     const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(p) + bytes) / page * page;
-    if (end > begin && madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE) != 0)
+    if (end > begin && madvise(static_cast<char*>(p) + (begin - reinterpret_cast<std::uintptr_t>(p)), end - begin,
+                               MADV_POPULATE_WRITE) != 0)
         works = false; // an older system: the pages come as they are written
 #else
     (void)p;
@@ -197,7 +198,7 @@ bool CellColumn::growText(std::size_t capacity)
     char* grown = static_cast<char*>(std::realloc(m_text.get(), capacity));
     if (!grown)
         return false;
-    m_text.release();
+    (void)m_text.release(); // realloc has moved or kept the block: it is not freed here
     m_text.reset(grown);
     m_textCapacity = capacity;
     return true;
@@ -345,7 +346,7 @@ void CellColumn::shrinkToFit()
 {
     if (m_textCapacity > m_textSize && m_textSize > 0) {
         if (char* shrunk = static_cast<char*>(std::realloc(m_text.get(), m_textSize))) {
-            m_text.release();
+            (void)m_text.release(); // as in growText
             m_text.reset(shrunk);
             m_textCapacity = m_textSize;
             m_textPrefaulted = std::min(m_textPrefaulted, m_textCapacity);

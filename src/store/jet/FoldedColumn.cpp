@@ -331,7 +331,7 @@ std::uint64_t wordBytesMask(const char* p, std::size_t n)
         const __m128i zero = _mm_setzero_si128(), rowEnd = _mm_set1_epi8(kRowEnd);
         std::uint64_t mask = 0;
         for (int k = 0; k < 4; ++k) {
-            const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
+            const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + std::ptrdiff_t{16} * k));
             const __m128i lower = _mm_or_si128(c, caseBit);
             const __m128i letter = _mm_and_si128(_mm_cmpgt_epi8(lower, beforeA), _mm_cmplt_epi8(lower, afterZ));
             const __m128i digit = _mm_and_si128(_mm_cmpgt_epi8(c, before0), _mm_cmplt_epi8(c, after9));
@@ -349,7 +349,7 @@ std::uint64_t wordBytesMask(const char* p, std::size_t n)
 }
 
 // Below this size a column is searched faster than its words are gathered.
-constexpr std::size_t kWordsFromBytes = 512 * 1024;
+constexpr std::size_t kWordsFromBytes = std::size_t{512} * 1024;
 
 } // namespace
 

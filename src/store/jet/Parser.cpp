@@ -12,7 +12,7 @@ namespace {
 QString excerpt(const QString& source)
 {
     constexpr qsizetype MaxLength = 120;
-    const QString trimmed = source.trimmed();
+    QString trimmed = source.trimmed();
     if (trimmed.size() <= MaxLength)
         return trimmed;
     return trimmed.left(MaxLength) + QStringLiteral("...");
