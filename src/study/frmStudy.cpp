@@ -117,8 +117,8 @@ frmStudy::frmStudy(ReaderWindow& main)
     connect(&m_session, &ReaderSession::databaseSwitched, this, &frmStudy::translationSwitched);
     main.whenClosing(this, [this] { savePlace(); });
 
-    addPane(new CommentaryPane(main, this), QStringLiteral("Commentary"));
-    addPane(new TopicPane(main, this), QStringLiteral("Topics"));
+    addPane(new CommentaryPane(main, this), QStringLiteral("&Commentary"));
+    addPane(new TopicPane(main, this), QStringLiteral("&Topics"));
 
     placeFirstTime();
     // The strip one row high to begin with (the splitter makes it higher).
