@@ -78,7 +78,7 @@ void pageStepStudyThreeTranslations(benchmark::State& state, bool scrollBar, boo
     // Between Genesis 1:5 and 1:6 the page's entries change with every step (MHCC has 1:3-5,
     // 1:6-13, 1:14-19...), so that the pane lays out its text anew each time.
     if (commentary)
-        bench::session().goToReference(1, 1, qEnvironmentVariableIntValue("V") ? qEnvironmentVariableIntValue("V") : 5);
+        bench::session().goToReference(1, 1, 5);
     if (study && pane)
         study->tabPanes->setCurrentWidget(commentary ? static_cast<QWidget*>(pane) : study->findChild<TopicPane*>());
     QApplication::processEvents();

@@ -7,6 +7,9 @@
 
 #include <QScrollBar>
 #include <QTextBrowser>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextFrame>
 #include <QTimer>
 
 namespace {
@@ -122,36 +125,97 @@ void CommentaryPane::refresh()
             break;
         }
     const int before = m_current;
-    const bool same = !m_failed && !m_dirty && place == m_place && entries.size() == m_entries.size() &&
-                      std::equal(entries.begin(), entries.end(), m_entries.begin(),
-                                 [](const CommentaryEntry& a, const CommentaryEntry& b) { return a.id == b.id; });
-    const bool sameEntries =
-        !m_failed && !m_dirty && entries.size() == m_entries.size() &&
-        std::equal(entries.begin(), entries.end(), m_entries.begin(),
-                   [](const CommentaryEntry& a, const CommentaryEntry& b) { return a.id == b.id; });
-    m_entries = std::move(entries);
+    auto sameIds = [](const QVector<CommentaryEntry>& a, const QVector<CommentaryEntry>& b) {
+        return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                          [](const CommentaryEntry& x, const CommentaryEntry& y) { return x.id == y.id; });
+    };
+    const bool sameEntries = !m_failed && !m_dirty && sameIds(entries, m_entries);
+    const bool same = sameEntries && place == m_place;
+    const QVector<CommentaryEntry> shown = std::exchange(m_entries, std::move(entries));
     m_current = current;
     m_place = place;
     if (same)
         return;
-    // A step within the entries shown only scrolls; the text is laid out again only when other
-    // entries come, or the current verse has none.
+    // A step within the entries shown only scrolls; when other entries come, those that stay are
+    // kept as they were laid out and only those that come are laid out.
     if (!sameEntries || current < 0 || before < 0) {
-        QString html;
-        const QString work = this->work() ? this->work()->name.toHtmlEscaped() : QString();
-        if (page.isEmpty())
-            html = QStringLiteral("<p><i>No verse is shown.</i></p>");
-        else if (current < 0)
-            html = QStringLiteral("<p><i>%1 has no entry for %2.</i></p>")
-                       .arg(work, rangeText({place, place}, m_session.Books).toHtmlEscaped());
-        for (int i = 0; i < m_entries.size(); ++i)
-            html += QStringLiteral("<h3><a name=\"%1\"></a>%2</h3>%3")
-                        .arg(anchorOf(m_entries[i]), heading(i).toHtmlEscaped(), m_entries[i].html);
-        showHtml(html);
+        const bool framesKept =
+            std::all_of(m_frames.begin(), m_frames.end(), [](const QPointer<QTextFrame>& f) { return !f.isNull(); });
+        if (!m_failed && !m_dirty && current >= 0 && before >= 0 && m_frames.size() == shown.size() && framesKept)
+            replaceEntries(shown);
+        else
+            layOutAll(page.isEmpty(), place);
     }
     m_failed = false;
     m_dirty = false;
     scrollToCurrent();
+}
+
+QTextFrame* CommentaryPane::insertEntry(QTextCursor& cursor, int i)
+{
+    QTextFrameFormat format;
+    format.setBottomMargin(6);
+    QTextFrame* frame = cursor.insertFrame(format);
+    QTextCursor in = frame->firstCursorPosition();
+    in.insertHtml(QStringLiteral("<h3><a name=\"%1\"></a>%2</h3>%3")
+                      .arg(anchorOf(m_entries[i]), heading(i).toHtmlEscaped(), m_entries[i].html));
+    return frame;
+}
+
+void CommentaryPane::layOutAll(bool noVerse, const StudyPlace& place)
+{
+    QTextDocument* doc = txtEntry->document();
+    doc->clear();
+    m_frames.clear();
+    QTextCursor cursor(doc);
+    cursor.beginEditBlock();
+    const QString work = this->work() ? this->work()->name.toHtmlEscaped() : QString();
+    if (noVerse)
+        cursor.insertHtml(QStringLiteral("<p><i>No verse is shown.</i></p>"));
+    else if (m_current < 0)
+        cursor.insertHtml(QStringLiteral("<p><i>%1 has no entry for %2.</i></p>")
+                              .arg(work, rangeText({place, place}, m_session.Books).toHtmlEscaped()));
+    for (int i = 0; i < m_entries.size(); ++i) {
+        cursor.movePosition(QTextCursor::End);
+        m_frames.push_back(insertEntry(cursor, i));
+    }
+    cursor.endEditBlock();
+}
+
+void CommentaryPane::replaceEntries(const QVector<CommentaryEntry>& shown)
+{
+    QTextCursor cursor(txtEntry->document());
+    cursor.beginEditBlock();
+    // The entries that went, out of the document.
+    QVector<qint64> kept;
+    QVector<QPointer<QTextFrame>> frames;
+    for (int i = 0; i < shown.size(); ++i) {
+        const bool stays = std::any_of(m_entries.begin(), m_entries.end(),
+                                       [&](const CommentaryEntry& e) { return e.id == shown[i].id; });
+        if (stays) {
+            kept.push_back(shown[i].id);
+            frames.push_back(m_frames[i]);
+            continue;
+        }
+        cursor.setPosition(m_frames[i]->firstPosition() - 1);
+        cursor.setPosition(m_frames[i]->lastPosition() + 1, QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
+    }
+    // Those that come, before the first that stays after them.
+    m_frames.clear();
+    int k = 0;
+    for (int i = 0; i < m_entries.size(); ++i) {
+        if (k < kept.size() && kept[k] == m_entries[i].id) {
+            m_frames.push_back(frames[k++]);
+            continue;
+        }
+        if (k < frames.size())
+            cursor.setPosition(frames[k]->firstPosition() - 1);
+        else
+            cursor.movePosition(QTextCursor::End);
+        m_frames.push_back(insertEntry(cursor, i));
+    }
+    cursor.endEditBlock();
 }
 
 void CommentaryPane::scrollToCurrent()

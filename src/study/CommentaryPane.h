@@ -8,7 +8,12 @@
 #include "store/CommentaryFile.h"
 #include "study/StudyWorkPane.h"
 
+#include <QPointer>
+
 #include <memory>
+
+class QTextCursor;
+class QTextFrame;
 
 class ReaderSession;
 
@@ -37,10 +42,16 @@ protected:
 private:
     void followSession();
     void scrollToCurrent();
+    // The entries laid out anew, with the line that says the current verse has none; or only
+    // those that come and go (`shown` the entries that the document shows, one frame each).
+    void layOutAll(bool noVerse, const StudyPlace& place);
+    void replaceEntries(const QVector<CommentaryEntry>& shown);
+    QTextFrame* insertEntry(QTextCursor& cursor, int i);
 
     ReaderSession& m_session;
     std::unique_ptr<CommentaryFile> m_file;
     QVector<CommentaryEntry> m_entries;
+    QVector<QPointer<QTextFrame>> m_frames; // the frame of each entry in the document
     int m_current = -1;
     StudyPlace m_place;    // the current verse shown
     bool m_stale = true;   // the session moved while the pane was hidden

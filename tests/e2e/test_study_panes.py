@@ -45,7 +45,7 @@ class StudyPanesTest(DesktopTest):
         wait_for(lambda: "Genesis is a name taken from the Greek" in self.commentary(app), 10,
                  "the entry of Genesis 1:1")
         text = self.commentary(app)
-        self.assertTrue(text.startswith("Genesis 1:1-2"), text[:200])
+        self.assertTrue(text.lstrip().startswith("Genesis 1:1-2"), text[:200])
         self.assertIn("Genesis 1:3-5", text)  # the next entry of the page, once for its range
         self.assertEqual(text.count("Genesis 1:3-5"), 1)
         self.screenshot(f"study-commentary-{self.scale}x.png")
@@ -57,7 +57,7 @@ class StudyPanesTest(DesktopTest):
         for reference in ("Genesis 1:2", "Genesis 1:3"):
             self.step(app)
             wait_for(lambda: app.title() == f"Lectoria [{reference}] ", 10, f"the main window at {reference}")
-        wait_for(lambda: self.commentary(app).startswith("Genesis 1:3-5"), 10, "the pane at Genesis 1:3")
+        wait_for(lambda: self.commentary(app).lstrip().startswith("Genesis 1:3-5"), 10, "the pane at Genesis 1:3")
         self.assertIn("God said, Let there be light", self.commentary(app))
         self.screenshot(f"study-commentary-step-{self.scale}x.png")
         app.close_main_window()

@@ -123,9 +123,21 @@ private Q_SLOTS:
         QCOMPARE(commentary->currentEntry(), 0);
         main.SpinQuery->downArrow->click(); // Genesis 1:3-5: the range once
         QCOMPARE(headings(), (QStringList{"Genesis 1:3-5"}));
+        QCOMPARE(shownHeadings(), headings());
         QCOMPARE(commentary->currentEntry(), 0);
+        main.SpinQuery->upArrow->click(); // and back: the entry of Genesis 1:1-2 comes in above
+        QCOMPARE(shownHeadings(), (QStringList{"Genesis 1:1-2", "Genesis 1:3-5"}));
+        QVERIFY2(commentary->txtEntry->toPlainText().trimmed().startsWith(
+                     QLatin1String("Genesis 1:1-2\nIn the beginning\n")),
+                 qPrintable(commentary->txtEntry->toPlainText()));
+        main.SpinQuery->downArrow->click();
+        main.SpinQuery->downArrow->click(); // Genesis 1:4-6: the entry of 1:7 not yet
+        QCOMPARE(shownHeadings(), (QStringList{"Genesis 1:3-5"}));
+        main.SpinQuery->downArrow->click(); // Genesis 1:5-7
+        QCOMPARE(shownHeadings(), (QStringList{"Genesis 1:3-5", "Genesis 1:7"}));
         QVERIFY(m_fixture->session().goToId(7)); // a jump to Genesis 1:6, which has no entry
         QCOMPARE(headings(), (QStringList{"Genesis 1:7"}));
+        QCOMPARE(shownHeadings(), headings());
         QCOMPARE(commentary->currentEntry(), -1);
         QVERIFY(commentary->txtEntry->toPlainText().startsWith(
             QLatin1String("Test Commentary has no entry for Genesis 1:6.")));
@@ -214,6 +226,15 @@ private Q_SLOTS:
     }
 
 private:
+    // The headings that the pane's text shows, in order.
+    QStringList shownHeadings() const
+    {
+        QStringList list;
+        for (const QString& line : commentary->txtEntry->toPlainText().split(QLatin1Char('\n')))
+            if (line.startsWith(QLatin1String("Genesis 1:")))
+                list << line;
+        return list;
+    }
     QStringList headings() const
     {
         QStringList list;
