@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QSignalSpy>
 #include <QTabWidget>
 #include <QTest>
 #include <QTextBrowser>
@@ -173,6 +174,11 @@ private Q_SLOTS:
                  qPrintable(m_fixture->platform().messages.last().text));
         Q_EMIT topics->txtEntry->anchorClicked(QUrl(QStringLiteral("topic:LIGHTNING")));
         QCOMPARE(topics->topicShown(), QStringLiteral("LIGHTNING"));
+        // A Strong's number goes to whoever shows the lexicon; the main window stays.
+        QSignalSpy strongs(commentary, &StudyWorkPane::strongsLinkActivated);
+        Q_EMIT commentary->txtEntry->anchorClicked(QUrl(QStringLiteral("strongs:H430")));
+        QCOMPARE(strongs.value(0).value(0).toString(), QStringLiteral("H430"));
+        QCOMPARE(currentId(), 8);
     }
 
     // Completion by prefix, case ignored, every character as typed.
