@@ -172,13 +172,22 @@ private Q_SLOTS:
         QCOMPARE(m_fixture->platform().messages.size(), 1);
         QVERIFY2(m_fixture->platform().messages.last().text.startsWith(QLatin1String("Revelation 22:5 is not in ")),
                  qPrintable(m_fixture->platform().messages.last().text));
+        // In query mode, a verse that the query did not find.
+        QVERIFY(s.runQuery(QStringLiteral("SELECT * FROM tblMain WHERE Body like \"*firmament*\"")));
+        QCOMPARE(headings(), (QStringList{"Genesis 1:7"})); // Genesis 1:6 to 1:8, the verses found
+        Q_EMIT commentary->txtEntry->anchorClicked(QUrl(QStringLiteral("bible:Gen.1.3")));
+        QCOMPARE(m_fixture->platform().messages.size(), 2);
+        QCOMPARE(m_fixture->platform().messages.last().text,
+                 QStringLiteral("Genesis 1:3 is not among the verses found."));
+        m_fixture->window()->UnQuery();
+        QCOMPARE(currentId(), 7);
         Q_EMIT topics->txtEntry->anchorClicked(QUrl(QStringLiteral("topic:LIGHTNING")));
         QCOMPARE(topics->topicShown(), QStringLiteral("LIGHTNING"));
         // A Strong's number goes to whoever shows the lexicon; the main window stays.
         QSignalSpy strongs(commentary, &StudyWorkPane::strongsLinkActivated);
         Q_EMIT commentary->txtEntry->anchorClicked(QUrl(QStringLiteral("strongs:H430")));
         QCOMPARE(strongs.value(0).value(0).toString(), QStringLiteral("H430"));
-        QCOMPARE(currentId(), 8);
+        QCOMPARE(currentId(), 7);
     }
 
     // Completion by prefix, case ignored, every character as typed.
