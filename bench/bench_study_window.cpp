@@ -1,16 +1,22 @@
 // A page step of the main window with the Study window closed, and with it showing three
 // translations side by side: the King James Version the main window reads and two more verse
-// databases of the whole Bible, each read through the window's own read-only connection.
+// databases of the whole Bible, each read through the window's own read-only connection; and the
+// same with the Commentary pane showing Matthew Henry's Concise Commentary beside them.
 #include "BenchSupport.h"
+#include "StudyDatabaseWriter.h"
+#include "StudyModule.h"
 #include "app/AppState.h"
 #include "app/ReaderSession.h"
 #include "reader/Controls.h"
 #include "reader/frmMain.h"
+#include "study/CommentaryPane.h"
+#include "study/TopicPane.h"
 #include "study/frmStudy.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QTabWidget>
 #include <QTextBrowser>
 #include <QToolButton>
 #include <benchmark/benchmark.h>
@@ -35,6 +41,9 @@ frmMain& mainWindowWithTranslations()
         QDir(folder).mkpath(QStringLiteral("bibles"));
         for (const char* name : {"bibles/a.mdb", "bibles/b.mdb"})
             QFile::copy(QStringLiteral(LECTORIA_BIBLE_DB), folder + QLatin1String(name));
+        QDir(folder).mkpath(QStringLiteral("commentaries"));
+        writeStudyDatabase(folder + QStringLiteral("commentaries/mhcc.sqlite"),
+                           readStudyModule(QStringLiteral("MHCC")));
         appState().Settings.DataPath = folder;
         made = true;
     }
@@ -55,15 +64,28 @@ void PageStepStudyClosed(benchmark::State& state)
 }
 BENCHMARK(PageStepStudyClosed)->Unit(benchmark::kMillisecond);
 
-// `scrollBar` false: the page's scroll bar hidden, to tell its painting from the rest.
-void pageStepStudyThreeTranslations(benchmark::State& state, bool scrollBar)
+// `scrollBar` false: the page's scroll bar hidden, to tell its painting from the rest. `commentary`
+// false: the Topics pane in front (with nothing to show), the Commentary pane behind it, which
+// follows only when it is shown.
+void pageStepStudyThreeTranslations(benchmark::State& state, bool scrollBar, bool commentary = false)
 {
     frmMain& w = mainWindowWithTranslations();
     w.runCommand(MainCommand::Study);
     frmStudy* study = openStudy();
     if (study && !scrollBar)
         study->txtStudy->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    CommentaryPane* pane = study ? study->findChild<CommentaryPane*>() : nullptr;
+    // Between Genesis 1:5 and 1:6 the page's entries change with every step (MHCC has 1:3-5,
+    // 1:6-13, 1:14-19...), so that the pane lays out its text anew each time.
+    if (commentary)
+        bench::session().goToReference(1, 1, 5);
+    if (study && pane)
+        study->tabPanes->setCurrentWidget(commentary ? static_cast<QWidget*>(pane) : study->findChild<TopicPane*>());
     QApplication::processEvents();
+    if (commentary && (!pane || !pane->isVisible() || pane->entries().isEmpty())) {
+        state.SkipWithError("the Commentary pane shows no entries");
+        return;
+    }
     if (!study || study->columns().size() != 3 || !study->columns()[1].error().isEmpty()) {
         state.SkipWithError("the Study window does not show three translations");
         return;
@@ -73,10 +95,13 @@ void pageStepStudyThreeTranslations(benchmark::State& state, bool scrollBar)
         stepAndShow(w, forward);
     if (study->page().referenceTexts.empty() || study->page().cells[2].empty() || !study->page().cells[2][0].present)
         state.SkipWithError("the Study window shows no verses");
+    if (commentary && pane->entries().isEmpty())
+        state.SkipWithError("the Commentary pane shows no entries");
     study->close();
     QApplication::processEvents();
-    state.SetLabel(scrollBar ? "page step, Study window showing three translations"
-                             : "the same, the Study window's scroll bar hidden");
+    state.SetLabel(commentary  ? "page step, three translations and the Commentary pane"
+                   : scrollBar ? "page step, Study window showing three translations"
+                               : "the same, the Study window's scroll bar hidden");
 }
 
 void PageStepStudyThreeTranslations(benchmark::State& state)
@@ -90,6 +115,12 @@ void PageStepStudyThreeTranslationsNoScrollBar(benchmark::State& state)
     pageStepStudyThreeTranslations(state, false);
 }
 BENCHMARK(PageStepStudyThreeTranslationsNoScrollBar)->Unit(benchmark::kMillisecond);
+
+void PageStepStudyThreeTranslationsCommentary(benchmark::State& state)
+{
+    pageStepStudyThreeTranslations(state, true, true);
+}
+BENCHMARK(PageStepStudyThreeTranslationsCommentary)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

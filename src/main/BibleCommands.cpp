@@ -331,10 +331,16 @@ void importBible(frmMain& window)
                                      Platform::Icon::Exclamation);
         return;
     }
-    const QString next = bible ? QStringLiteral("Choose it with File, Open Bible.")
-                               : QStringLiteral("It was saved as %1. The Study window will show it in a version "
-                                                "to come.")
-                                     .arg(QDir::toNativeSeparators(out));
+    const QString pane = kind == u"commentary" ? QStringLiteral("Commentary")
+                         : kind == u"topics"   ? QStringLiteral("Topics")
+                                               : QString();
+    const QString next =
+        bible ? QStringLiteral("Choose it with File, Open Bible.")
+        : pane.isEmpty()
+            ? QStringLiteral("It was saved as %1. The Study window will show it in a version to come.")
+                  .arg(QDir::toNativeSeparators(out))
+            : QStringLiteral("It was saved as %1. The Study window (Tools, Study) shows it in its %2 pane.")
+                  .arg(QDir::toNativeSeparators(out), pane);
     Platform::instance().message(QString::fromUtf8(output).trimmed() + QStringLiteral("\n\n") + next,
                                  Platform::Icon::Information, QStringLiteral("Import Bible"));
 }

@@ -10,7 +10,9 @@
 #include "reader/PageView.h"
 #include "reader/ReaderWindow.h"
 #include "reader/StayInFront.h"
+#include "study/CommentaryPane.h"
 #include "study/StudyCommands.h"
+#include "study/TopicPane.h"
 
 #include <QFontMetrics>
 #include <QListWidget>
@@ -115,12 +117,17 @@ frmStudy::frmStudy(ReaderWindow& main)
     connect(&m_session, &ReaderSession::databaseSwitched, this, &frmStudy::translationSwitched);
     main.whenClosing(this, [this] { savePlace(); });
 
+    addPane(new CommentaryPane(main, this), QStringLiteral("&Commentary"));
+    addPane(new TopicPane(main, this), QStringLiteral("&Topics"));
+
     placeFirstTime();
     // The strip one row high to begin with (the splitter makes it higher).
     const int row = std::max(lstTranslations->sizeHintForRow(0), fontMetrics().height()) + 2 * 2;
     const int strip = row + 2 * lstTranslations->frameWidth() + 2;
     lstTranslations->setMinimumHeight(strip);
-    splPanes->setSizes({strip, height() - strip, 0});
+    const int rest = height() - strip;
+    const int panes = tabPanes->count() > 0 ? rest * 2 / 5 : 0;
+    splPanes->setSizes({strip, rest - panes, panes});
 }
 
 frmStudy::~frmStudy() = default;

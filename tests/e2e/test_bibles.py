@@ -204,7 +204,8 @@ class BiblesTest(DesktopTest):
         mhcc = os.path.join(app.data, "commentaries", "MHCC.sqlite")
         text = boxes[0]["text"]
         self.assertTrue(text.startswith("Imported 4047 entries of Matthew Henry's Concise Commentary"), text)
-        self.assertIn(f"It was saved as {mhcc}. The Study window will show it in a version to come.", text)
+        self.assertIn(f"It was saved as {mhcc}. The Study window (Tools, Study) shows it in its Commentary pane.",
+                      text)
         wait_for(lambda: any(b["active"] for b in app.message_boxes()), 10, "the summary to take the focus")
         app.close_message()
         wait_for(lambda: not app.message_boxes(), 10, "the summary to close")

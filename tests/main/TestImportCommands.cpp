@@ -94,18 +94,22 @@ private Q_SLOTS:
         QTest::addColumn<QString>("file");
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("summary");
+        QTest::addColumn<QString>("shown");
         QTest::newRow("commentary") << "MHCC"
                                     << "commentaries/MHCC.sqlite"
                                     << "commentary"
-                                    << "Imported 4047 entries of Matthew Henry's Concise Commentary";
+                                    << "Imported 4047 entries of Matthew Henry's Concise Commentary"
+                                    << "The Study window (Tools, Study) shows it in its Commentary pane.";
         QTest::newRow("lexicon") << "StrongsGreek"
                                  << "lexicons/StrongsGreek.sqlite"
                                  << "lexicon"
-                                 << "Imported 5624 entries of Strong's Greek Dictionary";
+                                 << "Imported 5624 entries of Strong's Greek Dictionary"
+                                 << "The Study window will show it in a version to come.";
         QTest::newRow("topics") << "Nave"
                                 << "lexicons/Nave.sqlite"
                                 << "topics"
-                                << "Imported 5322 topics of Nave's Topical Bible";
+                                << "Imported 5322 topics of Nave's Topical Bible"
+                                << "The Study window (Tools, Study) shows it in its Topics pane.";
     }
     void aWorkLandsInTheFolderOfItsKind()
     {
@@ -113,14 +117,13 @@ private Q_SLOTS:
         QFETCH(QString, file);
         QFETCH(QString, kind);
         QFETCH(QString, summary);
+        QFETCH(QString, shown);
         chooseModule(module);
         QCOMPARE(m_fixture->platform().messages.size(), 1);
         const ScriptedPlatform::Message& told = m_fixture->platform().messages[0];
         const QString path = m_fixture->folder() + file;
         QVERIFY2(told.text.startsWith(summary), qPrintable(told.text));
-        QVERIFY2(told.text.endsWith(QStringLiteral("\n\nIt was saved as %1. The Study window will show it in a "
-                                                   "version to come.")
-                                        .arg(path)),
+        QVERIFY2(told.text.endsWith(QStringLiteral("\n\nIt was saved as %1. %2").arg(path, shown)),
                  qPrintable(told.text));
         QCOMPARE(told.icon, Platform::Icon::Information);
         const QVector<StudyFileEntry> files = studyFiles(m_fixture->folder());
