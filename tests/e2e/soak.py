@@ -166,13 +166,18 @@ class Run:
     def __init__(self, bibles_cache, log=print):
         self.log = log
         self.names = book_names()
-        self.desktop = Desktop()
-        self.app = Lectoria(self.desktop)
         self.folder = tempfile.mkdtemp(prefix="lectoria-soak-files-")
-        bibles = os.path.join(self.app.data, "bibles")
-        os.makedirs(bibles)
-        for name in os.listdir(bibles_cache):
-            shutil.copyfile(os.path.join(bibles_cache, name), os.path.join(bibles, name))
+        self.desktop = Desktop()
+        try:
+            self.app = Lectoria(self.desktop)
+            bibles = os.path.join(self.app.data, "bibles")
+            os.makedirs(bibles)
+            for name in os.listdir(bibles_cache):
+                shutil.copyfile(os.path.join(bibles_cache, name), os.path.join(bibles, name))
+        except BaseException:
+            self.desktop.stop()  # a desktop left running would outlive the run
+            shutil.rmtree(self.folder, ignore_errors=True)
+            raise
         self.notes = {}          # database file name -> {reference: stored note}
         self.exported = None     # (path, the file's notes by reference)
         self.ever = {}           # database file name -> every (reference, note) it has held
@@ -180,8 +185,12 @@ class Run:
         self.history = []        # what the box held since it was last filled, for undo and redo
         self.history_ref = None
         self.counts = {"actions": 0, "restarts": 0, "kills": 0, "checks": 0, "messages": 0}
-        self.app.start(wait=True)
-        self.check()
+        try:
+            self.app.start(wait=True)
+            self.check()
+        except BaseException:
+            self.close()  # a desktop left running would outlive the run
+            raise
 
     def close(self):
         self.app.kill()
@@ -1279,6 +1288,9 @@ def main():
                 report_failure(done, failure, seed, len(failures), totals.get("actions", 0))
             if not failure or not args.keep_going or args.replay or \
                     (deadline and time.monotonic() > deadline):
+                break
+            if not done:
+                print("soak: a fresh program cannot even start: stopping", flush=True)
                 break
             print("soak: going on in a fresh program", flush=True)
         took = time.monotonic() - started
