@@ -146,7 +146,7 @@ QString plainCharacters(const QString& raw)
 
 QString plainText(const QString& raw, const VerseLine& where)
 {
-    const QString text = plainCharacters(raw).simplified();
+    QString text = plainCharacters(raw).simplified();
     for (const QChar c : std::as_const(text)) {
         const char16_t u = c.unicode();
         if (u < 0x20 || u > 0x7E) {

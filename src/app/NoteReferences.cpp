@@ -176,9 +176,8 @@ Numbers numbersOf(const QRegularExpressionMatch& m)
     n.verse = m.hasCaptured(3) ? m.captured(3).toInt() : 0;
     n.colon = m.captured(2) == QLatin1String(":");
     n.text = m.captured(0);
-    if (m.hasCaptured(6))
-        n.lastChapter = m.captured(4).toInt();
-    else if (m.hasCaptured(4) && !m.hasCaptured(3))
+    // "4:5-6:7" (the sixth group) and "4-6" (no verse) end in the chapter of the fourth group.
+    if (m.hasCaptured(6) || (m.hasCaptured(4) && !m.hasCaptured(3)))
         n.lastChapter = m.captured(4).toInt();
     else
         n.lastChapter = n.chapter;

@@ -88,7 +88,7 @@ void NoteLinkDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     }
     draw(at, text.size(), nullptr);
     painter->restore();
-    m_drawn.insert(index, std::move(drawn));
+    m_drawn.insert(index, drawn);
 }
 
 std::vector<NoteLinkDelegate::Link> NoteLinkDelegate::linksOf(const QModelIndex& index) const

@@ -77,8 +77,6 @@ Words::Words(Database& database)
 {
 }
 
-Words::~Words() = default;
-
 bool Words::available() const
 {
     if (!m_available) {

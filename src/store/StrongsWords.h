@@ -60,7 +60,7 @@ class Words
 public:
     // `database` must outlive this object.
     explicit Words(Database& database);
-    ~Words();
+    ~Words() = default;
     Words(const Words&) = delete;
     Words& operator=(const Words&) = delete;
 

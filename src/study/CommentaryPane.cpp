@@ -5,6 +5,7 @@
 #include "store/StoreError.h"
 #include "study/StudyLinks.h"
 
+#include <QComboBox>
 #include <QScrollBar>
 #include <QTextBrowser>
 #include <QTextCursor>

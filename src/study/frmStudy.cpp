@@ -24,6 +24,7 @@
 #include <QTextDocument>
 #include <QTextTable>
 #include <QTimer>
+#include <QVBoxLayout>
 
 #include <deque>
 

@@ -48,10 +48,14 @@ void releasePages(void* p, std::size_t bytes)
     static const auto page = std::uintptr_t(sysconf(_SC_PAGESIZE));
     if (page == 0 || bytes == 0)
         return;
-    const std::uintptr_t begin = (reinterpret_cast<std::uintptr_t>(p) + page - 1) / page * page;
-    const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(p) + bytes) / page * page;
-    if (end > begin)
-        madvise(reinterpret_cast<void*>(begin), end - begin, MADV_DONTNEED);
+    // The whole pages inside [p, p + bytes), found from the pointer itself.
+    const std::uintptr_t at = reinterpret_cast<std::uintptr_t>(p);
+    const std::uintptr_t skip = (page - at % page) % page;
+    if (bytes <= skip)
+        return;
+    const std::uintptr_t whole = (bytes - skip) / page * page;
+    if (whole > 0)
+        madvise(static_cast<char*>(p) + skip, whole, MADV_DONTNEED);
 #else
     (void)p;
     (void)bytes;
