@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QListView>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTextBrowser>
 #include <QTextDocumentFragment>
 #include <QVBoxLayout>
@@ -214,7 +215,8 @@ void LexiconPane::render()
         if (m_lexicons.empty())
             html += HowToImport.arg(m_folder.toHtmlEscaped());
         else
-            html += QStringLiteral("<p>No lexicon imported here has an entry for %1.</p>").arg(m_number.toHtmlEscaped());
+            html +=
+                QStringLiteral("<p>No lexicon imported here has an entry for %1.</p>").arg(m_number.toHtmlEscaped());
     } else {
         const LexiconEntry& e = *m_entry;
         const bool hebrew = e.key.startsWith(QLatin1Char('H'));
@@ -236,7 +238,8 @@ void LexiconPane::render()
         QStringList links;
         for (const QString& n : m_others)
             links << QStringLiteral("<a href=\"strongs:%1\">%1</a>").arg(n.toHtmlEscaped());
-        html += QStringLiteral("<p>The word also carries ") + links.join(QStringLiteral(", ")) + QStringLiteral(".</p>");
+        html +=
+            QStringLiteral("<p>The word also carries ") + links.join(QStringLiteral(", ")) + QStringLiteral(".</p>");
     }
     txtLexicon->setHtml(html);
 }
@@ -291,10 +294,22 @@ bool LexiconPane::showAsQuery()
     for (const strongs::Verse& v : verses)
         for (const strongs::Word& w : v.words)
             ++counts[w.text.toLower()];
-    QStringList words = counts.keys();
-    std::sort(words.begin(), words.end(), [&counts](const QString& a, const QString& b) {
+    QStringList tagged = counts.keys();
+    std::sort(tagged.begin(), tagged.end(), [&counts](const QString& a, const QString& b) {
         return counts[a] != counts[b] ? counts[a] > counts[b] : a < b;
     });
+    // A phrase that holds a word chosen already ("the love" after "love") is coloured with it.
+    QStringList words;
+    for (const QString& t : tagged) {
+        const bool covered = std::any_of(words.begin(), words.end(), [&t](const QString& chosen) {
+            return QRegularExpression(QStringLiteral("\\b") + QRegularExpression::escape(chosen) +
+                                      QStringLiteral("\\b"))
+                .match(t)
+                .hasMatch();
+        });
+        if (!covered)
+            words << t;
+    }
     // The statement names the verses by their IDs only: no text of the user's goes into it.
     QStringList criteria;
     criteria.reserve(verses.size());

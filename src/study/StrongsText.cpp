@@ -126,8 +126,8 @@ QStringList StrongsText::numbersOfLink(const QString& href)
     if (!href.startsWith(LinkScheme))
         return {};
     QStringList numbers;
-    for (const QString& typed : href.mid(LinkScheme.size()).split(QRegularExpression(QStringLiteral("[ +,]|%20")),
-                                                                Qt::SkipEmptyParts))
+    for (const QString& typed :
+         href.mid(LinkScheme.size()).split(QRegularExpression(QStringLiteral("[ +,]|%20")), Qt::SkipEmptyParts))
         if (const auto number = strongs::normalNumber(typed))
             numbers << *number;
     return numbers;

@@ -49,8 +49,8 @@ public:
     // Writes the verse `body` of `column` at `reference` at `at` in `format`, with its tagged
     // words as links, numbers and red as the toggles say; false (nothing written) when the column
     // does not read the session's database or the verse has no tagged words.
-    bool writeVerse(QTextCursor& at, const StudyColumn& column, const StudyReference& reference,
-                    const QString& body, const QTextCharFormat& format);
+    bool writeVerse(QTextCursor& at, const StudyColumn& column, const StudyReference& reference, const QString& body,
+                    const QTextCharFormat& format);
 
     // The numbers of a link's address ("strongs:G25 G26"); empty for another address.
     static QStringList numbersOfLink(const QString& href);
