@@ -5,6 +5,7 @@
 #include "app/ScriptureReference.h"
 #include "platform/Platform.h"
 #include "reader/ReaderWindow.h"
+#include "reader/StayInFront.h"
 #include "store/StoreError.h"
 #include "study/StrongsText.h"
 
@@ -180,6 +181,8 @@ QString LexiconPane::gloss(const QString& number)
     if (!lexiconOf(number, found) || !found)
         return {};
     QString text = plain(found->definition);
+    while (text.endsWith(QLatin1Char(':')) || text.endsWith(QLatin1Char(';')) || text.endsWith(QLatin1Char(',')))
+        text.chop(1);
     if (text.size() > 80)
         text = text.left(77).trimmed() + QStringLiteral("...");
     return found->transliteration.isEmpty() ? text : found->transliteration + QStringLiteral(", ") + text;
@@ -329,6 +332,7 @@ bool LexiconPane::showAsQuery()
         m_main.setScrollBar(2, s.Books.highestId(), 2);
         const bool found = s.runQuery(s.QuerySql);
         s.Found.recordQuery();
+        bringForward(&m_main.widget());
         return found;
     } catch (const StoreError& e) {
         std::tie(s.QuerySql, s.QueryTexts, s.QueryOperators, s.HighlightWords) = before;
