@@ -105,6 +105,10 @@ class StrongsTest(DesktopTest):
         self.click_word(app, "God", "strongs:H430")
         wait_for(lambda: "אלהים" in self.lexicon_text(app), 10, "the entry of H430")
         self.assertIn("'ĕlôhîym", self.lexicon_text(app))
+        # The numbers after the tagged words, in the Study window only.
+        self.click_control(app, "chkStrongsNumbers")
+        wait_for(lambda: "God\u2009H430" in app.text("txtStudy", "frmStudy"), 10, "the numbers shown")
+        self.assertNotIn("H430", app.text("txtMain", "frmMain"))
         self.screenshot(f"strongs-hebrew-{self.scale}x.png")
         app.close_main_window()
         self.assertEqual(app.wait_exit(), 0)
