@@ -447,8 +447,10 @@ void frmStudy::addPane(QWidget* pane, const QString& title)
 
 LexiconPane* frmStudy::lexiconPane()
 {
-    if (!m_lexicon)
+    if (!m_lexicon) {
         m_lexicon = new LexiconPane(m_main, *strongs, dataFolder(), this);
+        m_lexicon->hide(); // until it is a tab of the panes
+    }
     return m_lexicon;
 }
 

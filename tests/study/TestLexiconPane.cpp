@@ -17,9 +17,11 @@
 #include "study/StudyCommands.h"
 #include "study/frmStudy.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QListView>
 #include <QPushButton>
@@ -27,6 +29,7 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextBrowser>
+#include <QToolTip>
 
 #include <sqlite3.h>
 
@@ -151,8 +154,10 @@ void TestLexiconPane::clickOnTaggedWordShowsItsEntry()
          {"ἀγαπάω", "agapáō", "ag-ap-ah'-o", "to love (in a social or moral sense)", "(be-)love(-ed)"})
         QVERIFY2(text.contains(QString::fromUtf8(part)), part);
     // The tip of the word: the number and its gloss.
-    QCOMPARE(pane->gloss(QStringLiteral("G25")),
-             QStringLiteral("agapáō, perhaps from G26; to love (in a social or moral sense)"));
+    QHelpEvent help(QEvent::ToolTip, point, w->txtStudy->viewport()->mapToGlobal(point));
+    QApplication::sendEvent(w->txtStudy->viewport(), &help);
+    QTRY_VERIFY(QToolTip::isVisible());
+    QCOMPARE(QToolTip::text(), QStringLiteral("G25: agapáō, perhaps from G26; to love (in a social or moral sense)"));
 
     // A link of the entry shows the entry it names; a Hebrew number the Hebrew lexicon's, right to left.
     pane->showNumbers({QStringLiteral("H430")});
