@@ -141,6 +141,11 @@ LexiconPane::LexiconPane(ReaderWindow& main, StrongsText& words, const QString& 
     layout->addLayout(buttons);
     layout->addWidget(lstVerses, 2);
 
+    lstVerses->setToolTip(QStringLiteral("Double-click a verse, or press Enter, to show it in the main window"));
+    connect(lstVerses, &QAbstractItemView::activated, this,
+            [this](const QModelIndex& index) { goToVerse(index.row()); });
+    // The verses are those of the database read: another one has its own.
+    connect(&main.session(), &ReaderSession::databaseSwitching, this, &LexiconPane::clearVerses);
     connect(btnFindVerses, &QPushButton::clicked, this, &LexiconPane::findVerses);
     connect(btnShowAsQuery, &QPushButton::clicked, this, &LexiconPane::showAsQuery);
     render();
@@ -198,10 +203,37 @@ void LexiconPane::showNumbers(const QStringList& numbers)
     m_lexiconName.clear();
     if (const LexiconFile* lexicon = lexiconOf(m_number, m_entry))
         m_lexiconName = lexicon->work().name;
+    clearVerses();
+    render();
+}
+
+void LexiconPane::clearVerses()
+{
     m_model->setVerses({});
     lstVerses->hide();
     lblVerses->clear();
-    render();
+}
+
+bool LexiconPane::goToVerse(int row)
+{
+    if (row < 0 || row >= m_model->verses().size())
+        return false;
+    const qint64 id = m_model->verses()[row].id;
+    ReaderSession& s = m_main.session();
+    // The unsaved note of the page goes first, so that nothing typed waits behind the jump.
+    m_main.WriteNote();
+    if (!s.goToId(id)) {
+        if (s.QueryActive)
+            m_main.UnQuery();
+        if (!s.goToId(id)) {
+            if (m_main.testament() != 0) {
+                m_main.showTestament(0);
+                m_main.ChooseTestament(0);
+            }
+            s.goToId(id);
+        }
+    }
+    return true;
 }
 
 void LexiconPane::render()

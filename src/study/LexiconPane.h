@@ -59,6 +59,9 @@ public:
     bool showAsQuery();
     // The verses listed.
     const QVector<strongs::Verse>& verses() const;
+    // Shows the verse of row `row` of the list in the main window: within what it shows when it
+    // is there, else in the whole Bible (the query ended). False when there is no such row.
+    bool goToVerse(int row);
 
     QTextBrowser* txtLexicon;
     QPushButton* btnFindVerses;
@@ -70,6 +73,7 @@ private:
     const LexiconFile* lexiconOf(const QString& number, std::optional<LexiconEntry>& found);
     void linkClicked(const QUrl& url);
     void render();
+    void clearVerses();
 
     ReaderWindow& m_main;
     StrongsText& m_words;

@@ -205,8 +205,14 @@ void TestLexiconPane::everyVerseWithNumber()
     QCOMPARE(int(words.versesWith(number).size()), count);
     QCOMPARE(pane->lblVerses->text(), QStringLiteral("%1 verses with %2").arg(count).arg(number));
     QCOMPARE(pane->lstVerses->isVisibleTo(pane), count > 0);
-    if (count > 0)
+    if (count > 0) {
         QCOMPARE(pane->lstVerses->model()->index(0, 0).data().toString(), first);
+        // Enter on a verse shows it in the main window.
+        const QModelIndex last = pane->lstVerses->model()->index(count - 1, 0);
+        pane->lstVerses->setCurrentIndex(last);
+        QTest::keyClick(pane->lstVerses, Qt::Key_Return);
+        QCOMPARE(m_fixture->session().currentId().value_or(0), pane->verses().back().id);
+    }
 }
 
 void TestLexiconPane::showAsQueryPutsTheVersesInQueryMode()
