@@ -1,6 +1,7 @@
 #include "main/Startup.h"
 
 #include "app/AppState.h"
+#include "app/ColourPresets.h"
 #include "app/NoteBackups.h"
 #include "app/ReaderSession.h"
 #include "app/SettingsStore.h"
@@ -19,6 +20,7 @@
 #include <QEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QTimer>
 #include <algorithm>
@@ -153,6 +155,9 @@ void LoadAllSettings()
     if (!settingsStore().refusal().isEmpty())
         Platform::instance().message(settingsStore().refusal(), Platform::Icon::Exclamation);
     LoadSettings(settingsStore(), s.Settings, s.VersesPerPage, s.Display, p.screenWidthTwips(), p.screenHeightTwips());
+    // A dark desktop gives the page, the notes and the query words dark colours, unless the
+    // settings name colours other than the light ones that a new settings file has.
+    s.DesktopColours = adoptDesktopColours(s.Display, QGuiApplication::palette());
     LocateDataPath();
 }
 
@@ -303,8 +308,9 @@ void runShutdown(frmMain& window)
     try {
         const QPoint place = window.pos();
         const QSize size = window.size();
-        SaveSettings(settingsStore(), s.Settings, s.VersesPerPage, s.Display, pixelsToTwipsY(place.y()),
-                     pixelsToTwipsX(size.width()), pixelsToTwipsX(place.x()), pixelsToTwipsY(size.height()));
+        SaveSettings(settingsStore(), s.Settings, s.VersesPerPage, displaySettingsToSave(s.Display, s.DesktopColours),
+                     pixelsToTwipsY(place.y()), pixelsToTwipsX(size.width()), pixelsToTwipsX(place.x()),
+                     pixelsToTwipsY(size.height()));
     } catch (...) {
         // the keys not yet written keep their stored values
     }

@@ -28,4 +28,5 @@ void installCommands(frmMain& window)
     registerHelp(window);
     registerBibles(window);
     registerStudy(window);
+    registerReadingPlan(window);
 }

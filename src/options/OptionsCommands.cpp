@@ -1,5 +1,6 @@
 #include "options/OptionsCommands.h"
 
+#include "options/PageZoom.h"
 #include "options/frmOptions.h"
 #include "reader/ReaderWindow.h"
 
@@ -12,4 +13,5 @@ void registerOptions(ReaderWindow& window)
     window.setCommand(MainCommand::OptionsQueryText, opens(frmOptions::QueryTextTab));
     window.setCommand(MainCommand::OptionsNoteText, opens(frmOptions::StudyNotesTab));
     window.setCommand(MainCommand::OptionsGeneral, opens(frmOptions::GeneralTab));
+    registerZoom(window);
 }

@@ -1,6 +1,7 @@
 #include "options/frmOptions.h"
 
 #include "app/AppState.h"
+#include "app/ColourPresets.h"
 #include "app/DisplayStyle.h"
 #include "app/SettingsChanges.h"
 #include "options/CommonDialog.h"
@@ -208,6 +209,20 @@ QWidget* frmOptions::buildMainTextTab()
                          2055, 390, 1800, 435);
     connect(cmdcolor[0], &QPushButton::clicked, this, [this] { chooseColor(DraftSettings.MainColor, true); });
     connect(cmdcolor[1], &QPushButton::clicked, this, [this] { chooseColor(DraftSettings.BackColor, true); });
+
+    famPreset = placed(new QGroupBox(QStringLiteral("Color Presets"), page), QStringLiteral("famPreset"), 120, 2520,
+                       4035, 1545);
+    cmdPreset[0] =
+        placed(new QPushButton(QStringLiteral("Light"), famPreset), QStringLiteral("cmdPreset0"), 180, 390, 1800, 435);
+    cmdPreset[1] =
+        placed(new QPushButton(QStringLiteral("Dark"), famPreset), QStringLiteral("cmdPreset1"), 2055, 390, 1800, 435);
+    lblPreset =
+        placed(new QLabel(QStringLiteral("The colors of the main text, the notes and the query words."), famPreset),
+               QStringLiteral("lblPreset"), 180, 900, 3675, 555);
+    lblPreset->setWordWrap(true);
+    lblPreset->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    for (int i = 0; i < 2; ++i)
+        connect(cmdPreset[i], &QPushButton::clicked, this, [this, i] { choosePreset(i); });
     return page;
 }
 
@@ -305,6 +320,8 @@ void frmOptions::watchHints()
     m_tips->watch(cmdNote[2], QStringLiteral("Change studt note font color settings"));
     m_tips->watch(cmdcolor[0], QStringLiteral("Change main font color settings"));
     m_tips->watch(cmdcolor[1], QStringLiteral("Change main font background color settings"));
+    m_tips->watch(cmdPreset[0], QStringLiteral("The light colors for every text"));
+    m_tips->watch(cmdPreset[1], QStringLiteral("The dark colors for every text"));
 }
 
 void frmOptions::initialize()
@@ -492,6 +509,12 @@ void frmOptions::chooseColor(QString& field, bool refuseBlack)
     const qint64 value = chooser.color();
     if (!refuseBlack || value != 0)
         field = valueFromNumber(double(value));
+    ShowPreview();
+}
+
+void frmOptions::choosePreset(int preset)
+{
+    applyColourPreset(DraftSettings, preset == 1 ? ColourPreset::Dark : ColourPreset::Light);
     ShowPreview();
 }
 

@@ -77,6 +77,11 @@ public:
     std::array<QPushButton*, 2> cmdcolor{};
     std::array<QPushButton*, 7> cmdQueryColor{};
     std::array<QPushButton*, 3> cmdNote{};
+    // The colour presets of the "Main Text" tab: Light (the colours of a new settings file) and
+    // Dark. Each fills the working copy's colours of the page, the notes and the query words.
+    QGroupBox* famPreset;
+    std::array<QPushButton*, 2> cmdPreset{};
+    QLabel* lblPreset;
     QPushButton* cmdIndex;
     QScrollBar* scrIndex;
     QScrollBar* scrNumVerses;
@@ -112,6 +117,7 @@ private:
     // The colour chooser: its value is stored into `field` (not when it is 0 and `refuseBlack`).
     void chooseColor(QString& field, bool refuseBlack);
     void showIndexFont();
+    void choosePreset(int preset);
 
     void numVersesScrolled(int value);
     void numVersesChanged(int value);

@@ -96,6 +96,7 @@ frmPrintSetup::frmPrintSetup(ReaderWindow& main)
     setFont(dialogFont(8.25, true));
     QPalette grey = palette();
     grey.setColor(QPalette::Window, QColor(192, 192, 192));
+    grey.setColor(QPalette::WindowText, Qt::black); // also on a dark desktop, whose text is light
     for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
         grey.setColor(QPalette::Disabled, role, QColor(128, 128, 128));
     setPalette(grey);

@@ -35,8 +35,12 @@ enum class MainCommand {
     ImportBible,   // a translation from a SWORD module or an OSIS file into the data folder
     FoundVerses,   // the list of the verses that the last search found
     Study,         // the Study window: translations side by side
+    ZoomIn,        // the page's and the note box's text a size larger
+    ZoomOut,       // ... a size smaller
+    ZoomNormal,    // ... back to its size before zooming
+    ReadingPlan,   // the reading plan: today's chapters and the progress
 };
 // The last command, for tables over all of them.
-constexpr MainCommand LastMainCommand = MainCommand::Study;
+constexpr MainCommand LastMainCommand = MainCommand::ReadingPlan;
 // The toolbar's buttons: commands 0 to ToolbarButtonCount - 1.
 constexpr int ToolbarButtonCount = int(MainCommand::QuickHelp) + 1;

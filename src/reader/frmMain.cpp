@@ -1,6 +1,7 @@
 #include "reader/frmMain.h"
 
 #include "app/AppState.h"
+#include "app/ColourPresets.h"
 #include "app/ReaderSession.h"
 #include "app/SettingsChanges.h"
 #include "app/VerseDatabaseFile.h"
@@ -14,6 +15,7 @@
 #include "reader/NoteWriter.h"
 #include "reader/PageView.h"
 #include "reader/PlaceKeeper.h"
+#include "reader/VerseLinks.h"
 #include "store/StoreError.h"
 #include "store/VerseFields.h"
 
@@ -114,7 +116,9 @@ void frmMain::buildControls()
     labelFont.setBold(true);
     lblCurrentNote->setFont(labelFont);
     QPalette labelPalette = lblCurrentNote->palette();
-    labelPalette.setColor(QPalette::WindowText, colorFromValue(0xFF0000));
+    // Blue, a light blue on a dark desktop.
+    labelPalette.setColor(QPalette::WindowText,
+                          isDarkPalette(labelPalette) ? QColor(0x79C0FF) : colorFromValue(0xFF0000));
     lblCurrentNote->setPalette(labelPalette);
     lblCurrentNote->move(twipsToPixelsX(105), twipsToPixelsY(1890));
     lblCurrentNote->adjustSize();
@@ -154,6 +158,7 @@ void frmMain::buildControls()
     connect(cmbTestament, &QComboBox::activated, this, [this](int i) { m_navigation->testamentChosen(i); });
     txtNote->setReadOnly(true); // until the first page binds it to a verse
     connect(txtNote, &NoteBox::edited, this, &frmMain::WriteNote);
+    new NoteBoxLinks(*this, *txtNote); // Ctrl+click on a reference in the note goes there
     connect(cmdSplitterBar, &SplitterBar::dragged, this,
             [this](int y, Qt::MouseButtons b) { m_layout->splitterDragged(y, b); });
     connect(cmdSplitterBar, &SplitterBar::released, this, [this] { m_layout->splitterReleased(); });

@@ -12,3 +12,4 @@ void registerLocator(ReaderWindow& window);       // LocateVerse
 void registerMyNotes(ReaderWindow& window);       // MyNotes
 void registerGoToReference(ReaderWindow& window); // GoToReference
 void registerFoundVerses(ReaderWindow& window);   // FoundVerses
+void registerReadingPlan(ReaderWindow& window);   // ReadingPlan (and the progress that follows the page)

@@ -156,6 +156,7 @@ frmChapterVerse::frmChapterVerse(ReaderWindow& main)
     setFont(dialogFont(8.25, true));
     QPalette grey = palette();
     grey.setColor(QPalette::Window, QColor(192, 192, 192));
+    grey.setColor(QPalette::WindowText, Qt::black); // also on a dark desktop, whose text is light
     setPalette(grey);
     setAutoFillBackground(true);
 

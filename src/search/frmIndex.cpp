@@ -1,6 +1,7 @@
 #include "search/frmIndex.h"
 
 #include "app/AppState.h"
+#include "app/ColourPresets.h"
 #include "app/DisplayStyle.h"
 #include "app/ReaderSession.h"
 #include "app/Settings.h"
@@ -136,6 +137,17 @@ void frmIndex::LayoutIndexWindow()
     const DisplaySettings& d = appState().Display;
     lstIndex->setFont(displayFont(d, DisplayText::Index, lstIndex->font()));
     txtIndex->setFont(displayFont(d, DisplayText::Index, txtIndex->font()));
+    // A dark page has a dark index.
+    if (const std::optional<IndexColours> dark = indexColours(d)) {
+        QPalette list = lstIndex->palette();
+        list.setColor(QPalette::Base, dark->listBack);
+        list.setColor(QPalette::Text, dark->listText);
+        lstIndex->setPalette(list);
+        QPalette verse = txtIndex->palette();
+        verse.setColor(QPalette::Base, dark->verseBack);
+        verse.setColor(QPalette::Text, dark->verseText);
+        txtIndex->setPalette(verse);
+    }
 }
 
 void frmIndex::placeControls(double width, double height)

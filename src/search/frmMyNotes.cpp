@@ -1,5 +1,6 @@
 #include "search/frmMyNotes.h"
 
+#include "search/NoteLinkDelegate.h"
 #include "search/SearchCommands.h"
 
 #include "app/ReaderSession.h"
@@ -7,6 +8,7 @@
 #include "platform/SingleWindow.h"
 #include "reader/ReaderWindow.h"
 #include "reader/StayInFront.h"
+#include "reader/VerseLinks.h"
 #include "store/StoreError.h"
 #include "store/VerseFields.h"
 #include "store/VerseText.h"
@@ -320,6 +322,17 @@ frmMyNotes::frmMyNotes(ReaderWindow& main)
     lstNotes->setColumnWidth(NoteListModel::Reference,
                              metrics.horizontalAdvance(QStringLiteral("Thessalonians II 00:00")));
     lstNotes->setColumnWidth(NoteListModel::Note, metrics.averageCharWidth() * 40);
+    ReaderSession& session = main.session();
+    m_links = new NoteLinkDelegate(
+        *lstNotes, [&session](const QString& text) { return referencesIn(session, text); },
+        [&session](const QString& written, const TextReference& r) {
+            return r.result.ok() ? QStringLiteral("Goes to %1").arg(passageText(r.result.passage, session.Books))
+                                 : missingVerseMessage(written, r);
+        });
+    lstNotes->setItemDelegateForColumn(NoteListModel::Note, m_links);
+    connect(m_links, &NoteLinkDelegate::linkActivated, this,
+            [this](const QString& written, const TextReference& r) { followReference(m_main, written, r); });
+    connect(&session, &ReaderSession::databaseSwitched, m_links, &NoteLinkDelegate::forget);
 
     cmdGoTo = new QPushButton(QStringLiteral("&Go to Verse"), this);
     cmdGoTo->setObjectName(QStringLiteral("cmdGoTo"));
@@ -359,6 +372,7 @@ frmMyNotes::frmMyNotes(ReaderWindow& main)
     });
     connect(&s, &ReaderSession::notesReplaced, m_model, &NoteListModel::reload);
     txtFilter->installEventFilter(this);
+    lstNotes->installEventFilter(this);
 
     const int width =
         std::min(twipsToPixelsX(Platform::instance().screenWidthTwips()) * 2 / 3, metrics.averageCharWidth() * 110);
@@ -417,8 +431,28 @@ bool frmMyNotes::goToSelected()
     return true;
 }
 
+bool frmMyNotes::followSelectedReference()
+{
+    const int row = std::max(lstNotes->currentIndex().row(), 0);
+    const QString note = m_model->index(row, NoteListModel::Note).data().toString();
+    const std::vector<TextReference> refs = referencesIn(m_main.session(), note);
+    if (refs.empty())
+        return false;
+    followReference(m_main, note.mid(refs.front().start, refs.front().length), refs.front());
+    return true;
+}
+
 bool frmMyNotes::eventFilter(QObject* watched, QEvent* event)
 {
+    // In the list and the filter box, Ctrl+Enter follows the first reference of the note.
+    if ((watched == txtFilter || watched == lstNotes) && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+            key->modifiers().testFlag(Qt::ControlModifier)) {
+            followSelectedReference();
+            return true;
+        }
+    }
     // In the filter box, Up and Down move through the list and Enter goes to the verse.
     if (watched == txtFilter && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);

@@ -6,6 +6,7 @@
 #include <QString>
 #include <vector>
 
+class NoteLinkDelegate;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -86,6 +87,9 @@ public:
     // Shows the page of the verse of the selected row (the first row when none is selected) in
     // the main window; false when the list is empty.
     bool goToSelected();
+    // Goes to the first verse reference of the note of the selected row (Ctrl+Enter), as a click
+    // on its link does; false when the note shown holds none.
+    bool followSelectedReference();
 
     QLabel* lblFilter;
     QLineEdit* txtFilter;
@@ -93,6 +97,8 @@ public:
     QPushButton* cmdGoTo;
     QPushButton* cmdClose;
     NoteListModel* model() const { return m_model; }
+    // Draws the references in the notes as links and activates them.
+    NoteLinkDelegate* links() const { return m_links; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -103,6 +109,7 @@ private:
 
     ReaderWindow& m_main;
     NoteListModel* m_model;
+    NoteLinkDelegate* m_links;
 };
 
 // Shows the one My Notes window, loading it when it is not open.

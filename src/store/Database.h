@@ -83,7 +83,8 @@ public:
     void writeCells(const QString& table, int column, const std::vector<std::pair<qint64, jet::Value>>& values);
 
     // Copies the whole file, as it is now with every committed write, to the new file `path`
-    // through SQLite's online backup, while the database stays open. The copy is a file of its
+    // through SQLite's online backup, while the database stays open; the copy leaves out the
+    // word tables (tblWords, tblStrongs), which the shipped text and its update step make again. The copy is a file of its
     // own (a rollback journal, no log beside it); it is written under a temporary name in the
     // folder of `path`, must pass SQLite's integrity check, is synced to the disk and only then
     // renamed to `path`, replacing a file of that name. Throws StoreError (a full disk, a folder
