@@ -3,6 +3,7 @@
 #include "app/FoundVerses.h"
 #include "app/ReaderSession.h"
 #include "app/ScriptureReference.h"
+#include "app/StudyRegistry.h"
 #include "platform/Platform.h"
 #include "reader/ReaderWindow.h"
 #include "reader/StayInFront.h"
@@ -10,7 +11,6 @@
 #include "study/StrongsText.h"
 
 #include <QAbstractListModel>
-#include <QDir>
 #include <QHBoxLayout>
 #include <QHash>
 #include <QLabel>
@@ -75,15 +75,9 @@ private:
 std::vector<LexiconSource> lexiconSources(const QString& folder)
 {
     std::vector<LexiconSource> list;
-    const QDir lexicons(folder + QStringLiteral("lexicons"));
-    for (const QString& name : lexicons.entryList({QStringLiteral("*.sqlite")}, QDir::Files, QDir::Name)) {
-        try {
-            const LexiconFile file(lexicons.filePath(name));
-            list.push_back({lexicons.filePath(name), file.work().module, file.work().name});
-        } catch (const StoreError&) {
-            // not a lexicon (topics share the folder), or unreadable: not offered
-        }
-    }
+    for (const StudyFileEntry& file : studyFiles(folder, QStringLiteral("lexicon")))
+        if (file.error.isEmpty()) // a damaged file is not offered
+            list.push_back({file.path, file.module, file.name});
     return list;
 }
 

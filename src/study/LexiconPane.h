@@ -23,8 +23,8 @@ struct LexiconSource
     QString name;
 };
 
-// The lexicons in `folder` (ending in '/'), by file name; a file that holds no lexicon or cannot
-// be read is left out.
+// The Strong's lexicons of the data folder `folder` (ending in '/'), as the registry of study
+// files lists them (by name); a file that cannot be read is left out.
 std::vector<LexiconSource> lexiconSources(const QString& folder);
 
 // The lexicon pane of the Study window: the entry of a Strong's number from the Greek or the
