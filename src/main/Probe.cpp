@@ -22,10 +22,42 @@
 #include <QLocalSocket>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QTextBrowser>
 #include <QTextEdit>
 #include <QWidget>
 
 namespace {
+
+// The links that `browser` shows in its viewport, the first 500: each one's address, text and
+// the place of its middle on the screen, for a test to point at.
+QJsonArray visibleLinks(const QTextBrowser& browser)
+{
+    QJsonArray links;
+    const QRect shown = browser.viewport()->rect();
+    for (QTextBlock block = browser.document()->begin(); block.isValid() && links.size() < 500; block = block.next())
+        for (auto it = block.begin(); !it.atEnd() && links.size() < 500; ++it) {
+            const QTextFragment f = it.fragment();
+            if (!f.isValid() || !f.charFormat().isAnchor())
+                continue;
+            QTextCursor c(browser.document());
+            c.setPosition(f.position());
+            const QRect first = browser.cursorRect(c);
+            c.setPosition(f.position() + std::min(f.length(), 2));
+            const QRect second = browser.cursorRect(c);
+            if (second.top() != first.top() || !shown.contains(first.center()))
+                continue; // split over two lines, or out of sight
+            const QPoint at =
+                browser.viewport()->mapToGlobal(QPoint((first.left() + second.left()) / 2, first.center().y()));
+            QJsonObject link;
+            link[QStringLiteral("href")] = f.charFormat().anchorHref();
+            link[QStringLiteral("text")] = f.text();
+            link[QStringLiteral("x")] = at.x();
+            link[QStringLiteral("y")] = at.y();
+            links.append(link);
+        }
+    return links;
+}
 
 QJsonObject describe(QWidget* w)
 {
@@ -89,6 +121,8 @@ QJsonObject describe(QWidget* w)
         if (ticked)
             o[QStringLiteral("ticks")] = ticks;
     }
+    if (auto* b = qobject_cast<QTextBrowser*>(w))
+        o[QStringLiteral("links")] = visibleLinks(*b);
     return o;
 }
 

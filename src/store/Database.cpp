@@ -794,6 +794,18 @@ std::unique_ptr<Recordset> Database::openRecordset(const QString& source)
     std::vector<int> rows;
     const int count = table->rowCount();
     if (parsed.where) {
+        // Rows named by their keys ("ID=5 OR ID=3", the verses of a list) are looked up, not tested.
+        if (table->keyColumn >= 0 && std::is_sorted(table->rowids.begin(), table->rowids.end()))
+            if (const auto keys = parsed.where->equalitiesOn(table->keyColumn)) {
+                for (const qint64 key : *keys) {
+                    const auto at = std::lower_bound(table->rowids.begin(), table->rowids.end(), key);
+                    if (at != table->rowids.end() && *at == key)
+                        rows.push_back(int(at - table->rowids.begin()));
+                }
+                std::sort(rows.begin(), rows.end());
+                rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+                return std::make_unique<Recordset>(m_data, table, std::move(rows));
+            }
         CandidateRows candidates(*table, *parsed.where);
         if (candidates.sufficient())
             return std::make_unique<Recordset>(m_data, table, candidates.all());

@@ -11,6 +11,8 @@
 #include "reader/ReaderWindow.h"
 #include "reader/StayInFront.h"
 #include "study/CommentaryPane.h"
+#include "study/LexiconPane.h"
+#include "study/StrongsText.h"
 #include "study/StudyCommands.h"
 #include "study/TopicPane.h"
 
@@ -106,8 +108,17 @@ frmStudy::frmStudy(ReaderWindow& main)
     splPanes->setStretchFactor(1, 3);
     splPanes->setStretchFactor(2, 2);
 
+    strongs = new StrongsText(
+        m_session, *txtStudy, [this](const QString& number) { return lexiconPane()->gloss(number); }, this);
+    connect(strongs, &StrongsText::numberChosen, this, &frmStudy::showLexicon);
+    connect(strongs, &StrongsText::togglesChanged, this, [this] {
+        m_layout.clear(); // every row laid out anew
+        refresh();
+    });
+
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
+    layout->addWidget(strongs->makeToggles(this));
     layout->addWidget(splPanes);
 
     fillTranslations();
@@ -258,7 +269,8 @@ QTextTable* frmStudy::insertRow(QTextCursor& cursor, size_t pageRow, const Forma
             continue; // a verse that this translation lacks: an empty cell
         QTextCursor at = grid->cellAt(0, int(c) + 1).firstCursorPosition();
         const int start = at.position();
-        at.insertText(cell.body, f.verse);
+        if (!strongs->writeVerse(at, m_columns[c], m_page.references[pageRow], cell.body, f.verse))
+            at.insertText(cell.body, f.verse);
         verseRanges.emplace_back(start, at.position());
         if (!cell.note.isEmpty()) {
             at.insertBlock(f.noteBlock, f.note);
@@ -439,6 +451,33 @@ void frmStudy::addPane(QWidget* pane, const QString& title)
 {
     tabPanes->addTab(pane, title);
     tabPanes->show();
+}
+
+LexiconPane* frmStudy::lexiconPane()
+{
+    if (!m_lexicon) {
+        m_lexicon = new LexiconPane(m_main, *strongs, dataFolder(), this);
+        m_lexicon->hide(); // until it is a tab of the panes
+    }
+    return m_lexicon;
+}
+
+void frmStudy::showLexicon(const QStringList& numbers)
+{
+    LexiconPane* pane = lexiconPane();
+    pane->showNumbers(numbers);
+    if (tabPanes->indexOf(pane) < 0) {
+        addPane(pane, QStringLiteral("Lexicon"));
+        // Room for the pane under the verses, the first time.
+        QList<int> sizes = splPanes->sizes();
+        if (sizes.size() == 3 && sizes[2] < sizes[1] / 2) {
+            const int room = (sizes[1] + sizes[2]) * 2 / 5;
+            sizes[1] = sizes[1] + sizes[2] - room;
+            sizes[2] = room;
+            splPanes->setSizes(sizes);
+        }
+    }
+    tabPanes->setCurrentWidget(pane);
 }
 
 void frmStudy::placeFirstTime()

@@ -14,6 +14,8 @@ class QListWidgetItem;
 class QSplitter;
 class QTabWidget;
 class QTextBrowser;
+class LexiconPane;
+class StrongsText;
 class ReaderSession;
 class ReaderWindow;
 
@@ -43,6 +45,11 @@ public:
     QTextBrowser* txtStudy;
     QSplitter* splPanes;  // the translations above the verses above the panes
     QTabWidget* tabPanes; // hidden until a pane is added
+    StrongsText* strongs; // the King James words with their Strong's numbers, and the toggles
+    // The lexicon pane, made when first asked for; a tab of the panes once it shows an entry.
+    LexiconPane* lexiconPane();
+    // Shows the entry of `numbers` in the lexicon pane, brought forward.
+    void showLexicon(const QStringList& numbers);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -84,6 +91,7 @@ private:
     bool m_filling = false;
     bool m_placed = false;
     int m_laidOutWidth = -1; // the width of the verses that the columns were laid out for
+    LexiconPane* m_lexicon = nullptr;
 };
 
 // Shows the one Study window, making it when none is open, and brings it forward.

@@ -94,6 +94,9 @@ private Q_SLOTS:
         QTest::newRow("and before or")
             << "SELECT * FROM tblMain WHERE body like \"*earth*\" AND ID>2 OR BODY LIKE \"*Amen*\"" << QList<int>{3, 7};
         QTest::newRow("note") << "SELECT * FROM tblMain WHERE note like '*note*'" << QList<int>{4};
+        QTest::newRow("ids named") << "SELECT * FROM tblMain WHERE ID=6 OR ID=3 OR ID=99 OR 3=ID" << QList<int>{3, 6};
+        QTest::newRow("one id") << "SELECT * FROM tblMain WHERE ID=5" << QList<int>{5};
+        QTest::newRow("ids and a book") << "SELECT * FROM tblMain WHERE ID=6 OR Book=1" << QList<int>{2, 3, 4, 6};
     }
     void selectKeepsAscendingIds()
     {

@@ -59,6 +59,28 @@ std::optional<qint64> jet::Criterion::equalityOn(int column) const
     return std::nullopt;
 }
 
+std::optional<std::vector<qint64>> jet::Criterion::equalitiesOn(int column) const
+{
+    if (!m_root)
+        return std::nullopt;
+    std::vector<qint64> numbers;
+    auto add = [&](const Expr& e) {
+        const auto equality = columnEquality(e);
+        if (!equality || equality->first != column)
+            return false;
+        numbers.push_back(equality->second);
+        return true;
+    };
+    if (m_root->kind == Expr::Kind::Or) {
+        for (const auto& term : m_root->terms)
+            if (!add(*term))
+                return std::nullopt;
+    } else if (!add(*m_root)) {
+        return std::nullopt;
+    }
+    return numbers;
+}
+
 std::vector<std::pair<int, qint64>> jet::Criterion::requiredEqualities() const
 {
     std::vector<std::pair<int, qint64>> result;

@@ -29,6 +29,11 @@ public:
     // caller holding rows in ascending order of that column may look the row up directly.
     std::optional<qint64> equalityOn(int column) const;
 
+    // The numbers N when the criterion is `column = N` or such terms of that one column joined by
+    // OR ("ID=5 OR ID=3"), as written; nothing for any other criterion. A row matches exactly when
+    // its column holds one of them, so a caller holding rows by that column may look them up.
+    std::optional<std::vector<qint64>> equalitiesOn(int column) const;
+
     // The terms `column = N` that every matching row must meet: the criterion itself when it is
     // one, or terms of an AND at its top. A caller may use them to narrow the rows it tests.
     std::vector<std::pair<int, qint64>> requiredEqualities() const;
