@@ -419,6 +419,36 @@ class Lectoria:
         out = self.x_state(wid)
         return "_NET_WM_STATE_HIDDEN" in out or "Iconic" in out
 
+    def x_shown_whole(self, wid):
+        """True when the whole of X window `wid` shows on the screen: it is viewable and the
+        top-level window that holds it (the window manager's frame) covers it. Openbox restores
+        a minimised window with an animation of its title bar alone, which slides into place for
+        up to 0.15 s after the window is mapped and active; until then the window's place is
+        bare desktop, and a click there is a click on the desktop, which takes the keyboard
+        focus from every window."""
+        window = self._x_info(wid)
+        if window.get("Map State") != "IsViewable":
+            return False
+        top = window
+        while top["Parent window id"].split()[0] != top["Root window id"].split()[0]:
+            top = self._x_info(top["Parent window id"].split()[0])
+
+        def rect(info):
+            return (int(info["Absolute upper-left X"]), int(info["Absolute upper-left Y"]),
+                    int(info["Width"]), int(info["Height"]))
+        x, y, w, h = rect(window)
+        fx, fy, fw, fh = rect(top)
+        return fx <= x and fy <= y and x + w <= fx + fw and y + h <= fy + fh
+
+    def _x_info(self, wid):
+        """What xwininfo tells of X window `wid`, its geometry and its parent, by field name."""
+        fields = {}
+        out = self.desktop.run(["xwininfo", "-stats", "-children", "-id", str(wid)], check=False)
+        for line in out.splitlines():
+            key, _, value = line.strip().partition(":")
+            fields.setdefault(key, value.strip())
+        return fields
+
     def x_frame(self, wid):
         """The place and size of an X window with its window-manager frame: (x, y, w, h)."""
         info = self.desktop.run(["xwininfo", "-id", str(wid)])

@@ -373,10 +373,21 @@ class Run:
         if state["active"] == "frmMain" and not self.main(state)["minimized"]:
             return
         wid = wait_for(lambda: self.app.x_window_of("frmMain"), 10, "the main window's X window")
-        if self.app.x_minimized(wid):
+        minimised = self.app.x_minimized(wid)
+        if minimised:
             self.desktop.run(["xdotool", "windowmap", wid], check=False)
         self.desktop.run(["xdotool", "windowactivate", "--sync", wid], check=False)
         wait_for(lambda: self.state()["active"] == "frmMain", 10, "the main window to be active")
+        if minimised:
+            self.wait_shown_whole()
+
+    def wait_shown_whole(self):
+        """Waits until the window manager shows the program's windows whole after a restore.
+        Being mapped and active is not enough: openbox first slides the title bar alone into
+        place, and a click meant for the window lands on the bare desktop, which takes the
+        focus from every window (the program never hears of the click)."""
+        wait_for(lambda: all(self.app.x_shown_whole(wid) for wid, _ in self.app.x_windows()), 10,
+                 "the restored windows to show whole")
 
     def wait_window(self, name, timeout=15):
         """Waits until the window shows and is active: True; or until a message box shows
@@ -1052,6 +1063,7 @@ class Run:
         self.desktop.run(["xdotool", "windowactivate", "--sync", wid], check=False)
         wait_for(lambda: not self.app.x_minimized(wid) and self.state()["active"] == "frmMain", 10,
                  "the main window to be restored")
+        self.wait_shown_whole()
 
     def act_close_box(self, a):
         name = a["which"]
