@@ -77,7 +77,6 @@ class StrongsTest(DesktopTest):
         wait_for(lambda: (app.window("frmStudy", visible=True) or {}).get("active"), 10, "the Study window")
         wait_for(lambda: app.window("frmStudy", visible=True)["title"] == "Study [John 3:16]", 10,
                  "the Study window at John 3:16")
-        self.assertFalse(app.control("tabPanes", "frmStudy")["visible"])
 
         self.click_word(app, "loved", "strongs:G25")
         wait_for(lambda: "ἀγαπάω" in self.lexicon_text(app), 10, "the entry of G25")

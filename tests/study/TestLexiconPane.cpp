@@ -132,7 +132,14 @@ void TestLexiconPane::openAt(int book, int chapter, int verse, const QString& sh
 void TestLexiconPane::clickOnTaggedWordShowsItsEntry()
 {
     openAt(43, 3, 16);
-    QVERIFY(!w->tabPanes->isVisible());
+    // The lexicon's tab comes with the first word clicked.
+    const auto lexiconTabs = [this] {
+        int n = 0;
+        for (int i = 0; i < w->tabPanes->count(); ++i)
+            n += w->tabPanes->tabText(i) == QStringLiteral("Lexicon") ? 1 : 0;
+        return n;
+    };
+    QCOMPARE(lexiconTabs(), 0);
     const int at = placeOf(*w, QStringLiteral("loved"));
     QCOMPARE(formatAt(*w, at).anchorHref(), QStringLiteral("strongs:G25"));
 
@@ -145,7 +152,7 @@ void TestLexiconPane::clickOnTaggedWordShowsItsEntry()
     QCOMPARE(w->txtStudy->anchorAt(point), QStringLiteral("strongs:G25"));
     QTest::mouseClick(w->txtStudy->viewport(), Qt::LeftButton, {}, point);
 
-    QTRY_VERIFY(w->tabPanes->isVisible());
+    QTRY_COMPARE(lexiconTabs(), 1);
     LexiconPane* pane = w->lexiconPane();
     QCOMPARE(w->tabPanes->currentWidget(), pane);
     QCOMPARE(pane->number(), QStringLiteral("G25"));
