@@ -337,7 +337,8 @@ void importBible(frmMain& window)
     const QString next =
         bible ? QStringLiteral("Choose it with File, Open Bible.")
         : pane.isEmpty()
-            ? QStringLiteral("It was saved as %1. The Study window will show it in a version to come.")
+            ? QStringLiteral("It was saved as %1. The Study window (Tools, Study) shows its entry for a "
+                             "word of the King James Version that is clicked there.")
                   .arg(QDir::toNativeSeparators(out))
             : QStringLiteral("It was saved as %1. The Study window (Tools, Study) shows it in its %2 pane.")
                   .arg(QDir::toNativeSeparators(out), pane);

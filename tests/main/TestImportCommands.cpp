@@ -104,7 +104,8 @@ private Q_SLOTS:
                                  << "lexicons/StrongsGreek.sqlite"
                                  << "lexicon"
                                  << "Imported 5624 entries of Strong's Greek Dictionary"
-                                 << "The Study window will show it in a version to come.";
+                                 << "The Study window (Tools, Study) shows its entry for a word of the King "
+                                    "James Version that is clicked there.";
         QTest::newRow("topics") << "Nave"
                                 << "lexicons/Nave.sqlite"
                                 << "topics"
