@@ -1,6 +1,7 @@
 #include "app/ReaderSession.h"
 
 #include "app/ScriptureReference.h"
+#include "app/VerseHighlights.h"
 #include "store/StoreError.h"
 #include "store/Translation.h"
 #include "store/VerseFields.h"
@@ -28,6 +29,7 @@ void ReaderSession::openDatabase(std::unique_ptr<Database> database)
 {
     m_cursor.reset();
     m_verseLayout.reset();
+    m_highlights.reset();
     m_database = std::move(database);
     if (!m_database)
         return;
@@ -78,6 +80,7 @@ void ReaderSession::switchDatabase(std::unique_ptr<Database> database, int book,
     m_cursor = std::move(cursor);
     std::unique_ptr<Database> former = std::exchange(m_database, std::move(database));
     m_verseLayout.reset();
+    m_highlights.reset();
     Books = books;
     VerseCountText = QString::number(Books.highestId());
     QueryActive = false;
@@ -99,6 +102,7 @@ void ReaderSession::closeDatabase()
 {
     m_cursor.reset();
     m_verseLayout.reset();
+    m_highlights.reset();
     if (m_database)
         m_database->leaveClean();
     m_database.reset();
@@ -189,4 +193,11 @@ const VerseLayout& ReaderSession::verseLayout()
     if (!m_verseLayout)
         m_verseLayout = std::make_unique<VerseLayout>(m_database ? VerseLayout::read(*m_database) : VerseLayout());
     return *m_verseLayout;
+}
+
+VerseHighlights* ReaderSession::highlights()
+{
+    if (!m_highlights && m_database)
+        m_highlights = std::make_unique<VerseHighlights>(*m_database);
+    return m_highlights.get();
 }

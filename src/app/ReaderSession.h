@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 
+class VerseHighlights;
 class VerseLayout;
 
 // What the windows of one reading share: the verse database, the shared cursor over it, query
@@ -78,6 +79,9 @@ public:
     // until another database is opened or switched to; empty when none is open. Throws
     // StoreError when they cannot be read.
     const VerseLayout& verseLayout();
+    // The highlights of the open database, read on first use and kept until another database is
+    // opened or switched to; null when none is open.
+    VerseHighlights* highlights();
     // A window moved the cursor through CurrentRecordset().
     void cursorMoved() { Q_EMIT cursorChanged(); }
 
@@ -106,6 +110,8 @@ Q_SIGNALS:
     // Another verse database is read: lists of books, chapters and testaments follow its book
     // table. cursorChanged() follows.
     void databaseSwitched();
+    // A verse's highlight was given, changed or removed (or many at once).
+    void highlightsChanged();
 
 private:
     std::unique_ptr<Recordset> allVerses(std::optional<qint64> id = std::nullopt) const;
@@ -113,4 +119,5 @@ private:
     std::unique_ptr<Database> m_database;
     std::unique_ptr<Recordset> m_cursor;
     std::unique_ptr<VerseLayout> m_verseLayout;
+    std::unique_ptr<VerseHighlights> m_highlights;
 };

@@ -6,6 +6,7 @@
 #include "output/NotesCommands.h"
 #include "output/OutputCommands.h"
 #include "output/frmRestoreNotes.h"
+#include "reader/HighlightCommands.h"
 #include "search/SearchCommands.h"
 
 void installCommands(frmMain& window)
@@ -24,4 +25,5 @@ void installCommands(frmMain& window)
     registerOptions(window);
     registerHelp(window);
     registerBibles(window);
+    registerHighlights(window);
 }

@@ -817,3 +817,9 @@ void Database::commitTransaction()
 {
     m_data->exec("COMMIT");
 }
+
+void Database::rollbackTransaction()
+{
+    if (!sqlite3_get_autocommit(m_data->handle))
+        sqlite3_exec(m_data->handle, "ROLLBACK", nullptr, nullptr, nullptr);
+}
