@@ -3,6 +3,7 @@
 #include "search/SearchCommands.h"
 
 #include "app/ReaderSession.h"
+#include "app/VerseHighlights.h"
 #include "platform/Platform.h"
 #include "platform/SingleWindow.h"
 #include "reader/StayInFront.h"
@@ -18,6 +19,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QPushButton>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -67,9 +69,14 @@ NoteListModel::NoteListModel(ReaderSession& session, QObject* parent)
 bool NoteListModel::entryFor(qint64 id, const QString& note, qint64 book, qint64 chapter, qint64 verse,
                              const QString& body, Entry& entry) const
 {
-    if (!isNote(note))
+    const VerseHighlights* highlights = m_session.highlights();
+    const int colour = highlights ? highlights->colourOf(int(book), int(chapter), int(verse)) : 0;
+    const bool holdsNote = isNote(note);
+    if (!holdsNote && colour == 0)
         return false;
     entry.id = id;
+    entry.colour = colour;
+    entry.note = holdsNote;
     QString bookName;
     try {
         bookName = m_session.Books.name(book);
@@ -78,7 +85,7 @@ bool NoteListModel::entryFor(qint64 id, const QString& note, qint64 book, qint64
     }
     entry.reference =
         bookName + QLatin1Char(' ') + QString::number(chapter) + QLatin1Char(':') + QString::number(verse);
-    const QString shown = noteBoxText(QStringView(note)).toString();
+    const QString shown = holdsNote ? noteBoxText(QStringView(note)).toString() : QString();
     entry.firstLine = firstLineOf(shown);
     entry.verseStart = beginningOf(body);
     entry.folded = (shown + QLatin1Char('\n') + body).toCaseFolded();
@@ -91,16 +98,19 @@ void NoteListModel::reload()
     m_entries.clear();
     Database* db = m_session.VerseDatabase();
     if (db) {
+        const VerseHighlights* highlights = m_session.highlights();
+        const bool anyHighlight = highlights && highlights->count() > 0;
         try {
             const std::unique_ptr<Recordset> rows = db->openRecordset(VerseTable);
             for (rows->moveFirst(); rows->onRow(); rows->moveNext()) {
                 const jet::Value note = rows->field(VerseField::Note);
-                if (!isNote(note))
+                if (!isNote(note) && !anyHighlight)
                     continue;
                 Entry entry;
-                if (entryFor(rows->field(VerseField::ID).integer, note.text, rows->field(VerseField::Book).integer,
-                             rows->field(VerseField::Chapter).integer, rows->field(VerseField::Verse).integer,
-                             rows->field(VerseField::Body).toString(), entry))
+                if (entryFor(rows->field(VerseField::ID).integer,
+                             note.kind == jet::Value::Kind::Text ? note.text : QString(),
+                             rows->field(VerseField::Book).integer, rows->field(VerseField::Chapter).integer,
+                             rows->field(VerseField::Verse).integer, rows->field(VerseField::Body).toString(), entry))
                     m_entries.push_back(std::move(entry));
             }
         } catch (const StoreError&) {
@@ -108,9 +118,34 @@ void NoteListModel::reload()
         }
     }
     std::sort(m_entries.begin(), m_entries.end(), [](const Entry& a, const Entry& b) { return a.id < b.id; });
+    countHighlightOnly();
     m_haystackStale = true;
     showAllMatching();
     endResetModel();
+}
+
+void NoteListModel::countHighlightOnly()
+{
+    m_highlightOnly = int(std::count_if(m_entries.begin(), m_entries.end(), [](const Entry& e) { return !e.note; }));
+}
+
+void NoteListModel::setColourFilter(int colour)
+{
+    if (colour == m_colour)
+        return;
+    const bool narrowing = m_colour == AllRows || (m_colour == AnyColour && colour > 0);
+    m_colour = colour;
+    refilter(narrowing);
+}
+
+void NoteListModel::keepColour()
+{
+    if (m_colour == AllRows)
+        return;
+    std::erase_if(m_shown, [this](int i) {
+        const int c = m_entries[i].colour;
+        return m_colour == AnyColour ? c == 0 : c != m_colour;
+    });
 }
 
 void NoteListModel::noteChanged(qint64 id)
@@ -154,6 +189,7 @@ void NoteListModel::noteChanged(qint64 id)
         m_entries.erase(at);
     else
         m_entries.insert(m_entries.begin() + index, std::move(entry));
+    countHighlightOnly();
     m_haystackStale = true;
     showAllMatching();
     endResetModel();
@@ -161,7 +197,8 @@ void NoteListModel::noteChanged(qint64 id)
 
 bool NoteListModel::matches(const Entry& entry) const
 {
-    return m_filter.isEmpty() || entry.folded.contains(m_filter);
+    const bool colour = m_colour == AllRows || (m_colour == AnyColour ? entry.colour > 0 : entry.colour == m_colour);
+    return colour && (m_filter.isEmpty() || entry.folded.contains(m_filter));
 }
 
 void NoteListModel::setFilter(const QString& text)
@@ -179,19 +216,24 @@ void NoteListModel::setFilter(const QString& text)
 void NoteListModel::refilter(bool narrowing)
 {
     beginResetModel();
-    if (narrowing && !m_haystackStale) {
+    if (narrowing && (!m_haystackStale || m_filter.isEmpty())) {
         // Only the rows shown can still match: each is searched within its own text.
         const char* begin = m_haystack.constData();
         const QByteArray needle = m_filter.toUtf8();
         std::vector<int> kept;
         kept.reserve(m_shown.size());
         for (int i : m_shown) {
+            if (needle.isEmpty()) {
+                kept.push_back(i); // the colour alone narrows
+                continue;
+            }
             const char* from = begin + m_starts[i];
             const char* to = begin + m_starts[i + 1];
             if (findIn(from, to, needle) != to)
                 kept.push_back(i);
         }
         m_shown.swap(kept);
+        keepColour();
     } else {
         showAllMatching();
     }
@@ -204,6 +246,7 @@ void NoteListModel::showAllMatching()
     if (m_filter.isEmpty()) {
         m_shown.resize(m_entries.size());
         std::iota(m_shown.begin(), m_shown.end(), 0);
+        keepColour();
         return;
     }
     if (m_haystackStale) {
@@ -235,6 +278,7 @@ void NoteListModel::showAllMatching()
         m_shown.push_back(int(next - m_starts.begin()) - 1);
         from = begin + *next;
     }
+    keepColour();
 }
 
 qint64 NoteListModel::idAt(int row) const
@@ -256,7 +300,7 @@ int NoteListModel::rowCount(const QModelIndex& parent) const
 
 int NoteListModel::columnCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : 3;
+    return parent.isValid() ? 0 : 4;
 }
 
 QVariant NoteListModel::data(const QModelIndex& index, int role) const
@@ -269,8 +313,16 @@ QVariant NoteListModel::data(const QModelIndex& index, int role) const
         case Reference: return e.reference;
         case Note: return e.firstLine;
         case Verse: return e.verseStart;
+        case Colour: return highlightColourName(e.colour);
         default: break;
         }
+    }
+    if (role == Qt::DecorationRole && index.column() == Colour && e.colour > 0) {
+        QColor tint = highlightBackground(e.colour);
+        tint.setAlpha(255);
+        QPixmap swatch(12, 12);
+        swatch.fill(tint);
+        return swatch;
     }
     return {};
 }
@@ -283,6 +335,7 @@ QVariant NoteListModel::headerData(int section, Qt::Orientation orientation, int
     case Reference: return QStringLiteral("Verse");
     case Note: return QStringLiteral("Note");
     case Verse: return QStringLiteral("Text");
+    case Colour: return QStringLiteral("Highlight");
     default: return {};
     }
 }
@@ -302,6 +355,14 @@ frmMyNotes::frmMyNotes(frmMain& main)
     txtFilter->setClearButtonEnabled(true);
     txtFilter->setToolTip(QStringLiteral("Shows only the notes whose note or verse holds this text"));
     lblFilter->setBuddy(txtFilter);
+    cmbColour = new QComboBox(this);
+    cmbColour->setObjectName(QStringLiteral("cmbColour"));
+    cmbColour->setAccessibleName(QStringLiteral("Highlight colour"));
+    cmbColour->setToolTip(QStringLiteral("Shows only the verses highlighted in this colour"));
+    cmbColour->addItem(QStringLiteral("Every verse"), NoteListModel::AllRows);
+    cmbColour->addItem(QStringLiteral("Any highlight"), NoteListModel::AnyColour);
+    for (int c = 1; c <= HighlightColourCount; ++c)
+        cmbColour->addItem(highlightColourName(c), c);
 
     m_model = new NoteListModel(main.session(), this);
     lstNotes = new QTreeView(this);
@@ -332,6 +393,7 @@ frmMyNotes::frmMyNotes(frmMain& main)
     auto* filterRow = new QHBoxLayout;
     filterRow->addWidget(lblFilter);
     filterRow->addWidget(txtFilter, 1);
+    filterRow->addWidget(cmbColour);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(cmdGoTo);
@@ -340,11 +402,13 @@ frmMyNotes::frmMyNotes(frmMain& main)
     layout->addLayout(filterRow);
     layout->addWidget(lstNotes, 1);
     layout->addLayout(buttons);
-    setTabOrder(txtFilter, lstNotes);
+    setTabOrder(txtFilter, cmbColour);
+    setTabOrder(cmbColour, lstNotes);
     setTabOrder(lstNotes, cmdGoTo);
     setTabOrder(cmdGoTo, cmdClose);
 
     connect(txtFilter, &QLineEdit::textChanged, this, &frmMyNotes::filterChanged);
+    connect(cmbColour, &QComboBox::currentIndexChanged, this, &frmMyNotes::filterChanged);
     // Enter and a double-click on a row (both activate it).
     connect(lstNotes, &QAbstractItemView::activated, this, [this] { goToSelected(); });
     connect(cmdGoTo, &QPushButton::clicked, this, [this] { goToSelected(); });
@@ -358,6 +422,7 @@ frmMyNotes::frmMyNotes(frmMain& main)
             lstNotes->setCurrentIndex(m_model->index(row, 0));
     });
     connect(&s, &ReaderSession::notesReplaced, m_model, &NoteListModel::reload);
+    connect(&s, &ReaderSession::highlightsChanged, m_model, &NoteListModel::reload);
     txtFilter->installEventFilter(this);
 
     const int width =
@@ -371,7 +436,10 @@ void frmMyNotes::showCount()
 {
     const int total = m_model->totalCount();
     const int shown = m_model->shownCount();
-    const QString notes = total == 1 ? QStringLiteral("1 note") : QStringLiteral("%1 notes").arg(total);
+    // Verses, once some are listed for their highlight alone.
+    const bool verses = m_model->listsHighlightsOnly();
+    const QString notes = verses ? (total == 1 ? QStringLiteral("1 verse") : QStringLiteral("%1 verses").arg(total))
+                                 : (total == 1 ? QStringLiteral("1 note") : QStringLiteral("%1 notes").arg(total));
     setWindowTitle(shown == total ? QStringLiteral("My Notes - %1").arg(notes)
                                   : QStringLiteral("My Notes - %1 of %2").arg(shown).arg(notes));
     cmdGoTo->setEnabled(shown > 0);
@@ -383,6 +451,7 @@ void frmMyNotes::filterChanged()
 {
     const qint64 selected = m_model->idAt(lstNotes->currentIndex().row());
     m_model->setFilter(txtFilter->text());
+    m_model->setColourFilter(cmbColour->currentData().toInt());
     const int row = m_model->rowOf(selected);
     if (row >= 0)
         lstNotes->setCurrentIndex(m_model->index(row, 0));

@@ -6,6 +6,7 @@
 #include <QString>
 #include <vector>
 
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -13,9 +14,10 @@ class QTreeView;
 class ReaderSession;
 class frmMain;
 
-// Every verse of the verse database that holds a study note, in Bible order, as the rows of a
-// list: the reference, the note's first line and the beginning of the verse. A filter narrows the
-// rows to those whose note or verse text holds a text, whatever its case.
+// Every verse of the verse database that holds a study note or is highlighted, in Bible order, as
+// the rows of a list: the reference, the note's first line, the beginning of the verse and the
+// highlight's colour. A filter narrows the rows to those whose note or verse text holds a text,
+// whatever its case, and a colour filter to those of one colour (or any).
 class NoteListModel : public QAbstractTableModel
 {
     Q_OBJECT
@@ -23,8 +25,12 @@ public:
     enum Column {
         Reference = 0,
         Note = 1,
-        Verse = 2
+        Verse = 2,
+        Colour = 3
     };
+    // The colour filter: every row, every highlighted row, or a colour from 1 to 6.
+    static constexpr int AllRows = -1;
+    static constexpr int AnyColour = 0;
     static constexpr int VerseStartLength = 60;
 
     explicit NoteListModel(ReaderSession& session, QObject* parent = nullptr);
@@ -35,6 +41,10 @@ public:
     void noteChanged(qint64 id);
     // Shows only the notes whose note or verse holds `text` (case ignored); empty shows all.
     void setFilter(const QString& text);
+    // Shows only the rows of highlight colour `colour` (AllRows, AnyColour, or 1 to 6).
+    void setColourFilter(int colour);
+    // Whether some row is a highlighted verse without a note.
+    bool listsHighlightsOnly() const { return m_highlightOnly > 0; }
 
     int totalCount() const { return int(m_entries.size()); }
     int shownCount() const { return int(m_shown.size()); }
@@ -56,9 +66,13 @@ private:
         QString firstLine;
         QString verseStart;
         QString folded; // note and verse, case folded, for the filter
+        int colour = 0; // of the highlight, 0 for none
+        bool note = false;
     };
     bool entryFor(qint64 id, const QString& note, qint64 book, qint64 chapter, qint64 verse, const QString& body,
                   Entry& entry) const;
+    void countHighlightOnly();
+    void keepColour();
     bool matches(const Entry& entry) const;
     void refilter(bool narrowing);
     void showAllMatching();
@@ -67,6 +81,8 @@ private:
     std::vector<Entry> m_entries; // in ascending ID, which is Bible order
     std::vector<int> m_shown;     // indexes into m_entries
     QString m_filter;             // case folded
+    int m_colour = AllRows;
+    int m_highlightOnly = 0; // rows without a note
     // The folded texts of every entry in UTF-8 one after another, each ended by a NUL, which no
     // filter holds: one scan finds the filter in all of them. m_starts[i] is where entry i begins.
     // A match of UTF-8 in UTF-8 always starts on a whole character.
@@ -89,6 +105,7 @@ public:
 
     QLabel* lblFilter;
     QLineEdit* txtFilter;
+    QComboBox* cmbColour; // the colour filter: every verse, every highlighted verse, or one colour
     QTreeView* lstNotes;
     QPushButton* cmdGoTo;
     QPushButton* cmdClose;

@@ -2,6 +2,7 @@
 #include "MainWindowFixture.h"
 
 #include "app/ReaderSession.h"
+#include "app/VerseHighlights.h"
 #include "reader/Controls.h"
 #include "reader/frmMain.h"
 #include "search/SearchCommands.h"
@@ -59,6 +60,8 @@ private Q_SLOTS:
     void filter();
     void followsTheNotesAsTheyAreTyped();
     void followsNotesReplaced();
+    void colourFilter_data();
+    void colourFilter();
     void goesToTheVerse_data();
     void goesToTheVerse();
 
@@ -182,6 +185,54 @@ void TestMyNotes::followsNotesReplaced()
                   {{10, jet::Value::null()}, {31103, jet::Value::fromText(QStringLiteral("last verse "))}});
     Q_EMIT testSession().notesReplaced();
     QCOMPARE(shownReferences(), (QStringList{"Genesis 1:29", "Genesis 2:18", "Matthew 3:6", "Revelation 22:21"}));
+}
+
+void TestMyNotes::colourFilter_data()
+{
+    QTest::addColumn<int>("colour"); // of the colour filter
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("shown");
+    QTest::addColumn<QString>("caption");
+    const int all = NoteListModel::AllRows;
+    QTest::newRow("every verse") << all << ""
+                                 << QStringList{"Genesis 1:3", "Genesis 1:9", "Genesis 1:29", "Genesis 2:18",
+                                                "Matthew 3:6"}
+                                 << "My Notes - 5 verses";
+    QTest::newRow("any highlight") << int(NoteListModel::AnyColour) << ""
+                                   << QStringList{"Genesis 1:3", "Genesis 1:9", "Matthew 3:6"}
+                                   << "My Notes - 3 of 5 verses";
+    QTest::newRow("blue") << 3 << "" << QStringList{"Genesis 1:3", "Matthew 3:6"} << "My Notes - 2 of 5 verses";
+    QTest::newRow("blue and a word") << 3 << "grace" << QStringList{"Matthew 3:6"} << "My Notes - 1 of 5 verses";
+    QTest::newRow("a colour none has") << 6 << "" << QStringList{} << "My Notes - 0 of 5 verses";
+    QTest::newRow("a word, every verse") << all << "light" << QStringList{"Genesis 1:3"} << "My Notes - 1 of 5 verses";
+}
+
+void TestMyNotes::colourFilter()
+{
+    QFETCH(int, colour);
+    QFETCH(QString, typed);
+    QFETCH(QStringList, shown);
+    QFETCH(QString, caption);
+    // Genesis 1:3 is highlighted without a note; Genesis 1:9 and Matthew 3:6 hold notes too.
+    testSession().highlights()->setColours({{1, 1, 3, 3}, {1, 1, 9, 1}, {40, 3, 6, 3}});
+    Q_EMIT testSession().highlightsChanged();
+    QCOMPARE(cell(0, NoteListModel::Colour), QStringLiteral("Blue"));
+    QCOMPARE(cell(0, NoteListModel::Note), QString());
+    QCOMPARE(cell(2, NoteListModel::Colour), QString());
+
+    // A colour chosen first, then the filter typed, then another colour and this one again.
+    w->cmbColour->setCurrentIndex(w->cmbColour->findData(colour));
+    typeInto(w->txtFilter, typed);
+    w->cmbColour->setCurrentIndex(0);
+    w->cmbColour->setCurrentIndex(w->cmbColour->findData(colour));
+    QCOMPARE(shownReferences(), shown);
+    QCOMPARE(w->windowTitle(), caption);
+
+    // A highlight taken away leaves the list; one given joins it.
+    testSession().highlights()->setColours({{1, 1, 3, 0}, {1, 1, 29, 3}});
+    Q_EMIT testSession().highlightsChanged();
+    QCOMPARE(shownReferences().contains(QStringLiteral("Genesis 1:3")), false);
+    QCOMPARE(w->cmbColour->currentData().toInt(), colour);
 }
 
 void TestMyNotes::goesToTheVerse_data()
