@@ -205,40 +205,36 @@ void PageView::ColorText()
 
 void PageView::MarkVerses()
 {
-    QTextDocument* document = m_window.txtMain->document();
+    // Drawn over the page as extra selections: the document, its text and its formats stay as
+    // they are, and no line is laid out again.
+    QTextEdit* page = m_window.txtMain;
+    QTextDocument* document = page->document();
     VerseHighlights* highlights = m_window.session().highlights();
-    QTextCursor cursor(document);
+    QList<QTextEdit::ExtraSelection> marks;
     QTextBlock block = document->begin();
     for (const PageVerse& line : m_verses) {
         if (!block.isValid())
             break;
         const int colour = highlights ? highlights->colourOf(line.book, line.chapter, line.verse) : 0;
-        const bool painted = block.blockFormat().hasProperty(QTextFormat::BackgroundBrush);
-        if (colour > 0 || painted) {
-            cursor.setPosition(block.position());
-            QTextBlockFormat format = block.blockFormat();
-            if (colour > 0)
-                format.setBackground(highlightBackground(colour));
-            else
-                format.clearBackground();
-            cursor.setBlockFormat(format);
+        if (colour > 0) {
+            QTextEdit::ExtraSelection mark;
+            mark.cursor = QTextCursor(block);
+            mark.cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+            mark.format.setBackground(highlightBackground(colour));
+            mark.format.setProperty(QTextFormat::FullWidthSelection, true);
+            marks.append(mark);
         }
         const int length = std::min(line.referenceLength, block.length() - 1);
-        if (length > 0 && (line.note || hasNoteMark(block.begin().fragment().charFormat()))) {
-            cursor.setPosition(block.position());
-            cursor.setPosition(block.position() + length, QTextCursor::KeepAnchor);
-            QTextCharFormat mark = noteMarkFormat();
-            if (!line.note) {
-                // The mark goes; the reference keeps the page's own underline, if it has one.
-                mark.setUnderlineStyle(m_window.txtMain->font().underline() ? QTextCharFormat::SingleUnderline
-                                                                            : QTextCharFormat::NoUnderline);
-                mark.clearProperty(QTextFormat::TextUnderlineColor);
-            }
-            cursor.mergeCharFormat(mark);
-            cursor.clearSelection();
+        if (line.note && length > 0) {
+            QTextEdit::ExtraSelection mark;
+            mark.cursor = QTextCursor(block);
+            mark.cursor.setPosition(block.position() + length, QTextCursor::KeepAnchor);
+            mark.format = noteMarkFormat();
+            marks.append(mark);
         }
         block = block.next();
     }
+    page->setExtraSelections(marks);
 }
 
 void PageView::HighlightFindButton()
@@ -273,7 +269,6 @@ void PageView::FormatText()
     plain.setFont(mainFont);
     plain.setForeground(mainColor);
     all.setCharFormat(plain);
-    MarkVerses();
     page->setUpdatesEnabled(true);
 
     NoteBox* note = m_window.txtNote;

@@ -50,8 +50,9 @@ private:
 QString buildPageText(Recordset& rs, const BookTable& books, int verses, int* lines = nullptr,
                       std::vector<PageVerse>* shown = nullptr);
 
-// The formats that mark a verse: the note mark on its reference (a wavy underline of its own
-// colour, which no display setting gives), and the highlight's background of its line.
+// The format of the note mark on a verse's reference (a wavy underline of its own colour, which no
+// display setting gives); the page draws it, and a highlight's background behind the verse's
+// lines, as extra selections of the page's box.
 QTextCharFormat noteMarkFormat();
 bool hasNoteMark(const QTextCharFormat& format);
 

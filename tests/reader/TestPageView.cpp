@@ -76,6 +76,10 @@ private:
     // The query style (0 to 6) that the character at `position` of the page is shown in, or -1.
     int queryStyleAt(int position) const;
     QTextCharFormat formatAt(int position) const;
+    // The highlight's background drawn behind the page's block `block` (none: an invalid colour),
+    // and whether the note mark is drawn under the character at `position`.
+    QColor highlightOf(const QTextBlock& block) const;
+    bool noteMarkAt(int position) const;
 
     QTemporaryDir m_dir;
     QString m_previousCurrent;
@@ -176,6 +180,23 @@ QTextCharFormat TestPageView::formatAt(int position) const
     cursor.setPosition(position);
     cursor.setPosition(position + 1, QTextCursor::KeepAnchor);
     return cursor.charFormat();
+}
+
+QColor TestPageView::highlightOf(const QTextBlock& block) const
+{
+    for (const QTextEdit::ExtraSelection& s : m_window->txtMain->extraSelections())
+        if (s.format.boolProperty(QTextFormat::FullWidthSelection) && s.cursor.selectionStart() == block.position() &&
+            s.cursor.selectionEnd() == block.position() + block.length() - 1)
+            return s.format.background().color();
+    return {};
+}
+
+bool TestPageView::noteMarkAt(int position) const
+{
+    for (const QTextEdit::ExtraSelection& s : m_window->txtMain->extraSelections())
+        if (hasNoteMark(s.format) && s.cursor.selectionStart() <= position && position < s.cursor.selectionEnd())
+            return true;
+    return false;
 }
 
 int TestPageView::queryStyleAt(int position) const
@@ -637,15 +658,13 @@ void TestPageView::verseMarks()
     QTextBlock block = m_window->txtMain->document()->begin();
     for (int line = 0; line < colours.size(); ++line, block = block.next()) {
         QVERIFY(block.isValid());
-        const QTextBlockFormat format = block.blockFormat();
-        if (colours[line])
-            QCOMPARE(format.background().color(), highlightBackground(colours[line]));
-        else
-            QVERIFY(!format.hasProperty(QTextFormat::BackgroundBrush));
+        QCOMPARE(highlightOf(block), colours[line] ? highlightBackground(colours[line]) : QColor());
+        QVERIFY(!block.blockFormat().hasProperty(QTextFormat::BackgroundBrush));
         const int reference = int(QStringLiteral("Genesis 1:1").size());
-        QCOMPARE(hasNoteMark(formatAt(block.position())), marked.contains(line));
-        QCOMPARE(hasNoteMark(formatAt(block.position() + reference - 1)), marked.contains(line));
-        QVERIFY(!hasNoteMark(formatAt(block.position() + reference)));
+        QCOMPARE(noteMarkAt(block.position()), marked.contains(line));
+        QCOMPARE(noteMarkAt(block.position() + reference - 1), marked.contains(line));
+        QVERIFY(!noteMarkAt(block.position() + reference));
+        QVERIFY(!hasNoteMark(formatAt(block.position()))); // drawn over the text, not in it
     }
 }
 
@@ -654,27 +673,27 @@ void TestPageView::marksFollowTheNoteAndTheHighlight()
     open(QStringLiteral("marks"));
     showFrom(QStringLiteral("ID=2"));
     const QString plain = m_window->txtMain->toPlainText();
-    const auto background = [this] { return m_window->txtMain->document()->begin().blockFormat().background(); };
+    const auto background = [this] { return highlightOf(m_window->txtMain->document()->begin()); };
     QCOMPARE(m_window->notes().boundId(), std::optional<qint64>(2));
 
     // A colour, the same colour again (taken away), another colour, Remove Highlight.
     QCOMPARE(highlightNamedVerse(*m_window, 3), 3);
-    QCOMPARE(background().color(), highlightBackground(3));
+    QCOMPARE(background(), highlightBackground(3));
     QCOMPARE(highlightNamedVerse(*m_window, 3), 0);
-    QCOMPARE(background().style(), Qt::NoBrush);
+    QCOMPARE(background(), QColor());
     QCOMPARE(highlightNamedVerse(*m_window, 5), 5);
     QCOMPARE(testSession().highlights()->colourOf(1, 1, 1), 5);
     QCOMPARE(highlightNamedVerse(*m_window, 0), 0);
-    QCOMPARE(background().style(), Qt::NoBrush);
+    QCOMPARE(background(), QColor());
 
     // A note typed marks the verse; the note emptied takes the mark away.
-    QVERIFY(!hasNoteMark(formatAt(0)));
+    QVERIFY(!noteMarkAt(0));
     m_window->txtNote->setPlainText(QStringLiteral("Mine"));
     QVERIFY(m_window->WriteNote());
-    QVERIFY(hasNoteMark(formatAt(0)));
+    QVERIFY(noteMarkAt(0));
     m_window->txtNote->setPlainText(QStringLiteral("\t"));
     QVERIFY(m_window->WriteNote());
-    QVERIFY(!hasNoteMark(formatAt(0)));
+    QVERIFY(!noteMarkAt(0));
     QCOMPARE(m_window->txtMain->toPlainText(), plain);
     QVERIFY(m_platform->messages.isEmpty());
 }

@@ -1,0 +1,214 @@
+// A heavy note-taker: a note of 200 characters and a highlight on every one of the 31,102 verses.
+// The start to the first page against the start with no notes; My Notes opened and its filter;
+// Export of all as JSON; a page step with highlights and note marks against one without.
+#include "BenchSupport.h"
+#include "app/NotesExchange.h"
+#include "app/ReaderSession.h"
+#include "app/VerseHighlights.h"
+#include "reader/frmMain.h"
+#include "search/frmMyNotes.h"
+#include "store/Database.h"
+#include "store/VerseFields.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QProcess>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+// A note of 200 characters, different on each verse.
+QString noteOf(qint64 id)
+{
+    QString text = QStringLiteral("Study note %1: grace, faith and the promise; ").arg(id);
+    while (text.size() < 199)
+        text += QStringLiteral("the word of life and of peace ");
+    text.truncate(199);
+    return text + QLatin1Char(' ');
+}
+
+// Every verse of `database` given a note and a highlight.
+void makeHeavy(Database& database)
+{
+    const std::unique_ptr<Recordset> rows = database.openRecordset(VerseTable);
+    std::vector<std::pair<qint64, jet::Value>> notes;
+    std::vector<VerseHighlights::Highlight> colours;
+    for (rows->moveFirst(); rows->onRow(); rows->moveNext()) {
+        const qint64 id = rows->field(VerseField::ID).integer;
+        notes.emplace_back(id, jet::Value::fromText(noteOf(id)));
+        colours.push_back({int(rows->field(VerseField::Book).integer), int(rows->field(VerseField::Chapter).integer),
+                           int(rows->field(VerseField::Verse).integer), int(id % HighlightColourCount) + 1});
+    }
+    database.writeCells(VerseTable, VerseField::Note, notes);
+    VerseHighlights(database).setColours(colours);
+}
+
+// The session's database made heavy, once.
+void ensureHeavy()
+{
+    static bool made = false;
+    if (made)
+        return;
+    made = true;
+    ReaderSession& s = bench::session();
+    makeHeavy(*s.VerseDatabase());
+    Q_EMIT s.notesReplaced();
+    Q_EMIT s.highlightsChanged();
+}
+
+// A home of its own with `database` as the user's verse database.
+struct ScratchHome
+{
+    QTemporaryDir home;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    QString database;
+
+    ScratchHome()
+    {
+        const QString data = home.path() + QStringLiteral("/data/lectoria/");
+        QDir().mkpath(data);
+        database = data + QStringLiteral("bible.mdb");
+        QFile::copy(QStringLiteral(LECTORIA_BIBLE_DB), database);
+        QFile::setPermissions(database, QFile::ReadOwner | QFile::WriteOwner);
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("HOME"), home.path());
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path() + QStringLiteral("/config"));
+        env.insert(QStringLiteral("XDG_DATA_HOME"), home.path() + QStringLiteral("/data"));
+    }
+};
+
+void startToFirstPage(benchmark::State& state, bool heavy)
+{
+    ScratchHome scratch;
+    if (heavy) {
+        auto database = Database::open(scratch.database);
+        makeHeavy(*database);
+        database->leaveClean();
+    }
+    // One start before the timing: the backup of a start is made once a day.
+    for (int warm = 0; warm < 2; ++warm) {
+        QProcess p;
+        p.setProcessEnvironment(scratch.env);
+        p.setWorkingDirectory(scratch.home.path());
+        p.start(QStringLiteral(LECTORIA_FIRSTPAGE));
+        p.waitForFinished(30000);
+    }
+    for (auto _ : state) {
+        QProcess p;
+        p.setProcessEnvironment(scratch.env);
+        p.setWorkingDirectory(scratch.home.path());
+        p.start(QStringLiteral(LECTORIA_FIRSTPAGE));
+        if (!p.waitForFinished(30000) || p.exitCode() != 0) {
+            state.SkipWithError("the program did not start and exit cleanly");
+            break;
+        }
+    }
+}
+
+void StartToFirstPageNoNotes(benchmark::State& state)
+{
+    startToFirstPage(state, false);
+}
+BENCHMARK(StartToFirstPageNoNotes)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void StartToFirstPageHeavy(benchmark::State& state)
+{
+    startToFirstPage(state, true);
+}
+BENCHMARK(StartToFirstPageHeavy)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// One step of the scroll bar forward and back, the page shown each time.
+void pageStep(benchmark::State& state)
+{
+    frmMain& w = bench::loadedMainWindow();
+    w.scrMain->setValue(1000);
+    int value = 1000;
+    for (auto _ : state) {
+        value = value == 1000 ? 1001 : 1000;
+        w.scrMain->setValue(value);
+    }
+}
+
+void PageStepNoMarks(benchmark::State& state)
+{
+    pageStep(state);
+}
+BENCHMARK(PageStepNoMarks)->Unit(benchmark::kMicrosecond);
+
+void PageStepHighlightsAndNoteMarks(benchmark::State& state)
+{
+    ensureHeavy();
+    pageStep(state);
+}
+BENCHMARK(PageStepHighlightsAndNoteMarks)->Unit(benchmark::kMicrosecond);
+
+void MyNotesOpenHeavy(benchmark::State& state)
+{
+    frmMain& w = bench::loadedMainWindow();
+    ensureHeavy();
+    for (auto _ : state) {
+        frmMyNotes* notes = showMyNotes(w);
+        QApplication::processEvents();
+        state.PauseTiming();
+        delete notes;
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(MyNotesOpenHeavy)->Unit(benchmark::kMillisecond);
+
+// One key more of a filter that no note holds (the list made again in full each time).
+void MyNotesFilterKeystrokeHeavy(benchmark::State& state)
+{
+    frmMain& w = bench::loadedMainWindow();
+    ensureHeavy();
+    frmMyNotes* notes = showMyNotes(w);
+    const QString texts[] = {QStringLiteral("xyzzy"), QStringLiteral("plugh")};
+    int n = 0;
+    for (auto _ : state) {
+        notes->txtFilter->setText(texts[n++ % 2]);
+        QApplication::processEvents();
+    }
+    delete notes;
+}
+BENCHMARK(MyNotesFilterKeystrokeHeavy)->Unit(benchmark::kMillisecond);
+
+// The colour filter changed on the whole list.
+void MyNotesColourFilterHeavy(benchmark::State& state)
+{
+    frmMain& w = bench::loadedMainWindow();
+    ensureHeavy();
+    frmMyNotes* notes = showMyNotes(w);
+    int n = 0;
+    for (auto _ : state) {
+        notes->cmbColour->setCurrentIndex(n++ % 2 ? 0 : 3);
+        QApplication::processEvents();
+    }
+    delete notes;
+}
+BENCHMARK(MyNotesColourFilterHeavy)->Unit(benchmark::kMillisecond);
+
+void ExportAllJsonHeavy(benchmark::State& state)
+{
+    ensureHeavy();
+    ReaderSession& s = bench::session();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("notes.json"));
+    for (auto _ : state) {
+        const NotesExchange::ExportResult r =
+            NotesExchange::exportNotes(*s.VerseDatabase(), s.Books, path, NotesExchange::Format::Json);
+        if (r.count != 31102) {
+            state.SkipWithError("not every verse was exported");
+            break;
+        }
+    }
+}
+BENCHMARK(ExportAllJsonHeavy)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
