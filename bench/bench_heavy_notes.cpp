@@ -209,6 +209,60 @@ void ExportAllJsonHeavy(benchmark::State& state)
 }
 BENCHMARK(ExportAllJsonHeavy)->Unit(benchmark::kMillisecond);
 
+// The parts of the start that the highlights add: the database opened (its tables read into
+// memory) with and without 31,102 highlights, and the highlights read from memory for the page.
+struct Files
+{
+    QTemporaryDir dir;
+    QString plain = dir.filePath(QStringLiteral("plain.mdb"));
+    QString marked = dir.filePath(QStringLiteral("marked.mdb"));
+    Files()
+    {
+        QFile::copy(QStringLiteral(LECTORIA_BIBLE_DB), plain);
+        QFile::copy(QStringLiteral(LECTORIA_BIBLE_DB), marked);
+        QFile::setPermissions(plain, QFile::ReadOwner | QFile::WriteOwner);
+        QFile::setPermissions(marked, QFile::ReadOwner | QFile::WriteOwner);
+        auto database = Database::open(marked);
+        const std::unique_ptr<Recordset> rows = database->openRecordset(VerseTable);
+        std::vector<VerseHighlights::Highlight> colours;
+        for (rows->moveFirst(); rows->onRow(); rows->moveNext())
+            colours.push_back({int(rows->field(VerseField::Book).integer),
+                               int(rows->field(VerseField::Chapter).integer),
+                               int(rows->field(VerseField::Verse).integer), 1});
+        VerseHighlights(*database).setColours(colours);
+        database->leaveClean();
+    }
+};
+Files& files()
+{
+    static Files f;
+    return f;
+}
+
+void OpenDatabaseNoHighlights(benchmark::State& state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(Database::open(files().plain));
+}
+BENCHMARK(OpenDatabaseNoHighlights)->Unit(benchmark::kMillisecond);
+
+void OpenDatabaseEveryVerseHighlighted(benchmark::State& state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(Database::open(files().marked));
+}
+BENCHMARK(OpenDatabaseEveryVerseHighlighted)->Unit(benchmark::kMillisecond);
+
+void ReadHighlightsEveryVerse(benchmark::State& state)
+{
+    auto database = Database::open(files().marked);
+    for (auto _ : state) {
+        VerseHighlights highlights(*database);
+        benchmark::DoNotOptimize(highlights.count());
+    }
+}
+BENCHMARK(ReadHighlightsEveryVerse)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 BENCHMARK_MAIN();

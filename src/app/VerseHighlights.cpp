@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <map>
 
 namespace {
 
@@ -76,25 +77,43 @@ VerseHighlights::VerseHighlights(Database& database)
     }
     if (rs->fieldCount() <= ColourField)
         return;
+    m_rows.reserve(size_t(rs->recordCount()));
+    bool ordered = true;
     for (rs->moveFirst(); !rs->eof(); rs->moveNext()) {
         const qint64 id = wholeNumber(rs->field(ID));
         m_lastId = std::max(m_lastId, id);
         const int colour = wholeNumber(rs->field(ColourField));
         const qint64 key =
             keyOf(wholeNumber(rs->field(Book)), wholeNumber(rs->field(Chapter)), wholeNumber(rs->field(Verse)));
-        Row& row = m_rows[key];
-        if (row.colour > 0)
-            --m_count;
-        row = {id, colour >= 1 && colour <= HighlightColourCount ? colour : 0};
-        if (row.colour > 0)
-            ++m_count;
+        ordered = ordered && (m_rows.empty() || m_rows.back().key < key);
+        m_rows.push_back({key, id, colour >= 1 && colour <= HighlightColourCount ? colour : 0});
     }
+    if (!ordered) {
+        // Of two rows of one verse the later one counts.
+        std::stable_sort(m_rows.begin(), m_rows.end());
+        std::vector<Row> unique;
+        unique.reserve(m_rows.size());
+        for (const Row& row : m_rows) {
+            if (!unique.empty() && unique.back().key == row.key)
+                unique.back() = row;
+            else
+                unique.push_back(row);
+        }
+        m_rows.swap(unique);
+    }
+    m_count = int(std::count_if(m_rows.begin(), m_rows.end(), [](const Row& r) { return r.colour > 0; }));
+}
+
+const VerseHighlights::Row* VerseHighlights::find(qint64 key) const
+{
+    const auto at = std::lower_bound(m_rows.begin(), m_rows.end(), Row{key, 0, 0});
+    return at != m_rows.end() && at->key == key ? &*at : nullptr;
 }
 
 int VerseHighlights::colourOf(int book, int chapter, int verse) const
 {
-    const auto found = m_rows.find(keyOf(book, chapter, verse));
-    return found == m_rows.end() ? 0 : found->second.colour;
+    const Row* row = find(keyOf(book, chapter, verse));
+    return row ? row->colour : 0;
 }
 
 int VerseHighlights::count() const
@@ -106,9 +125,9 @@ std::vector<VerseHighlights::Highlight> VerseHighlights::all() const
 {
     std::vector<Highlight> found;
     found.reserve(size_t(m_count));
-    for (const auto& [key, row] : m_rows)
+    for (const Row& row : m_rows)
         if (row.colour > 0)
-            found.push_back({int(key >> 32), int((key >> 16) & 0xffff), int(key & 0xffff), row.colour});
+            found.push_back({int(row.key >> 32), int((row.key >> 16) & 0xffff), int(row.key & 0xffff), row.colour});
     return found;
 }
 
@@ -117,8 +136,9 @@ void VerseHighlights::ensureTable()
     try {
         m_database.openRecordset(tableName());
     } catch (const StoreError&) {
-        m_database.execute(QStringLiteral("CREATE TABLE %1 (ID LONG, Book LONG, Chapter LONG, Verse LONG, Colour LONG)")
-                               .arg(tableName()));
+        m_database.execute(
+            QStringLiteral("CREATE TABLE %1 (ID COUNTER, Book LONG, Chapter LONG, Verse LONG, Colour LONG)")
+                .arg(tableName()));
     }
 }
 
@@ -138,12 +158,12 @@ void VerseHighlights::setColours(const std::vector<Highlight>& highlights)
     std::vector<std::pair<qint64, jet::Value>> changed;
     std::vector<std::pair<qint64, int>> added;
     for (const auto& [key, colour] : wanted) {
-        const auto found = m_rows.find(key);
-        if (found == m_rows.end()) {
+        const Row* found = find(key);
+        if (!found) {
             if (colour > 0)
                 added.push_back({key, colour});
-        } else if (found->second.colour != colour) {
-            changed.push_back({found->second.id, jet::Value::fromInteger(colour)});
+        } else if (found->colour != colour) {
+            changed.push_back({found->id, jet::Value::fromInteger(colour)});
         }
     }
     if (changed.empty() && added.empty())
@@ -181,17 +201,14 @@ void VerseHighlights::setColours(const std::vector<Highlight>& highlights)
         }
     }
     // Written: memory follows.
-    for (const auto& [key, colour] : wanted) {
-        auto found = m_rows.find(key);
-        if (found == m_rows.end()) {
-            if (colour == 0)
-                continue;
-            found = m_rows.emplace(key, Row{++m_lastId, 0}).first;
-        }
-        if (found->second.colour > 0)
-            --m_count;
-        found->second.colour = colour;
-        if (colour > 0)
-            ++m_count;
+    for (const auto& [key, colour] : wanted)
+        if (Row* row = const_cast<Row*>(find(key)))
+            row->colour = colour;
+    if (!added.empty()) {
+        const size_t before = m_rows.size();
+        for (const auto& [key, colour] : added)
+            m_rows.push_back({key, ++m_lastId, colour});
+        std::inplace_merge(m_rows.begin(), m_rows.begin() + qsizetype(before), m_rows.end());
     }
+    m_count = int(std::count_if(m_rows.begin(), m_rows.end(), [](const Row& r) { return r.colour > 0; }));
 }

@@ -2,7 +2,6 @@
 
 #include <QColor>
 #include <QString>
-#include <map>
 #include <vector>
 
 class Database;
@@ -19,7 +18,7 @@ QColor highlightBackground(int colour);
 
 // The highlights of one verse database, by reference (book, chapter, verse), in the table
 // tblHighlight(ID, Book, Chapter, Verse, Colour) of that database, which is made when the first
-// verse is highlighted; ID only addresses the row within the table. A verse whose highlight has been removed keeps its row with Colour 0.
+// verse is highlighted; ID (the table's key) only addresses the row within the table. A verse whose highlight has been removed keeps its row with Colour 0.
 // The table is read once, when the object is made; every change is written to the file first
 // (durable when setColour returns) and then to memory.
 class VerseHighlights
@@ -56,10 +55,13 @@ private:
     Database& m_database;
     struct Row
     {
+        qint64 key = 0; // keyOf()
         qint64 id = 0;
         int colour = 0;
+        bool operator<(const Row& other) const { return key < other.key; }
     };
-    std::map<qint64, Row> m_rows; // by keyOf(), colours 0 included
+    const Row* find(qint64 key) const;
+    std::vector<Row> m_rows; // in key order, one for each verse, colours 0 included
     qint64 m_lastId = 0;
     int m_count = 0; // rows with a colour
 };

@@ -767,7 +767,13 @@ void Database::execute(const QString& statement)
     QByteArray sql = "CREATE TABLE " + quoted(parsed.table) + " (";
     for (size_t c = 0; c < parsed.columns.size(); ++c) {
         const QString type = sqliteType(parsed.types[c]);
-        sql += (c ? ", " : "") + quoted(parsed.columns[c]) + ' ' + type.toUtf8();
+        // A COUNTER is the table's key: SQLite's rowid, numbered as rows are added.
+        const bool counter = parsed.types[c] == QLatin1String("COUNTER") && table->keyColumn < 0;
+        sql += (c ? ", " : "") + quoted(parsed.columns[c]) + ' ' + type.toUtf8() + (counter ? " PRIMARY KEY" : "");
+        if (counter)
+            table->keyColumn = int(c);
+        if (parsed.columns[c].compare(QLatin1String("ID"), Qt::CaseInsensitive) == 0)
+            table->idColumn = int(c);
         table->schema.columns.push_back(parsed.columns[c]);
         table->types.push_back(type);
     }
