@@ -147,6 +147,21 @@ void PageStepHighlightsAndNoteMarks(benchmark::State& state)
 }
 BENCHMARK(PageStepHighlightsAndNoteMarks)->Unit(benchmark::kMicrosecond);
 
+// The marks of one page alone (highlights and note marks of its lines given to the page), as a
+// change of highlights asks for them: the share of a page step that they take.
+void PageMarksAlone(benchmark::State& state)
+{
+    frmMain& w = bench::loadedMainWindow();
+    ensureHeavy();
+    w.scrMain->setValue(1000);
+    ReaderSession& s = bench::session();
+    for (auto _ : state) {
+        Q_EMIT s.highlightsChanged();
+        QApplication::processEvents();
+    }
+}
+BENCHMARK(PageMarksAlone)->Unit(benchmark::kMicrosecond);
+
 void MyNotesOpenHeavy(benchmark::State& state)
 {
     frmMain& w = bench::loadedMainWindow();
