@@ -4,7 +4,6 @@
 #include "store/Recordset.h"
 #include "store/StoreError.h"
 
-#include <QTimeZone>
 #include <algorithm>
 
 namespace {
@@ -75,8 +74,8 @@ NoteDates::NoteDates(Database& database)
 
 const NoteDates::Row* NoteDates::find(qint64 key) const
 {
-    const auto at = std::lower_bound(m_rows.begin(), m_rows.end(), key,
-                                     [](const Row& r, qint64 k) { return r.key < k; });
+    const auto at =
+        std::lower_bound(m_rows.begin(), m_rows.end(), key, [](const Row& r, qint64 k) { return r.key < k; });
     return at != m_rows.end() && at->key == key ? &*at : nullptr;
 }
 
@@ -97,7 +96,8 @@ void NoteDates::ensureTable()
         m_database.openRecordset(tableName());
     } catch (const StoreError&) {
         m_database.execute(
-            QStringLiteral("CREATE TABLE %1 (ID COUNTER, Book LONG, Chapter LONG, Verse LONG, Created TEXT, Changed TEXT)")
+            QStringLiteral(
+                "CREATE TABLE %1 (ID COUNTER, Book LONG, Chapter LONG, Verse LONG, Created TEXT, Changed TEXT)")
                 .arg(tableName()));
     }
 }

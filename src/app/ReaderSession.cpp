@@ -1,5 +1,6 @@
 #include "app/ReaderSession.h"
 
+#include "app/NoteDates.h"
 #include "app/ScriptureReference.h"
 #include "app/VerseHighlights.h"
 #include "store/StoreError.h"
@@ -30,6 +31,7 @@ void ReaderSession::openDatabase(std::unique_ptr<Database> database)
     m_cursor.reset();
     m_verseLayout.reset();
     m_highlights.reset();
+    m_noteDates.reset();
     m_database = std::move(database);
     if (!m_database)
         return;
@@ -81,6 +83,7 @@ void ReaderSession::switchDatabase(std::unique_ptr<Database> database, int book,
     std::unique_ptr<Database> former = std::exchange(m_database, std::move(database));
     m_verseLayout.reset();
     m_highlights.reset();
+    m_noteDates.reset();
     Books = books;
     VerseCountText = QString::number(Books.highestId());
     QueryActive = false;
@@ -103,6 +106,7 @@ void ReaderSession::closeDatabase()
     m_cursor.reset();
     m_verseLayout.reset();
     m_highlights.reset();
+    m_noteDates.reset();
     if (m_database)
         m_database->leaveClean();
     m_database.reset();
@@ -200,4 +204,11 @@ VerseHighlights* ReaderSession::highlights()
     if (!m_highlights && m_database)
         m_highlights = std::make_unique<VerseHighlights>(*m_database);
     return m_highlights.get();
+}
+
+NoteDates* ReaderSession::noteDates()
+{
+    if (!m_noteDates && m_database)
+        m_noteDates = std::make_unique<NoteDates>(*m_database);
+    return m_noteDates.get();
 }

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 
+class NoteDates;
 class VerseHighlights;
 class VerseLayout;
 
@@ -82,6 +83,8 @@ public:
     // The highlights of the open database, read on first use and kept until another database is
     // opened or switched to; null when none is open.
     VerseHighlights* highlights();
+    // When the notes of the open database were written, kept as the highlights are.
+    NoteDates* noteDates();
     // A window moved the cursor through CurrentRecordset().
     void cursorMoved() { Q_EMIT cursorChanged(); }
 
@@ -120,4 +123,5 @@ private:
     std::unique_ptr<Recordset> m_cursor;
     std::unique_ptr<VerseLayout> m_verseLayout;
     std::unique_ptr<VerseHighlights> m_highlights;
+    std::unique_ptr<NoteDates> m_noteDates;
 };

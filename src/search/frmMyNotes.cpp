@@ -2,6 +2,7 @@
 
 #include "search/SearchCommands.h"
 
+#include "app/NoteDates.h"
 #include "app/ReaderSession.h"
 #include "app/VerseHighlights.h"
 #include "platform/Platform.h"
@@ -14,6 +15,7 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -77,6 +79,11 @@ bool NoteListModel::entryFor(qint64 id, const QString& note, qint64 book, qint64
     entry.id = id;
     entry.colour = colour;
     entry.note = holdsNote;
+    if (const NoteDates* dates = m_session.noteDates(); dates && holdsNote) {
+        NoteDates::Dates d = dates->of(int(book), int(chapter), int(verse));
+        entry.created = std::move(d.created);
+        entry.changed = std::move(d.changed);
+    }
     QString bookName;
     try {
         bookName = m_session.Books.name(book);
@@ -234,6 +241,7 @@ void NoteListModel::refilter(bool narrowing)
         }
         m_shown.swap(kept);
         keepColour();
+        applySort();
     } else {
         showAllMatching();
     }
@@ -247,6 +255,7 @@ void NoteListModel::showAllMatching()
         m_shown.resize(m_entries.size());
         std::iota(m_shown.begin(), m_shown.end(), 0);
         keepColour();
+        applySort();
         return;
     }
     if (m_haystackStale) {
@@ -279,6 +288,52 @@ void NoteListModel::showAllMatching()
         from = begin + *next;
     }
     keepColour();
+    applySort();
+}
+
+void NoteListModel::sort(int column, Qt::SortOrder order)
+{
+    if (column == m_sortColumn && order == m_sortOrder)
+        return;
+    beginResetModel();
+    m_sortColumn = column;
+    m_sortOrder = order;
+    // From Bible order, so that ties stay in it.
+    std::sort(m_shown.begin(), m_shown.end());
+    applySort();
+    endResetModel();
+}
+
+void NoteListModel::applySort()
+{
+    if (m_sortColumn == Reference && m_sortOrder == Qt::AscendingOrder)
+        return; // m_shown is in Bible order already
+    const auto text = [this](int i) -> const QString& {
+        const Entry& e = m_entries[i];
+        switch (m_sortColumn) {
+        case Note: return e.firstLine;
+        case Verse: return e.verseStart;
+        case Created: return e.created;
+        case Changed: return e.changed;
+        default: return e.reference;
+        }
+    };
+    const bool descending = m_sortOrder == Qt::DescendingOrder;
+    if (m_sortColumn == Reference) {
+        std::reverse(m_shown.begin(), m_shown.end());
+        return;
+    }
+    if (m_sortColumn == Colour) {
+        std::stable_sort(m_shown.begin(), m_shown.end(), [&](int a, int b) {
+            return descending ? m_entries[a].colour > m_entries[b].colour : m_entries[a].colour < m_entries[b].colour;
+        });
+        return;
+    }
+    std::stable_sort(m_shown.begin(), m_shown.end(), [&](int a, int b) {
+        const int c = m_sortColumn == Created || m_sortColumn == Changed ? text(a).compare(text(b))
+                                                                         : text(a).localeAwareCompare(text(b));
+        return descending ? c > 0 : c < 0;
+    });
 }
 
 qint64 NoteListModel::idAt(int row) const
@@ -288,6 +343,12 @@ qint64 NoteListModel::idAt(int row) const
 
 int NoteListModel::rowOf(qint64 id) const
 {
+    if (m_sortColumn != Reference || m_sortOrder != Qt::AscendingOrder) {
+        for (size_t row = 0; row < m_shown.size(); ++row)
+            if (m_entries[m_shown[row]].id == id)
+                return int(row);
+        return -1;
+    }
     const auto at = std::lower_bound(m_shown.begin(), m_shown.end(), id,
                                      [this](int i, qint64 key) { return m_entries[i].id < key; });
     return at != m_shown.end() && m_entries[*at].id == id ? int(at - m_shown.begin()) : -1;
@@ -300,7 +361,7 @@ int NoteListModel::rowCount(const QModelIndex& parent) const
 
 int NoteListModel::columnCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : 4;
+    return parent.isValid() ? 0 : 6;
 }
 
 QVariant NoteListModel::data(const QModelIndex& index, int role) const
@@ -314,6 +375,13 @@ QVariant NoteListModel::data(const QModelIndex& index, int role) const
         case Note: return e.firstLine;
         case Verse: return e.verseStart;
         case Colour: return highlightColourName(e.colour);
+        case Created:
+        case Changed: {
+            const QString& when = index.column() == Created ? e.created : e.changed;
+            if (when.isEmpty())
+                return QString();
+            return QDateTime::fromString(when, Qt::ISODate).toLocalTime().toString(QStringLiteral("yyyy-MM-dd hh:mm"));
+        }
         default: break;
         }
     }
@@ -336,6 +404,8 @@ QVariant NoteListModel::headerData(int section, Qt::Orientation orientation, int
     case Note: return QStringLiteral("Note");
     case Verse: return QStringLiteral("Text");
     case Colour: return QStringLiteral("Highlight");
+    case Created: return QStringLiteral("Written");
+    case Changed: return QStringLiteral("Changed");
     default: return {};
     }
 }
@@ -375,7 +445,11 @@ frmMyNotes::frmMyNotes(frmMain& main)
     lstNotes->setSelectionMode(QAbstractItemView::SingleSelection);
     lstNotes->setSelectionBehavior(QAbstractItemView::SelectRows);
     lstNotes->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    lstNotes->header()->setStretchLastSection(true);
+    lstNotes->header()->setStretchLastSection(false);
+    lstNotes->header()->setSectionResizeMode(NoteListModel::Verse, QHeaderView::Stretch);
+    // A click on a column's header sorts by it (Bible order, the dates, the texts), again the other way.
+    lstNotes->setSortingEnabled(true);
+    lstNotes->sortByColumn(NoteListModel::Reference, Qt::AscendingOrder);
     lstNotes->header()->setSectionsMovable(false);
     const QFontMetrics metrics(font());
     lstNotes->setColumnWidth(NoteListModel::Reference,

@@ -26,7 +26,9 @@ public:
         Reference = 0,
         Note = 1,
         Verse = 2,
-        Colour = 3
+        Colour = 3,
+        Created = 4, // when the note was first written
+        Changed = 5  // ... and last changed
     };
     // The colour filter: every row, every highlighted row, or a colour from 1 to 6.
     static constexpr int AllRows = -1;
@@ -55,6 +57,9 @@ public:
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
+    // The rows shown in the order of `column`: Bible order for the reference, time for the dates
+    // (a note without dates first), text for the others; ties in Bible order.
+    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
@@ -68,11 +73,14 @@ private:
         QString folded; // note and verse, case folded, for the filter
         int colour = 0; // of the highlight, 0 for none
         bool note = false;
+        QString created; // UTC, ISO form; empty when unknown
+        QString changed;
     };
     bool entryFor(qint64 id, const QString& note, qint64 book, qint64 chapter, qint64 verse, const QString& body,
                   Entry& entry) const;
     void countHighlightOnly();
     void keepColour();
+    void applySort();
     bool matches(const Entry& entry) const;
     void refilter(bool narrowing);
     void showAllMatching();
@@ -82,6 +90,8 @@ private:
     std::vector<int> m_shown;     // indexes into m_entries
     QString m_filter;             // case folded
     int m_colour = AllRows;
+    int m_sortColumn = Reference;
+    Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
     int m_highlightOnly = 0; // rows without a note
     // The folded texts of every entry in UTF-8 one after another, each ended by a NUL, which no
     // filter holds: one scan finds the filter in all of them. m_starts[i] is where entry i begins.

@@ -1,6 +1,7 @@
 #include "Fixtures.h"
 #include "MainWindowFixture.h"
 
+#include "app/NoteDates.h"
 #include "app/ReaderSession.h"
 #include "app/VerseHighlights.h"
 #include "reader/Controls.h"
@@ -11,6 +12,7 @@
 #include "store/VerseFields.h"
 
 #include <QComboBox>
+#include <QDateTime>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -62,6 +64,9 @@ private Q_SLOTS:
     void followsNotesReplaced();
     void colourFilter_data();
     void colourFilter();
+    void sortByDates_data();
+    void sortByDates();
+    void typingDatesTheNote();
     void goesToTheVerse_data();
     void goesToTheVerse();
 
@@ -233,6 +238,60 @@ void TestMyNotes::colourFilter()
     Q_EMIT testSession().highlightsChanged();
     QCOMPARE(shownReferences().contains(QStringLiteral("Genesis 1:3")), false);
     QCOMPARE(w->cmbColour->currentData().toInt(), colour);
+}
+
+void TestMyNotes::sortByDates_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::addColumn<int>("order");
+    QTest::addColumn<QStringList>("shown");
+    // Genesis 2:18 has no dates (a note of another program).
+    QTest::newRow("Bible order") << int(NoteListModel::Reference) << int(Qt::AscendingOrder)
+                                 << QStringList{"Genesis 1:9", "Genesis 1:29", "Genesis 2:18", "Matthew 3:6"};
+    QTest::newRow("Bible order backwards") << int(NoteListModel::Reference) << int(Qt::DescendingOrder)
+                                           << QStringList{"Matthew 3:6", "Genesis 2:18", "Genesis 1:29", "Genesis 1:9"};
+    QTest::newRow("first written") << int(NoteListModel::Created) << int(Qt::AscendingOrder)
+                                   << QStringList{"Genesis 2:18", "Matthew 3:6", "Genesis 1:29", "Genesis 1:9"};
+    QTest::newRow("last changed, newest first")
+        << int(NoteListModel::Changed) << int(Qt::DescendingOrder)
+        << QStringList{"Matthew 3:6", "Genesis 1:9", "Genesis 1:29", "Genesis 2:18"};
+}
+
+void TestMyNotes::sortByDates()
+{
+    QFETCH(int, column);
+    QFETCH(int, order);
+    QFETCH(QStringList, shown);
+    testSession().noteDates()->addDates({{1, 1, 9, {"2026-03-01T10:00:00Z", "2026-06-01T10:00:00Z"}},
+                                         {1, 1, 29, {"2026-02-01T10:00:00Z", "2026-04-01T10:00:00Z"}},
+                                         {40, 3, 6, {"2025-12-24T23:59:59Z", "2027-01-01T00:00:00Z"}}});
+    Q_EMIT testSession().notesReplaced();
+    QCOMPARE(cell(0, NoteListModel::Created),
+             QDateTime(QDate(2026, 3, 1), QTime(10, 0), Qt::UTC).toLocalTime().toString("yyyy-MM-dd hh:mm"));
+    // A click on the column's header sorts; the filter keeps the order.
+    w->lstNotes->sortByColumn(column, Qt::SortOrder(order));
+    QCOMPARE(shownReferences(), shown);
+    typeInto(w->txtFilter, QStringLiteral("grace"));
+    QStringList graced = shown;
+    graced.removeAll(QStringLiteral("Genesis 2:18"));
+    QCOMPARE(shownReferences(), graced);
+    QCOMPARE(w->lstNotes->currentIndex().row(), 0);
+}
+
+void TestMyNotes::typingDatesTheNote()
+{
+    ReaderSession& s = testSession();
+    QVERIFY(s.goToId(2)); // Genesis 1:1
+    const QString before = NoteDates::textOf(QDateTime::currentDateTimeUtc().addSecs(-1));
+    m_main->txtNote->setFocus();
+    QTest::keyClicks(m_main->txtNote, QStringLiteral("Dated"));
+    const NoteDates::Dates dates = s.noteDates()->of(1, 1, 1);
+    QVERIFY(NoteDates::isTime(dates.created));
+    QCOMPARE(dates.changed, dates.created);
+    QVERIFY(dates.created >= before);
+    QVERIFY(!cell(0, NoteListModel::Changed).isEmpty());
+    // Kept in the verse database by reference: read again from the file.
+    QCOMPARE(NoteDates(*s.VerseDatabase()).of(1, 1, 1).created, dates.created);
 }
 
 void TestMyNotes::goesToTheVerse_data()
