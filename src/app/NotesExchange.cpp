@@ -1,5 +1,6 @@
 #include "app/NotesExchange.h"
 
+#include "app/NoteDates.h"
 #include "app/VerseHighlights.h"
 
 #include "store/BookTable.h"
@@ -269,6 +270,14 @@ void json(ChunkWriter& w, const std::vector<Note>& notes, const QString& transla
             out += QLatin1String(", \"highlight\": ");
             appendJsonString(out, highlightColourName(note.colour));
         }
+        if (!note.created.isEmpty()) {
+            out += QLatin1String(", \"created\": ");
+            appendJsonString(out, note.created);
+        }
+        if (!note.changed.isEmpty()) {
+            out += QLatin1String(", \"changed\": ");
+            appendJsonString(out, note.changed);
+        }
         out += QLatin1Char('}');
         w.spill();
     }
@@ -334,6 +343,7 @@ std::vector<Note> notesOf(Database& database, const BookTable& books)
     std::vector<Note> notes;
     const VerseHighlights highlights(database);
     const bool anyHighlight = highlights.count() > 0;
+    const NoteDates dates(database);
     const std::unique_ptr<Recordset> rs = database.openRecordset(VerseTable);
     notes.reserve(size_t(rs->recordCount()));
     for (rs->moveFirst(); rs->onRow(); rs->moveNext()) {
@@ -351,8 +361,12 @@ std::vector<Note> notesOf(Database& database, const BookTable& books)
         note.bookName = note.book >= 1 && note.book <= BookTable::BookCount ? books.BookNames[note.book]
                                                                             : QString::number(note.book);
         note.body = rs->field(VerseField::Body).toString();
-        if (holdsNote)
+        if (holdsNote) {
             note.stored = stored.toString();
+            NoteDates::Dates d = dates.of(note.book, note.chapter, note.verse);
+            note.created = std::move(d.created);
+            note.changed = std::move(d.changed);
+        }
         notes.push_back(std::move(note));
     }
     return notes;
@@ -561,6 +575,8 @@ ImportPlan plan(Database& database, const NotesFile& file, const QString& source
             verse.now = note.stored;
             verse.holds = true;
             ++result.added;
+            if (!note.changed.isEmpty())
+                result.dates.push_back({note.book, note.chapter, note.verse, note.created, note.changed});
         } else if (const QStringView held = noteBoxText(verse.now); held == text || endsWithImport(held, text)) {
             ++result.identical;
             continue;
@@ -584,9 +600,21 @@ ImportPlan plan(Database& database, const NotesFile& file, const QString& source
     return result;
 }
 
-void apply(Database& database, const ImportPlan& plan, VerseHighlights* highlights)
+void apply(Database& database, const ImportPlan& plan, VerseHighlights* highlights, NoteDates* dates)
 {
     database.writeCells(VerseTable, VerseField::Note, plan.writes);
+    if (!plan.dates.empty()) {
+        std::vector<NoteDates::Entry> entries;
+        entries.reserve(plan.dates.size());
+        for (const ImportPlan::Dated& d : plan.dates)
+            entries.push_back({d.book, d.chapter, d.verse, {d.created, d.changed}});
+        if (dates) {
+            dates->addDates(entries);
+        } else {
+            NoteDates own(database);
+            own.addDates(entries);
+        }
+    }
     if (plan.highlights.empty())
         return;
     std::vector<VerseHighlights::Highlight> colours;

@@ -13,6 +13,7 @@
 
 class BookTable;
 class Database;
+class NoteDates;
 class VerseHighlights;
 
 // Every note of a verse database written to a file, and notes read back into one. Three formats
@@ -42,10 +43,12 @@ struct Note
     int book = 0;
     int chapter = 0;
     int verse = 0;
-    QString bookName; // as the program shows it ("John I" is 1 John)
-    QString body;     // the verse's text
-    QString stored;   // the Note cell exactly as stored; empty for a verse that holds no note
-    int colour = 0;   // of its highlight, 0 for none
+    QString bookName;  // as the program shows it ("John I" is 1 John)
+    QString body;      // the verse's text
+    QString stored;    // the Note cell exactly as stored; empty for a verse that holds no note
+    int colour = 0;    // of its highlight, 0 for none
+    QString created{}; // when the note was first written (UTC, ISO form), empty when unknown
+    QString changed{}; // ... and last changed
 };
 
 // The name of the translation that `database` holds, as a notes file names it:
@@ -90,8 +93,10 @@ struct ImportedNote
     int book = 0;
     int chapter = 0;
     int verse = 0;
-    QString stored; // the note as the file gives it; empty when it gives only a highlight
-    int colour = 0; // the highlight it gives, 0 for none
+    QString stored;    // the note as the file gives it; empty when it gives only a highlight
+    int colour = 0;    // the highlight it gives, 0 for none
+    QString created{}; // the dates it gives (UTC, ISO form), empty when none
+    QString changed{};
 };
 
 struct NotesFile
@@ -103,8 +108,9 @@ struct NotesFile
 // The largest notes file read: well above the size of a note on every verse.
 constexpr qint64 MaxFileBytes = 64 * 1024 * 1024;
 // The newest version of the format that this program reads and writes. Version 2 adds the
-// highlight of each verse ("highlight": a colour's name) and entries with a highlight and no note;
-// version 1 files are read as they are.
+// highlight of each verse ("highlight": a colour's name), entries with a highlight and no note,
+// and the note's dates ("created", "changed": UTC times in ISO form); version 1 files are read as
+// they are.
 constexpr int FormatVersion = 2;
 
 // Told how far a long step has come, from 0 to 100; returns false to stop the step.
@@ -140,6 +146,12 @@ struct ImportPlan
         int book, chapter, verse, colour;
     };
     std::vector<Highlight> highlights; // given to verses without one, by reference
+    struct Dated
+    {
+        int book, chapter, verse;
+        QString created, changed;
+    };
+    std::vector<Dated> dates; // of the notes added, as the file gives them
 };
 
 // How many of the verses that an import leaves out it names.
@@ -163,7 +175,9 @@ QString separatorLine(const QString& source);
 ImportPlan plan(Database& database, const NotesFile& file, const QString& source);
 
 // Writes the plan's cells in one transaction: every one or none; then its highlights, in one
-// more, through `highlights` (the reading's own) when given. Throws StoreError.
-void apply(Database& database, const ImportPlan& plan, VerseHighlights* highlights = nullptr);
+// more, and the dates of the notes added in one more, through `highlights` and `dates` (the
+// reading's own) when given. Throws StoreError.
+void apply(Database& database, const ImportPlan& plan, VerseHighlights* highlights = nullptr,
+           NoteDates* dates = nullptr);
 
 } // namespace NotesExchange

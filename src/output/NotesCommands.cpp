@@ -223,7 +223,7 @@ void importNotes(frmMain& window)
         return;
     BusyPointer writing;
     try {
-        NotesExchange::apply(*database, plan, session.highlights());
+        NotesExchange::apply(*database, plan, session.highlights(), session.noteDates());
     } catch (const StoreError& e) {
         writing.restore();
         platform.message(QStringLiteral("The notes could not be imported; nothing was changed.\n\n") + e.description(),

@@ -1,6 +1,7 @@
 #include "FaultyVfs.h"
 #include "Fixtures.h"
 #include "NamedPipe.h"
+#include "app/NoteDates.h"
 #include "app/NotesExchange.h"
 #include "app/VerseHighlights.h"
 #include "store/BookTable.h"
@@ -130,6 +131,7 @@ private Q_SLOTS:
         {
             auto db = Database::open(from);
             VerseHighlights(*db).setColours({{1, 1, 1, 2}, {1, 1, 3, 6}});
+            NoteDates(*db).addDates({{1, 1, 1, {"2026-05-01T08:00:00Z", "2026-12-24T20:15:00Z"}}});
         }
         const std::vector<Note> notes = notesIn(from);
         QCOMPARE(int(notes.size()), 3);
@@ -138,6 +140,9 @@ private Q_SLOTS:
         const QByteArray json = render(notes, Format::Json, QStringLiteral("KJV"), QDateTime::currentDateTime());
         const QJsonArray entries = QJsonDocument::fromJson(json).object().value(QLatin1String("notes")).toArray();
         QCOMPARE(entries.at(0).toObject().value(QLatin1String("highlight")).toString(), QStringLiteral("Green"));
+        QCOMPARE(entries.at(0).toObject().value(QLatin1String("changed")).toString(),
+                 QStringLiteral("2026-12-24T20:15:00Z"));
+        QVERIFY(!entries.at(2).toObject().contains(QLatin1String("created")));
         QVERIFY(!entries.at(1).toObject().contains(QLatin1String("note")));
         QVERIFY(!entries.at(2).toObject().contains(QLatin1String("highlight")));
         const QString csv = QString::fromUtf8(render(notes, Format::Csv, QStringLiteral("KJV"), QDateTime()));
@@ -161,6 +166,11 @@ private Q_SLOTS:
         QCOMPARE(own.colourOf(1, 1, 1), 2);
         QCOMPARE(own.colourOf(1, 1, 3), 3);
         QCOMPARE(VerseHighlights(*Database::open(into)).colourOf(1, 1, 1), 2);
+        // The dates come with the notes added; a note without dates in the file gets none.
+        const NoteDates dated(*Database::open(into));
+        QCOMPARE(dated.of(1, 1, 1).created, QStringLiteral("2026-05-01T08:00:00Z"));
+        QCOMPARE(dated.of(1, 1, 1).changed, QStringLiteral("2026-12-24T20:15:00Z"));
+        QVERIFY(dated.of(62, 1, 1).changed.isEmpty());
     }
 
     void highlightsOfAFile_data()
@@ -187,6 +197,16 @@ private Q_SLOTS:
         QTest::newRow("a colour as a number")
             << QByteArray(R"([{"book": 1, "chapter": 1, "verse": 1, "highlight": 2}])") << 2
             << "Note 1: \"highlight\" must be one of Yellow, Green, Blue, Pink, Orange, Purple." << QList<int>{} << 0;
+        QTest::newRow("dates")
+            << QByteArray(R"([{"book": 1, "chapter": 1, "verse": 1, "note": "a ", "created": "2026-01-02T03:04:05Z"}])")
+            << 2 << "" << QList<int>{0} << 0;
+        QTest::newRow("a date not in UTC")
+            << QByteArray(
+                   R"([{"book": 1, "chapter": 1, "verse": 1, "note": "a ", "changed": "2026-01-02T03:04:05+01:00"}])")
+            << 2 << "Note 1: \"changed\" must be a time in UTC such as \"2027-01-03T23:40:05Z\"." << QList<int>{} << 0;
+        QTest::newRow("a date that is no date")
+            << QByteArray(R"([{"book": 1, "chapter": 1, "verse": 1, "note": "a ", "created": "yesterday"}])") << 2
+            << "Note 1: \"created\" must be a time in UTC such as \"2027-01-03T23:40:05Z\"." << QList<int>{} << 0;
         QTest::newRow("neither note nor highlight") << QByteArray(R"([{"book": 1, "chapter": 1, "verse": 1}])") << 2
                                                     << "Note 1: \"note\" is missing." << QList<int>{} << 0;
     }
@@ -211,6 +231,10 @@ private Q_SLOTS:
         for (const ImportedNote& n : read->notes)
             got << n.colour;
         QCOMPARE(got, colours);
+        if (QByteArray(QTest::currentDataTag()) == "dates") {
+            QCOMPARE(read->notes[0].created, QStringLiteral("2026-01-02T03:04:05Z"));
+            QCOMPARE(read->notes[0].changed, read->notes[0].created); // the last date is the first
+        }
         auto db = Database::open(smallDatabase(QStringLiteral("plan.mdb")));
         const ImportPlan planned = plan(*db, *read, QStringLiteral("f.json"));
         QCOMPARE(planned.missing, missing);
