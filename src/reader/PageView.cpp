@@ -218,8 +218,11 @@ void PageView::MarkVerses()
         const int colour = highlights ? highlights->colourOf(line.book, line.chapter, line.verse) : 0;
         if (colour > 0) {
             QTextEdit::ExtraSelection mark;
+            // The selection takes the block's end too, so that every line of it, the last
+            // included, is filled to the page's right edge.
             mark.cursor = QTextCursor(block);
-            mark.cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+            mark.cursor.setPosition(std::min(block.position() + block.length(), document->characterCount() - 1),
+                                    QTextCursor::KeepAnchor);
             mark.format.setBackground(highlightBackground(colour));
             mark.format.setProperty(QTextFormat::FullWidthSelection, true);
             marks.append(mark);

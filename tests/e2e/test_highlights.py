@@ -14,6 +14,13 @@ from desktop import ARTIFACTS, DesktopTest, wait_for
 GENESIS_1_1 = 2
 
 
+def pixels(path, x, y, width, height):
+    """The colours (r, g, b) of the screenshot's rectangle at (x, y)."""
+    out = subprocess.run(["convert", path, "-crop", f"{width}x{height}+{x}+{y}", "-depth", "8", "rgb:-"],
+                         check=True, capture_output=True).stdout
+    return [tuple(out[i:i + 3]) for i in range(0, len(out) - 2, 3)]
+
+
 def row_of_pixels(path, x, y, width):
     """The colours (r, g, b) of `width` points of the screenshot from (x, y) to the right."""
     out = subprocess.run(["convert", path, "-crop", f"{width}x1+{x}+{y}", "-depth", "8", "rgb:-"],
@@ -52,6 +59,27 @@ class HighlightsTest(DesktopTest):
         width = min(page["w"] * scale - 8 * scale, 1280 - x)
         return row_of_pixels(shot, x, page["y"] * scale + 8 * scale, width)
 
+    def focus(self, app, name):
+        """Clicks control `name` of the main window near its top left, in the screen's points
+        (the probe tells the program's own, which the scale multiplies), and waits for the focus."""
+        scale = self.scale or 1
+        c = app.control(name, "frmMain")
+        app.desktop.xdotool("mousemove", "--sync", (c["x"] + 20) * scale, (c["y"] + 10) * scale)
+        app.desktop.xdotool("click", 1)
+        wait_for(lambda: app.focus() == name, 10, f"{name} to take the keyboard focus")
+
+    def note_mark_shown(self, app, name):
+        """Whether the red-orange wavy line of the note mark is drawn under the first verse's
+        reference (the line's first 120 points, its lower half)."""
+        page = app.control("txtMain", "frmMain")
+        shot = os.path.join(tempfile.mkdtemp(prefix="lectoria-shot-"), f"{name}.png")
+        app.desktop.screenshot(shot)
+        if ARTIFACTS:
+            app.desktop.run(["cp", shot, os.path.join(ARTIFACTS, f"highlight-{name}-x{self.scale or 1}.png")])
+        scale = self.scale or 1
+        area = pixels(shot, page["x"] * scale, page["y"] * scale + 10 * scale, 120 * scale, 16 * scale)
+        return sum(1 for r, g, b in area if r > 180 and 50 < g < 140 and b < 90) > 5
+
     def yellow_behind(self, colours):
         # Yellow laid over the page's grey (or any neutral background): blue falls well below
         # red and green.
@@ -62,7 +90,7 @@ class HighlightsTest(DesktopTest):
         wait_for(lambda: app.title() == "Lectoria [Genesis 1:1] ", 10, "the first page")
         self.assertFalse(self.yellow_behind(self.first_line_colours(app, "before")))
 
-        app.focus_control("txtMain", "frmMain")
+        self.focus(app, "txtMain")
         app.key("ctrl+1")
         wait_for(lambda: self.highlights(app) == [(1, 1, 1, 1)], 10, "Genesis 1:1 stored as yellow")
         wait_for(lambda: self.yellow_behind(self.first_line_colours(app, "marked")), 10, "yellow behind the line")
@@ -75,8 +103,16 @@ class HighlightsTest(DesktopTest):
         wait_for(lambda: app.title() == "Lectoria [Genesis 1:1] ", 10, "the first page again")
         wait_for(lambda: self.yellow_behind(self.first_line_colours(app, "restarted")), 10, "yellow after a restart")
 
+        # A note typed marks the verse's reference; the page's text stays as it was.
+        self.assertFalse(self.note_mark_shown(app, "no-note"))
+        self.focus(app, "txtNote")
+        app.type("Light")
+        wait_for(lambda: app.note(GENESIS_1_1) == "Light ", 10, "the note to be stored")
+        wait_for(lambda: self.note_mark_shown(app, "noted"), 10, "the note mark under the reference")
+        self.assertTrue(app.text("txtMain", "frmMain").startswith("Genesis 1:1In the beginning"))
+
         # The Edit menu's Highlight, Yellow again: the highlight goes.
-        app.focus_control("txtMain", "frmMain")
+        self.focus(app, "txtMain")
         app.menu("alt+e", "h", "y")
         wait_for(lambda: self.highlights(app) == [], 10, "the highlight taken away")
         wait_for(lambda: not self.yellow_behind(self.first_line_colours(app, "removed")), 10, "the line white again")

@@ -186,7 +186,7 @@ QColor TestPageView::highlightOf(const QTextBlock& block) const
 {
     for (const QTextEdit::ExtraSelection& s : m_window->txtMain->extraSelections())
         if (s.format.boolProperty(QTextFormat::FullWidthSelection) && s.cursor.selectionStart() == block.position() &&
-            s.cursor.selectionEnd() == block.position() + block.length() - 1)
+            s.cursor.selectionEnd() >= block.position() + block.length() - 1)
             return s.format.background().color();
     return {};
 }
