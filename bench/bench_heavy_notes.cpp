@@ -1,7 +1,9 @@
-// A heavy note-taker: a note of 200 characters and a highlight on every one of the 31,102 verses.
+// A heavy note-taker: a note of 200 characters, its dates and a highlight on every one of the
+// 31,102 verses.
 // The start to the first page against the start with no notes; My Notes opened and its filter;
 // Export of all as JSON; a page step with highlights and note marks against one without.
 #include "BenchSupport.h"
+#include "app/NoteDates.h"
 #include "app/NotesExchange.h"
 #include "app/ReaderSession.h"
 #include "app/VerseHighlights.h"
@@ -18,7 +20,10 @@
 #include <QProcess>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTreeView>
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 namespace {
 
@@ -32,20 +37,39 @@ QString noteOf(qint64 id)
     return text + QLatin1Char(' ');
 }
 
-// Every verse of `database` given a note and a highlight.
-void makeHeavy(Database& database)
+// Every verse of `database` given what `parts` names: a note (1), its dates (2), a highlight (4).
+enum Part {
+    Notes = 1,
+    Dates = 2,
+    Highlights = 4,
+    Everything = 7
+};
+void makeHeavy(Database& database, int parts = Everything)
 {
     const std::unique_ptr<Recordset> rows = database.openRecordset(VerseTable);
     std::vector<std::pair<qint64, jet::Value>> notes;
     std::vector<VerseHighlights::Highlight> colours;
+    std::vector<NoteDates::Entry> dates;
+    const QDateTime start(QDate(2020, 1, 1), QTime(8, 0), Qt::UTC);
     for (rows->moveFirst(); rows->onRow(); rows->moveNext()) {
         const qint64 id = rows->field(VerseField::ID).integer;
+        const int book = int(rows->field(VerseField::Book).integer);
+        const int chapter = int(rows->field(VerseField::Chapter).integer);
+        const int verse = int(rows->field(VerseField::Verse).integer);
         notes.emplace_back(id, jet::Value::fromText(noteOf(id)));
-        colours.push_back({int(rows->field(VerseField::Book).integer), int(rows->field(VerseField::Chapter).integer),
-                           int(rows->field(VerseField::Verse).integer), int(id % HighlightColourCount) + 1});
+        colours.push_back({book, chapter, verse, int(id % HighlightColourCount) + 1});
+        dates.push_back(
+            {book,
+             chapter,
+             verse,
+             {NoteDates::textOf(start.addSecs(id * 3600)), NoteDates::textOf(start.addSecs((31200 - id) * 7200))}});
     }
-    database.writeCells(VerseTable, VerseField::Note, notes);
-    VerseHighlights(database).setColours(colours);
+    if (parts & Notes)
+        database.writeCells(VerseTable, VerseField::Note, notes);
+    if (parts & Highlights)
+        VerseHighlights(database).setColours(colours);
+    if (parts & Dates)
+        NoteDates(database).addDates(dates);
 }
 
 // The session's database made heavy, once.
@@ -82,12 +106,12 @@ struct ScratchHome
     }
 };
 
-void startToFirstPage(benchmark::State& state, bool heavy)
+void startToFirstPage(benchmark::State& state, int parts)
 {
     ScratchHome scratch;
-    if (heavy) {
+    if (parts) {
         auto database = Database::open(scratch.database);
-        makeHeavy(*database);
+        makeHeavy(*database, parts);
         database->leaveClean();
     }
     // One start before the timing: the backup of a start is made once a day.
@@ -98,6 +122,15 @@ void startToFirstPage(benchmark::State& state, bool heavy)
         p.start(QStringLiteral(LECTORIA_FIRSTPAGE));
         p.waitForFinished(30000);
     }
+    // The processor time of the started programs too (all their threads), which the load of other
+    // programs on the machine changes less than the time on the clock.
+    const auto childCpuMs = [] {
+        rusage usage{};
+        getrusage(RUSAGE_CHILDREN, &usage);
+        return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000.0 +
+               (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000.0;
+    };
+    const double cpuBefore = childCpuMs();
     for (auto _ : state) {
         QProcess p;
         p.setProcessEnvironment(scratch.env);
@@ -108,19 +141,39 @@ void startToFirstPage(benchmark::State& state, bool heavy)
             break;
         }
     }
+    state.counters["process_cpu_ms"] = (childCpuMs() - cpuBefore) / double(std::max<qint64>(1, state.iterations()));
 }
 
 void StartToFirstPageNoNotes(benchmark::State& state)
 {
-    startToFirstPage(state, false);
+    startToFirstPage(state, 0);
 }
 BENCHMARK(StartToFirstPageNoNotes)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 void StartToFirstPageHeavy(benchmark::State& state)
 {
-    startToFirstPage(state, true);
+    startToFirstPage(state, Everything);
 }
 BENCHMARK(StartToFirstPageHeavy)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// Each part of the heavy start on its own.
+void StartToFirstPageNotesOnly(benchmark::State& state)
+{
+    startToFirstPage(state, Notes);
+}
+BENCHMARK(StartToFirstPageNotesOnly)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void StartToFirstPageHighlightsOnly(benchmark::State& state)
+{
+    startToFirstPage(state, Highlights);
+}
+BENCHMARK(StartToFirstPageHighlightsOnly)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void StartToFirstPageDatesOnly(benchmark::State& state)
+{
+    startToFirstPage(state, Dates);
+}
+BENCHMARK(StartToFirstPageDatesOnly)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 // One step of the scroll bar forward and back, the page shown each time.
 void pageStep(benchmark::State& state)
@@ -191,6 +244,24 @@ void MyNotesFilterKeystrokeHeavy(benchmark::State& state)
     delete notes;
 }
 BENCHMARK(MyNotesFilterKeystrokeHeavy)->Unit(benchmark::kMillisecond);
+
+// The list sorted by the last change, newest first, and back to Bible order.
+void MyNotesSortByChangedHeavy(benchmark::State& state)
+{
+    frmMain& w = bench::loadedMainWindow();
+    ensureHeavy();
+    frmMyNotes* notes = showMyNotes(w);
+    int n = 0;
+    for (auto _ : state) {
+        if (n++ % 2)
+            notes->lstNotes->sortByColumn(NoteListModel::Reference, Qt::AscendingOrder);
+        else
+            notes->lstNotes->sortByColumn(NoteListModel::Changed, Qt::DescendingOrder);
+        QApplication::processEvents();
+    }
+    delete notes;
+}
+BENCHMARK(MyNotesSortByChangedHeavy)->Unit(benchmark::kMillisecond);
 
 // The colour filter changed on the whole list.
 void MyNotesColourFilterHeavy(benchmark::State& state)

@@ -1,5 +1,6 @@
 #include "Fixtures.h"
 
+#include "app/NoteDates.h"
 #include "app/ReaderSession.h"
 #include "app/VerseHighlights.h"
 #include "store/Database.h"
@@ -105,8 +106,16 @@ private Q_SLOTS:
         QCOMPARE(session.highlights()->colourOf(1, 1, 2), 0);
         QCOMPARE(session.highlights()->colourOf(40, 1, 2), 0);
         QCOMPARE(session.highlights()->count(), 1);
+        // The notes' dates likewise: by reference, each database its own.
+        session.noteDates()->noteWritten(1, 1, 3, QDateTime(QDate(2026, 1, 1), QTime(9, 0), Qt::UTC));
+        session.switchDatabase(Database::open(m_second), 1, 1, 3);
+        QCOMPARE(session.noteDates()->of(1, 1, 3).created, QString());
+        session.switchDatabase(Database::open(m_first), 1, 1, 3);
+        QCOMPARE(session.noteDates()->of(1, 1, 3).created, QStringLiteral("2026-01-01T09:00:00Z"));
+        QCOMPARE(session.noteDates()->of(1, 1, 2).created, QString());
         session.closeDatabase();
         QVERIFY(!session.highlights());
+        QVERIFY(!session.noteDates());
     }
 
     void refusedWriteChangesNothing()
@@ -121,6 +130,28 @@ private Q_SLOTS:
         QCOMPARE(refused.colourOf(1, 1, 1), 1);
         QCOMPARE(refused.colourOf(1, 1, 2), 0);
         QCOMPARE(refused.count(), 1);
+    }
+
+    void datesOfANote()
+    {
+        auto database = Database::open(m_first);
+        NoteDates dates(*database);
+        const QDateTime first(QDate(2026, 1, 1), QTime(9, 0), Qt::UTC);
+        dates.noteWritten(1, 1, 1, first);
+        // Typed on within the minute: the file is not written again; later, the last date moves.
+        dates.noteWritten(1, 1, 1, first.addSecs(30));
+        QCOMPARE(dates.of(1, 1, 1).changed, QStringLiteral("2026-01-01T09:00:00Z"));
+        dates.noteWritten(1, 1, 1, first.addSecs(3600));
+        QCOMPARE(dates.of(1, 1, 1).created, QStringLiteral("2026-01-01T09:00:00Z"));
+        QCOMPARE(dates.of(1, 1, 1).changed, QStringLiteral("2026-01-01T10:00:00Z"));
+        // An import gives dates only to the notes without them.
+        dates.addDates({{1, 1, 1, {"2020-01-01T00:00:00Z", "2020-01-01T00:00:00Z"}},
+                        {1, 1, 2, {"2020-01-01T00:00:00Z", "2021-01-01T00:00:00Z"}}});
+        const NoteDates again(*Database::open(m_first));
+        QCOMPARE(again.of(1, 1, 1).created, QStringLiteral("2026-01-01T09:00:00Z"));
+        QCOMPARE(again.of(1, 1, 2).changed, QStringLiteral("2021-01-01T00:00:00Z"));
+        QVERIFY(NoteDates::isTime(again.of(1, 1, 1).changed));
+        QVERIFY(!NoteDates::isTime(QStringLiteral("2026-01-01T09:00:00+01:00")));
     }
 
     void colourNames_data()
