@@ -8,9 +8,13 @@
 //       book<TAB>chapter<TAB>verse<TAB>text. The result must hold the 31,102 verses of the
 //       King James Version in canonical order, or nothing is written.
 //
-//   lectoria-import --tsv <kjv.tsv or kjv.tsv.gz> --out <bible.mdb>
+//       With --words <kjv-words.tsv>, the words of the verses with their Strong's numbers are
+//       written there too (VerseWords.h).
+//
+//   lectoria-import --tsv <kjv.tsv or kjv.tsv.gz> [--words <kjv-words.tsv.gz>] --out <bible.mdb>
 //       Writes the SQLite verse database: table tblMain, one row per TSV line, IDs from 2 up,
-//       Note Null, and tblTranslation naming the King James Version. The file is built under a temporary name and renamed into place at the end, so
+//       Note Null, and tblTranslation naming the King James Version; with --words, table tblWords
+//       of the words of each verse. The file is built under a temporary name and renamed into place at the end, so
 //       a failed run never leaves a half-made database behind.
 //
 //   lectoria-import --sword <module> <out.mdb>
@@ -23,9 +27,9 @@
 //       kinds. A module that is no Bible (a commentary, a Strong's lexicon, a topical
 //       dictionary) becomes a study database instead (StudyModule.h, StudyDatabaseWriter.h).
 //
-//   lectoria-import --update-text <bible.mdb> --tsv <kjv.tsv or kjv.tsv.gz>
+//   lectoria-import --update-text <bible.mdb> --tsv <kjv.tsv or kjv.tsv.gz> [--words <file>]
 //       Brings the text of an existing verse database, one that holds a user's notes, up to the
-//       TSV's: see TextUpdate.h.
+//       TSV's, and gives it the words of the verses: see TextUpdate.h.
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -46,6 +50,7 @@
 #include "TextUpdate.h"
 #include "VerseDatabaseWriter.h"
 #include "VerseLine.h"
+#include "VerseWords.h"
 
 #include <zlib.h>
 
@@ -119,7 +124,9 @@ int bookNumber(const QString& name)
 // a paragraph are dropped, typographic characters get their usual ASCII spelling, runs of
 // white space become one blank and the ends are trimmed. Anything left outside printable ASCII,
 // or anything that still looks like markup, is an error.
-QString plainText(const QString& raw, const VerseLine& where)
+// The characters of a text given their plain-text spelling, before its white space is made one
+// blank (plainText).
+QString plainCharacters(const QString& raw)
 {
     static const QRegularExpression marker(QStringLiteral(R"(\\\+?[a-z]+[0-9]*(\*| ?))"));
     QString text = raw;
@@ -134,7 +141,12 @@ QString plainText(const QString& raw, const VerseLine& where)
     text.replace(QChar(0x2014), QStringLiteral("--")); // em dash
     text.replace(QChar(0x2013), QLatin1Char('-'));     // en dash
     text.replace(QChar(0x00A0), QLatin1Char(' '));
-    text = text.simplified();
+    return text;
+}
+
+QString plainText(const QString& raw, const VerseLine& where)
+{
+    const QString text = plainCharacters(raw).simplified();
     for (const QChar c : std::as_const(text)) {
         const char16_t u = c.unicode();
         if (u < 0x20 || u > 0x7E) {
@@ -185,7 +197,13 @@ QByteArray readMaybeCompressed(const QString& path)
 // Verses of the SWORD export with its markup (mod2imp without -s), in file order. The module
 // and testament headings are skipped; the entries of book and chapter introductions (verse 0)
 // are read for the canonical titles that precede the next verse only.
-QVector<VerseLine> parseImp(const QByteArray& content)
+struct ImportedKjv
+{
+    QVector<VerseLine> verses;
+    QVector<VerseWords> words; // the verses that have words, in the same order
+};
+
+ImportedKjv parseImp(const QByteArray& content)
 {
     static const QRegularExpression header(QStringLiteral(R"(^(.+) (\d+):(\d+)$)"));
     enum class Entry {
@@ -194,7 +212,11 @@ QVector<VerseLine> parseImp(const QByteArray& content)
         Verse
     };
     QVector<VerseLine> verses;
+    QVector<VerseWords> words;
+    // The text is read twice: as it is, for the Body, and with its words marked, for the words,
+    // which must give the same Body.
     VerseTitles titles;
+    VerseTitles markedTitles;
     VerseLine key;
     Entry current = Entry::Skipped;
     bool markupSeen = false;
@@ -207,15 +229,32 @@ QVector<VerseLine> parseImp(const QByteArray& content)
         }
         markupSeen = markupSeen || markup.contains(QLatin1Char('<'));
         OsisEntry entry;
+        OsisEntry marked;
         try {
             entry = readOsisEntry(markup);
+            marked = readOsisEntry(markup, true);
         } catch (const std::runtime_error& error) {
             fail(QStringLiteral("%1: %2").arg(reference(key), QString::fromUtf8(error.what())));
         }
         if (current == Entry::Verse) {
-            verses.last().body = plainText(titles.verseText(entry), verses.last());
+            VerseLine& verse = verses.last();
+            verse.body = plainText(titles.verseText(entry), verse);
+            UnmarkedText unmarked;
+            try {
+                unmarked = unmarkWords(plainCharacters(markedTitles.verseText(marked)));
+            } catch (const std::runtime_error& error) {
+                fail(QStringLiteral("%1: %2").arg(reference(verse), QString::fromUtf8(error.what())));
+            }
+            if (unmarked.text != verse.body) {
+                fail(QStringLiteral("%1: the text read with its words differs from the text: %2")
+                         .arg(reference(verse), unmarked.text));
+            }
+            if (!unmarked.words.isEmpty()) {
+                words.append({verse.book, verse.chapter, verse.verse, unmarked.words});
+            }
         } else {
             titles.skipEntry(entry);
+            markedTitles.skipEntry(marked);
         }
     };
     const QList<QByteArray> lines = content.split('\n');
@@ -257,7 +296,7 @@ QVector<VerseLine> parseImp(const QByteArray& content)
         fail(QStringLiteral("the export holds no markup, so the canonical titles cannot be found "
                             "(export the module with mod2imp without -s)"));
     }
-    return verses;
+    return {verses, words};
 }
 
 // Each verse follows its predecessor directly: the next verse of the chapter, the first verse of
@@ -284,19 +323,26 @@ void checkCanonical(const QVector<VerseLine>& verses)
     }
 }
 
-void writeTsv(const QVector<VerseLine>& verses, const QString& path)
+void writeFile(const QByteArray& content, const QString& path)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         fail(QStringLiteral("cannot write %1: %2").arg(path, file.errorString()));
     }
-    for (const VerseLine& v : verses) {
-        const QString line = QStringLiteral("%1\t%2\t%3\t%4\n").arg(v.book).arg(v.chapter).arg(v.verse).arg(v.body);
-        file.write(line.toUtf8());
-    }
+    file.write(content);
     if (!file.commit()) {
         fail(QStringLiteral("cannot write %1: %2").arg(path, file.errorString()));
     }
+}
+
+void writeTsv(const QVector<VerseLine>& verses, const QString& path)
+{
+    QByteArray content;
+    for (const VerseLine& v : verses) {
+        const QString line = QStringLiteral("%1\t%2\t%3\t%4\n").arg(v.book).arg(v.chapter).arg(v.verse).arg(v.body);
+        content += line.toUtf8();
+    }
+    writeFile(content, path);
 }
 
 int positiveField(const QString& field, int lineNumber, const char* what)
@@ -434,13 +480,18 @@ int main(int argc, char* argv[])
                                                 "write the database."),
                                  QStringLiteral("file"));
     const QCommandLineOption out(QStringLiteral("out"), QStringLiteral("Output <file>."), QStringLiteral("file"));
+    const QCommandLineOption wordsOption(QStringLiteral("words"),
+                                         QStringLiteral("The words of the verses with their Strong's numbers: "
+                                                        "written to <file> (TSV) with --from-imp, read from it "
+                                                        "(optionally gzip-compressed) with --tsv."),
+                                         QStringLiteral("file"));
     const QCommandLineOption updateTextOption(
         QStringLiteral("update-text"),
         QStringLiteral("Bring the text of the verse database <file>, which may hold notes, up to "
                        "the --tsv text: a backup first, then only the Body of verses that lack "
                        "their title; notes are left alone. Close Lectoria first."),
         QStringLiteral("file"));
-    parser.addOptions({sword, osis, list, progress, fromImp, tsv, out, updateTextOption});
+    parser.addOptions({sword, osis, list, progress, fromImp, tsv, out, wordsOption, updateTextOption});
     parser.addPositionalArgument(QStringLiteral("OUT.mdb"), QStringLiteral("The verse database to make."));
     parser.process(app);
 
@@ -449,7 +500,8 @@ int main(int argc, char* argv[])
     const bool importing = parser.isSet(fromImp) && !parser.isSet(tsv);
     const bool building = parser.isSet(tsv) && !parser.isSet(fromImp);
     const bool updating = parser.isSet(updateTextOption);
-    const bool kjvOptions = parser.isSet(fromImp) || parser.isSet(tsv) || parser.isSet(out) || updating;
+    const bool kjvOptions =
+        parser.isSet(fromImp) || parser.isSet(tsv) || parser.isSet(out) || parser.isSet(wordsOption) || updating;
     bool valid = false;
     if (parser.isSet(list)) {
         valid = positional.isEmpty() && !kjvOptions && !parser.isSet(sword) && !parser.isSet(osis);
@@ -485,23 +537,40 @@ int main(int argc, char* argv[])
             std::printf("%s\n", qPrintable(bible.summary()));
         } else if (updating) {
             const QString database = parser.value(updateTextOption);
-            const TextUpdateResult result = updateText(database, parseTsv(readMaybeCompressed(parser.value(tsv))));
-            if (result.updated == 0) {
+            const QVector<VerseLine> text = parseTsv(readMaybeCompressed(parser.value(tsv)));
+            const QVector<VerseWords> words = parser.isSet(wordsOption)
+                                                  ? parseWordsTsv(readMaybeCompressed(parser.value(wordsOption)), text)
+                                                  : QVector<VerseWords>();
+            const TextUpdateResult result = updateText(database, text, words);
+            if (result.backup.isEmpty()) {
                 std::printf("%s already holds this text; nothing was changed\n", qPrintable(database));
             } else {
-                std::printf("updated the text of %d verses in %s; its former content is kept in "
-                            "%s\n",
-                            result.updated, qPrintable(database), qPrintable(result.backup));
+                if (result.updated > 0) {
+                    std::printf("updated the text of %d verses in %s\n", result.updated, qPrintable(database));
+                }
+                if (result.words > 0) {
+                    std::printf("wrote the %d words of the verses with their Strong's numbers to %s\n", result.words,
+                                qPrintable(database));
+                }
+                std::printf("its former content is kept in %s\n", qPrintable(result.backup));
             }
         } else if (importing) {
-            const QVector<VerseLine> verses = parseImp(readFile(parser.value(fromImp)));
-            checkCanonical(verses);
-            writeTsv(verses, parser.value(out));
+            const ImportedKjv kjv = parseImp(readFile(parser.value(fromImp)));
+            checkCanonical(kjv.verses);
+            if (parser.isSet(wordsOption)) {
+                writeFile(wordsTsv(kjv.words, kjv.verses), parser.value(wordsOption));
+            }
+            writeTsv(kjv.verses, parser.value(out));
         } else {
+            const QVector<VerseLine> text = parseTsv(readMaybeCompressed(parser.value(tsv)));
+            QVector<VerseWords> words;
             WriteOptions options;
             options.replaceExisting = true; // the build's own database, made again from the text
-            writeVerseDatabase(parser.value(out), parseTsv(readMaybeCompressed(parser.value(tsv))), kingJamesVersion(),
-                               options);
+            if (parser.isSet(wordsOption)) {
+                words = parseWordsTsv(readMaybeCompressed(parser.value(wordsOption)), text);
+                options.words = &words;
+            }
+            writeVerseDatabase(parser.value(out), text, kingJamesVersion(), options);
         }
     } catch (const std::exception& error) {
         std::fprintf(stderr, "lectoria-import: %s\n", error.what());

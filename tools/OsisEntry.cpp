@@ -110,8 +110,32 @@ bool endsVerse(QStringView name, QStringView type, bool end)
     return false;
 }
 
-OsisEntry readOsisEntry(QStringView markup)
+namespace {
+
+// The last character of `text` that is not a word mark (OsisEntry.h); null when none.
+QChar lastVisible(const QString& text)
 {
+    qsizetype i = text.size() - 1;
+    while (i >= 0) {
+        const char16_t c = text.at(i).unicode();
+        if (c == WordEnd || c == WordStart) {
+            --i;
+        } else if (c == WordText) {
+            i = text.lastIndexOf(QChar(WordStart), i) - 1;
+        } else {
+            return text.at(i);
+        }
+    }
+    return {};
+}
+
+} // namespace
+
+OsisEntry readOsisEntry(QStringView markup, bool markWords)
+{
+    static const QRegularExpression lemmaValue(QStringLiteral(R"(\blemma\s*=\s*(["'])([^"']*)\1)"));
+    static const QRegularExpression morphValue(QStringLiteral(R"(\bmorph\s*=\s*(["'])([^"']*)\1)"));
+    static const QRegularExpression jesus(QStringLiteral(R"(\bwho\s*=\s*(["'])Jesus\1)"));
     static const QRegularExpression canonical(QStringLiteral(R"(\bcanonical\s*=\s*(["'])true\1)"));
     static const QRegularExpression typeValue(QStringLiteral(R"(\btype\s*=\s*(["'])([^"']*)\1)"));
     static const QRegularExpression startId(QStringLiteral(R"(\bsID\s*=)"));
@@ -131,6 +155,11 @@ OsisEntry readOsisEntry(QStringView markup)
     // left out with a blank in its place, so that the words stay apart.
     bool afterNote = false;
     bool ended = false; // an element ended the verse: text after it is not the verse's
+    // For the marks of words: the q elements open (whether each is the words of Christ), the
+    // q milestone of Christ's words open, and the word elements open (whether each was marked).
+    QVector<bool> quotes;
+    bool quoteMilestone = false;
+    QVector<bool> openWords;
 
     auto openTitle = [&](const Tag& tag) {
         if (titleDepth++ == 0) {
@@ -160,7 +189,8 @@ OsisEntry readOsisEntry(QStringView markup)
         }
         const QString plain = capitals ? decoded(text).toUpper() : decoded(text);
         QString& target = titleDepth > 0 ? title : entry.text;
-        if (afterNote && !target.isEmpty() && target.back().isLetterOrNumber() && plain.front().isLetterOrNumber()) {
+        const QChar last = markWords ? lastVisible(target) : (target.isEmpty() ? QChar() : target.back());
+        if (afterNote && last.isLetterOrNumber() && plain.front().isLetterOrNumber()) {
             target += QLatin1Char(' ');
         }
         afterNote = false;
@@ -186,6 +216,41 @@ OsisEntry readOsisEntry(QStringView markup)
             const QRegularExpressionMatch type = typeValue.match(tag.attributes);
             ended = endsVerse(tag.name, type.hasMatch() ? type.capturedView(2) : QStringView(),
                               tag.end || (tag.selfClosing && tag.has(endId)));
+        }
+        if (markWords && tag.name == u"q") {
+            if (tag.selfClosing) {
+                if (tag.has(endId)) {
+                    quoteMilestone = false;
+                } else if (tag.has(startId)) {
+                    quoteMilestone = tag.has(jesus);
+                }
+            } else if (tag.end) {
+                if (!quotes.isEmpty()) {
+                    quotes.removeLast();
+                }
+            } else {
+                quotes.append(tag.has(jesus));
+            }
+        } else if (markWords && tag.name == u"w" && !tag.selfClosing) {
+            QString& target = titleDepth > 0 ? title : entry.text;
+            if (tag.end) {
+                if (!openWords.isEmpty()) {
+                    if (openWords.takeLast()) {
+                        target += QChar(WordEnd);
+                    }
+                }
+            } else {
+                const bool kept = noteDepth == 0 && (titleDepth == 0 || titleKept) && (!ended || titleDepth > 0);
+                openWords.append(kept);
+                if (kept) {
+                    const QRegularExpressionMatch lemma = lemmaValue.match(tag.attributes);
+                    const QRegularExpressionMatch morph = morphValue.match(tag.attributes);
+                    const bool red = quoteMilestone || quotes.contains(true);
+                    target += QChar(WordStart) + (lemma.hasMatch() ? lemma.captured(2) : QString()) + QChar(WordField) +
+                              (morph.hasMatch() ? morph.captured(2) : QString()) + QChar(WordField) +
+                              QLatin1Char(red ? '1' : '0') + QChar(WordText);
+                }
+            }
         }
         if (tag.name == u"note") {
             if (tag.end) {

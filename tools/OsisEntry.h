@@ -34,7 +34,18 @@ bool endsVerse(QStringView name, QStringView type, bool end);
 // Throws std::runtime_error with a description when the markup is malformed: a tag without its
 // closing '>', an unknown character reference, a title or note that is closed without being
 // opened or is still open at the end of the entry.
-OsisEntry readOsisEntry(QStringView markup);
+//
+// With `markWords`, each word element (<w lemma="strong:H7225" morph="...">beginning</w>) that
+// stands in the kept text is framed in the text by private-use characters: WordStart, the
+// element's data (lemma, morph and whether it is among the words of Christ, <q who="Jesus">,
+// separated by WordField), WordText, the word's own text, WordEnd. The text without these marks
+// is the text read without `markWords`.
+OsisEntry readOsisEntry(QStringView markup, bool markWords = false);
+
+inline constexpr char16_t WordStart = 0xE000;
+inline constexpr char16_t WordText = 0xE001;
+inline constexpr char16_t WordEnd = 0xE002;
+inline constexpr char16_t WordField = 0x1F;
 
 // Places canonical titles on the verses they precede. Entries are given in text order; a title
 // of an entry that holds no verse (a book or chapter introduction), or one that follows the text

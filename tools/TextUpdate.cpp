@@ -164,7 +164,7 @@ QString backUp(const Connection& db, const QString& database)
 
 } // namespace
 
-TextUpdateResult updateText(const QString& database, const QVector<VerseLine>& text)
+TextUpdateResult updateText(const QString& database, const QVector<VerseLine>& text, const QVector<VerseWords>& words)
 {
     if (!QFileInfo(database).isFile()) {
         fail(QStringLiteral("%1 does not exist").arg(database));
@@ -191,8 +191,9 @@ TextUpdateResult updateText(const QString& database, const QVector<VerseLine>& t
                        : QStringLiteral("cannot open the database: %1").arg(db.error()));
     }
     const QVector<Change> changes = plannedChanges(db, text);
+    const bool writeWords = !words.isEmpty() && !wordsTableHolds(db.handle(), text, words);
     db.exec("ROLLBACK", QStringLiteral("cannot read the database"));
-    if (changes.isEmpty()) {
+    if (changes.isEmpty() && !writeWords) {
         return {};
     }
 
@@ -208,6 +209,14 @@ TextUpdateResult updateText(const QString& database, const QVector<VerseLine>& t
             fail(QStringLiteral("cannot write the Body of ID %1: %2").arg(change.id).arg(db.error()));
         }
         sqlite3_reset(update.get());
+    }
+    if (writeWords) {
+        db.exec("DROP TABLE IF EXISTS tblWords", QStringLiteral("cannot write the words"));
+        db.exec("DROP TABLE IF EXISTS tblStrongs", QStringLiteral("cannot write the words"));
+        writeWordsTable(db.handle(), text, words);
+        for (const VerseWords& verse : words) {
+            result.words += int(verse.words.size());
+        }
     }
     db.exec("COMMIT", QStringLiteral("cannot write the database"));
     result.updated = int(changes.size());

@@ -100,7 +100,7 @@ private:
 };
 
 void fill(const QByteArray& path, const QVector<VerseLine>& verses, const Translation& translation,
-          const ImportProgress& progress)
+          const ImportProgress& progress, const QVector<VerseWords>* words)
 {
     SqliteFile db(path);
     // The file is a temporary one until it is complete: no journal is needed to undo it.
@@ -141,6 +141,9 @@ void fill(const QByteArray& path, const QVector<VerseLine>& verses, const Transl
         insert.bindText(4, translation.source);
         insert.bindText(5, translation.licence);
         db.check(sqlite3_step(insert.get()), "insert");
+    }
+    if (words) {
+        writeWordsTable(db.handle(), verses, *words);
     }
     db.exec("COMMIT");
     db.close();
@@ -205,7 +208,7 @@ void writeVerseDatabase(const QString& path, const QVector<VerseLine>& verses, c
     ::fchmod(fd, 0666 & ~mask);
     ::close(fd);
     try {
-        fill(partial, verses, translation, options.progress);
+        fill(partial, verses, translation, options.progress, options.words);
         if (!moveInto(partial, target, options.replaceExisting)) {
             const int error = errno;
             fail(error == EEXIST

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "ImportedBible.h"
+#include "VerseWords.h"
 
 struct WriteOptions
 {
@@ -11,6 +12,8 @@ struct WriteOptions
     // refused (anything a user may have made).
     bool replaceExisting = false;
     ImportProgress progress;
+    // The words of the verses, for table tblWords (VerseWords.h); none when null.
+    const QVector<VerseWords>* words = nullptr;
 };
 
 // Writes the database to a temporary file beside `path` and gives it the name `path` only when

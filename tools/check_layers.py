@@ -10,9 +10,12 @@ The arrows point one way:
              ^
            reader
              ^
-    search  output  options  help
+    search  output  options  help  study
              ^
            main
+
+The main window's own header (reader/frmMain.h) is for reader/ and main/ only: the other windows
+see the main window through reader/ReaderWindow.h.
 
 Usage: check_layers.py SRC_DIR [STAMP]. Prints one line per include against the arrows and exits
 with 1; with none, touches STAMP (when given) and exits with 0.
@@ -34,7 +37,14 @@ LAYERS = {
     "output": BELOW_WINDOWS,
     "options": BELOW_WINDOWS,
     "help": BELOW_WINDOWS,
-    "main": {"reader", "app", "store", "platform", "search", "output", "options", "help"},
+    "study": BELOW_WINDOWS,
+    "main": {"reader", "app", "store", "platform", "search", "output", "options", "help", "study"},
+}
+
+# Headers that only some layers may include, though their layer is below: the main window's own
+# header is for its layer and the composition root; the other windows see it as a ReaderWindow.
+RESTRICTED = {
+    "reader/frmMain.h": ({"reader", "main"}, "the other windows see the main window through reader/ReaderWindow.h"),
 }
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*[<"]([^>"]+)[>"]')
@@ -56,6 +66,17 @@ def included_layer(name, including, src):
         return layer_of(beside, src)
     first = pathlib.PurePosixPath(name).parts[0]
     return first if first in LAYERS else None
+
+
+def included_path(name, including, src):
+    """The path inside src of the header that `#include name` in file `including` names."""
+    beside = including.parent / name
+    if beside.exists():
+        try:
+            return beside.resolve().relative_to(src).as_posix()
+        except ValueError:
+            return None
+    return pathlib.PurePosixPath(name).as_posix()
 
 
 def rule(layer):
@@ -82,6 +103,11 @@ def violations(given):
             if other is not None and other != own and other not in LAYERS[own]:
                 found.append(f'{shown}:{number}: error: includes "{match.group(1)}" of {other}/; '
                              f"against the layers, {rule(own)}")
+                continue
+            restricted = RESTRICTED.get(included_path(match.group(1), path, src))
+            if restricted is not None and own not in restricted[0]:
+                found.append(f'{shown}:{number}: error: includes "{match.group(1)}"; only '
+                             f"{', '.join(sorted(restricted[0]))} may include it: {restricted[1]}")
     return found
 
 

@@ -40,6 +40,7 @@ void InitGlobals()
     s.DatabaseFileName = QStringLiteral("bible.mdb");
     settingsChanges().reset();
     s.DatabaseOverride.clear();
+    s.DesktopColours = false;
 }
 
 bool FileExists(const QString& path)

@@ -17,6 +17,9 @@ struct AppState
     AppSettings Settings;
     DisplaySettings Display;
     qint16 VersesPerPage = 5;
+    // This run shows the dark preset's colours because the desktop is dark and the settings named
+    // no colours of their own (adoptDesktopColours); the file keeps the light ones while they stay.
+    bool DesktopColours = false;
 
     QString HelpFile; // the application's help file; empty until start-up finds one
 };

@@ -45,7 +45,7 @@ void ReaderSession::openDatabase(std::unique_ptr<Database> database)
         m_database.reset();
         throw;
     }
-    Q_EMIT cursorChanged();
+    Q_EMIT cursorChanged(Move::Jump);
     Q_EMIT notesReplaced();
 }
 
@@ -79,6 +79,7 @@ void ReaderSession::switchDatabase(std::unique_ptr<Database> database, int book,
     // is named by its reference (book, chapter, verse) and found again in the database in use; a
     // verse that this database lacks is named to the user and never written elsewhere. So
     // nothing read from the former database is kept: the layout is read again from this one.
+    Q_EMIT databaseSwitching();
     m_cursor = std::move(cursor);
     std::unique_ptr<Database> former = std::exchange(m_database, std::move(database));
     m_verseLayout.reset();
@@ -88,7 +89,7 @@ void ReaderSession::switchDatabase(std::unique_ptr<Database> database, int book,
     VerseCountText = QString::number(Books.highestId());
     QueryActive = false;
     Q_EMIT databaseSwitched();
-    Q_EMIT cursorChanged();
+    Q_EMIT cursorChanged(Move::Jump);
     Q_EMIT notesReplaced();
     // The former database is left clean once the new page is shown: writing its log back waits
     // for the disk.
@@ -117,7 +118,7 @@ void ReaderSession::showAll(std::optional<qint64> id)
     if (!m_database)
         return;
     m_cursor = allVerses(id);
-    Q_EMIT cursorChanged();
+    Q_EMIT cursorChanged(Move::Jump);
 }
 
 std::unique_ptr<Recordset> ReaderSession::allVerses(std::optional<qint64> id) const
@@ -141,7 +142,7 @@ void ReaderSession::showRows(const QString& source)
     std::unique_ptr<Recordset> rows = m_database->openRecordset(source);
     m_cursor = std::move(rows);
     m_cursor->moveFirst();
-    Q_EMIT cursorChanged();
+    Q_EMIT cursorChanged(Move::Jump);
 }
 
 bool ReaderSession::runQuery(const QString& sql)
@@ -152,7 +153,7 @@ bool ReaderSession::runQuery(const QString& sql)
     QueryActive = found->recordCount() > 0;
     m_cursor = QueryActive ? std::move(found) : allVerses();
     m_cursor->moveFirst();
-    Q_EMIT cursorChanged();
+    Q_EMIT cursorChanged(Move::Jump);
     return QueryActive;
 }
 
@@ -188,8 +189,87 @@ bool ReaderSession::goToId(qint64 id)
     m_cursor->findFirst(QStringLiteral("ID=%1").arg(id));
     if (m_cursor->noMatch())
         return false;
-    Q_EMIT cursorChanged();
+    Q_EMIT cursorChanged(Move::Jump);
     return true;
+}
+
+bool ReaderSession::find(Find from, const QString& criterion)
+{
+    if (!m_cursor)
+        return false;
+    switch (from) {
+    case Find::First: m_cursor->findFirst(criterion); break;
+    case Find::Last: m_cursor->findLast(criterion); break;
+    case Find::Next: m_cursor->findNext(criterion); break;
+    case Find::Previous: m_cursor->findPrevious(criterion); break;
+    }
+    const bool found = !m_cursor->noMatch();
+    if (found)
+        Q_EMIT cursorChanged(Move::Jump);
+    return found;
+}
+
+void ReaderSession::goToFirst()
+{
+    if (!m_cursor)
+        return;
+    m_cursor->moveFirst();
+    Q_EMIT cursorChanged(Move::Jump);
+}
+
+bool ReaderSession::goToReference(int book, int chapter, int verse)
+{
+    if (!m_cursor)
+        return false;
+    m_cursor->findFirst(QStringLiteral("Book = %1 AND Chapter = %2 AND Verse = %3").arg(book).arg(chapter).arg(verse));
+    const bool found = !m_cursor->noMatch();
+    if (!found)
+        m_cursor->moveFirst();
+    Q_EMIT cursorChanged(Move::Jump);
+    return found;
+}
+
+bool ReaderSession::step(bool forward)
+{
+    if (!m_cursor)
+        return false;
+    bool moved = true;
+    if (forward) {
+        m_cursor->moveNext();
+        if (m_cursor->eof()) {
+            m_cursor->movePrevious();
+            moved = false;
+        }
+    } else {
+        m_cursor->movePrevious();
+        if (m_cursor->bof()) {
+            m_cursor->moveNext();
+            moved = false;
+        }
+    }
+    Q_EMIT cursorChanged(Move::Step);
+    return moved;
+}
+
+bool ReaderSession::scrollTo(qint64 id, int rowsBack)
+{
+    if (!m_cursor)
+        return false;
+    try {
+        m_cursor->findFirst(QStringLiteral("ID=%1").arg(id));
+    } catch (const StoreError&) {
+        // the criterion is built from a number; it cannot be malformed
+    }
+    bool atFirst = false;
+    for (int i = 0; i < rowsBack && !atFirst; ++i) {
+        m_cursor->movePrevious();
+        if (m_cursor->bof()) {
+            m_cursor->moveFirst();
+            atFirst = true;
+        }
+    }
+    Q_EMIT cursorChanged(Move::Step);
+    return atFirst;
 }
 
 const VerseLayout& ReaderSession::verseLayout()

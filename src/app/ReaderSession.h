@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/FoundVerses.h"
 #include "store/BookTable.h"
 #include "store/Database.h"
 #include "store/Recordset.h"
@@ -16,14 +17,31 @@ class VerseLayout;
 
 // What the windows of one reading share: the verse database, the shared cursor over it, query
 // mode with its words, and the counters that go with them. The program owns one and hands it by
-// reference to the windows that need it. The cursor and the database are replaced only through
-// the verbs below, each of which tells the windows with cursorChanged(); a window that moves the
-// cursor itself says so with cursorMoved().
+// reference to the windows that need it. The cursor is replaced and moved only through the verbs
+// below, each of which tells the windows with cursorChanged() what kind of move it was, so that
+// no window has to announce a move and the history learns a jump from the verb that made it.
 class ReaderSession : public QObject
 {
     Q_OBJECT
 
 public:
+    // What a change of the cursor was. A jump (a find, a query, a testament, an ID, a reference,
+    // another database) is a move that the history records; a step (by the scroll bar or the spin
+    // button) is not; a refresh moved nothing but asks the windows to show the page again.
+    enum class Move {
+        Jump,
+        Step,
+        Refresh
+    };
+    Q_ENUM(Move)
+    // Where a find looks from: the first or last row, or the rows after or before the current one.
+    enum class Find {
+        First,
+        Last,
+        Next,
+        Previous
+    };
+
     explicit ReaderSession(QObject* parent = nullptr);
     ~ReaderSession() override;
 
@@ -74,8 +92,28 @@ public:
     // StoreError when the verse table has no IDs to divide it by; the cursor is then left as it was.
     IdRange chooseTestament(int index);
     // Puts the cursor on the row whose ID is `id`; false (and the cursor where it was) when the
-    // cursor holds no such row.
+    // cursor holds no such row. A jump.
     bool goToId(qint64 id);
+    // Looks for the row that `criterion` matches, from where `from` says; returns whether one was
+    // found. A jump, told only when a row was found: none leaves the cursor where it was, and
+    // the window that looked says so before it shows the page again (showAgain()). Throws
+    // StoreError when the criterion is malformed; the cursor is then where it was. False without
+    // a cursor.
+    bool find(Find from, const QString& criterion);
+    // Puts the cursor on its first row. A jump.
+    void goToFirst();
+    // Puts the cursor on the verse `book` `chapter`:`verse`; when the cursor holds none, on its
+    // first row, and false is returned. A jump. Throws StoreError when the rows cannot be searched.
+    bool goToReference(int book, int chapter, int verse);
+    // Moves the cursor one row forward or back. At either end it stays on the row where it was,
+    // and false is returned. A step.
+    bool step(bool forward);
+    // Puts the cursor on the row with ID `id` (where it was when there is none), then up to
+    // `rowsBack` rows before it; returns true when it stopped at the first row. A step.
+    bool scrollTo(qint64 id, int rowsBack);
+    // Nothing moved, but what the windows show of the cursor changed (the words to highlight,
+    // notes written behind them): they show the page again.
+    void showAgain() { Q_EMIT cursorChanged(Move::Refresh); }
     // The chapters and verses of the open database with their IDs, read on first use and kept
     // until another database is opened or switched to; empty when none is open. Throws
     // StoreError when they cannot be read.
@@ -85,8 +123,6 @@ public:
     VerseHighlights* highlights();
     // When the notes of the open database were written, kept as the highlights are.
     NoteDates* noteDates();
-    // A window moved the cursor through CurrentRecordset().
-    void cursorMoved() { Q_EMIT cursorChanged(); }
 
     bool QueryActive = false;
     QString QuerySql;
@@ -96,16 +132,13 @@ public:
     int QueryScope = 0; // the query dialog's scope (0 to 2) and book (0: every book of the scope)
     int QueryBook = 0;
     QString VerseCountText = QStringLiteral("31155");
-    qint32 LastScrollValue = 2;
-    bool QueryDialogBusy = false;
-    bool Repositioning = false;
-    // The cursor moves by a step of the scroll bar or the spin button, not by a jump.
-    bool Stepping = false;
     BookTable Books;
+    // What the last query, advanced find or quick find found.
+    FoundVerses Found{*this};
 
 Q_SIGNALS:
-    // The cursor was replaced or moved.
-    void cursorChanged();
+    // The cursor was replaced or moved, by a move of kind `how`.
+    void cursorChanged(ReaderSession::Move how);
     // The note of verse `id` was stored in the verse database.
     void noteStored(qint64 id);
     // Many notes were stored at once (an import, a restore), or another database was opened.
@@ -115,6 +148,9 @@ Q_SIGNALS:
     void databaseSwitched();
     // A verse's highlight was given, changed or removed (or many at once).
     void highlightsChanged();
+    // Another verse database is about to be read: the one read until now is still open, so that
+    // what is kept of it can be named by reference. databaseSwitched() follows.
+    void databaseSwitching();
 
 private:
     std::unique_ptr<Recordset> allVerses(std::optional<qint64> id = std::nullopt) const;

@@ -381,6 +381,23 @@ std::vector<int> booksNamed(const QString& text)
     return collect([&](int b, int number) { return (number > 0 && exact(b)) || prefix(b); });
 }
 
+int bookNamedExactly(const QString& text)
+{
+    const SplitName split = splitName(text);
+    if (split.name.isEmpty())
+        return 0;
+    const NameIndex& index = nameIndex();
+    int found = 0;
+    for (int b = 1; b <= BookTable::BookCount; ++b) {
+        if (kNames[b - 1].number != split.number || !index.names[b].contains(split.name))
+            continue;
+        if (found != 0)
+            return 0;
+        found = b;
+    }
+    return found;
+}
+
 ReferenceResult readReference(const QString& text, const VerseLayout& layout, const BookTable& books)
 {
     const QString typed = text.trimmed();

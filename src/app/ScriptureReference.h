@@ -90,6 +90,11 @@ QString passageText(const Passage& passage, const BookTable& books);
 // when it names a book, several when it is ambiguous, none when it names no book.
 std::vector<int> booksNamed(const QString& name);
 
+// The one book that `name` names by a whole name or abbreviation, as booksNamed() reads them but
+// without the beginnings of names, and with a numbered book's name only with its number ("1 Cor",
+// not "Cor"); 0 when it names none or more than one. For names met in running text.
+int bookNamedExactly(const QString& name);
+
 // The book names offered while a reference is typed: the names that Lectoria shows and the full
 // English names, each once.
 QStringList referenceBookNames(const BookTable& books);

@@ -101,6 +101,7 @@ const std::vector<Setting>& settingsTable()
             {"NumIndexItems", &D::NumIndexItems, 0, "50"},
             {"Path", &A::DataPath, 0, {}, DefaultFrom::DataFolder},
             {"Bible", &A::Bible, 0, ""},
+            {"FoundVersesPlace", &A::FoundVersesPlace, 0, ""},
             {"PrintPassage", &D::PrintPassage, 0, ""},
         };
         t.insert(t.end(), rest.begin(), rest.end());
@@ -125,7 +126,8 @@ const QStringList& writeOrder()
           << "NoteUnderline" << "NoteBold" << "NoteFontSize" << "NoteFontName" << "NoteHeight"
           << "IndexItalic" << "IndexUnderline" << "IndexBold" << "IndexFontSize"
           << "IndexFontName" << "PrintPaperMarginSize" << "NumPagesToPrint" << "PrintFontSize"
-          << "ReportName" << "NumIndexItems" << "OptionNumPagesToPrint" << "PrintPassage" << "Bible";
+          << "ReportName" << "NumIndexItems" << "OptionNumPagesToPrint" << "PrintPassage" << "Bible"
+          << "FoundVersesPlace";
         // clang-format on
         return o;
     }();

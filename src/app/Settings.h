@@ -20,6 +20,9 @@ struct AppSettings
     // The translation read, as a file name under DataPath ("bibles/web.mdb"); empty for the
     // King James Version of bible.mdb.
     QString Bible;
+    // Where the Found Verses window stood and how large it was when it last closed: left, top,
+    // width and height in twips, separated by commas; empty until it has been closed once.
+    QString FoundVersesPlace;
 
     bool operator==(const AppSettings&) const = default;
 };

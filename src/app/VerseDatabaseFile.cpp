@@ -8,6 +8,8 @@
 
 #include <QFileInfo>
 #include <QLockFile>
+#include <future>
+#include <system_error>
 
 namespace {
 
@@ -21,6 +23,19 @@ HeldLock& heldLock()
 {
     static HeldLock held;
     return held;
+}
+
+// The verse database being read ahead (prepareVerseDatabase), named by its absolute path.
+struct Prepared
+{
+    QString path;
+    std::future<std::unique_ptr<Database>> made;
+};
+
+Prepared& prepared()
+{
+    static Prepared p;
+    return p;
 }
 
 // Takes the lock of `file`, or ends the program when another copy holds it. A folder that takes
@@ -62,10 +77,51 @@ QString verseDatabaseLockPath(const QString& file)
     return (canonical.isEmpty() ? info.absoluteFilePath() : canonical) + QStringLiteral(".lock");
 }
 
+void prepareVerseDatabase(const QString& file)
+{
+    dropPreparedVerseDatabase();
+    const QString path = verseDatabaseLockPath(file);
+    HeldLock& held = heldLock();
+    if (!held.lock || held.path != path) {
+        auto lock = std::make_unique<QLockFile>(path);
+        lock->setStaleLockTime(0);
+        if (!lock->tryLock(0))
+            return; // held by another copy, or a folder that takes no lock file: read at the load
+        held.lock = std::move(lock);
+        held.path = path;
+    }
+    try {
+        prepared().made = std::async(std::launch::async, [file] { return Database::open(file); });
+        prepared().path = QFileInfo(file).absoluteFilePath();
+    } catch (const std::system_error&) {
+        // no thread to be had: the load reads the file itself
+    }
+}
+
+void dropPreparedVerseDatabase()
+{
+    Prepared& p = prepared();
+    if (!p.made.valid())
+        return;
+    p.path.clear();
+    try {
+        p.made.get(); // waits for the read, and closes what it opened
+    } catch (...) {
+        // what the read met is no longer asked for
+    }
+}
+
 std::unique_ptr<Database> openVerseDatabase(const QString& file)
 {
     lockOrEnd(file);
-    auto database = Database::open(file);
+    std::unique_ptr<Database> database;
+    if (prepared().made.valid() && prepared().path == QFileInfo(file).absoluteFilePath()) {
+        prepared().path.clear();
+        database = prepared().made.get(); // throws what the read threw
+    } else {
+        dropPreparedVerseDatabase();
+        database = Database::open(file);
+    }
     if (!database->openNotice().isEmpty())
         Platform::instance().message(database->openNotice(), Platform::Icon::Exclamation);
     return database;

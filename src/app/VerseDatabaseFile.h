@@ -17,6 +17,15 @@ class ReaderSession;
 // StoreError as Database::open does.
 std::unique_ptr<Database> openVerseDatabase(const QString& file);
 
+// Starts reading the verse database at `file` on a thread of its own, for the start: the file is
+// read while the windows are built, and openVerseDatabase() of the same file takes what was read
+// (or throws what the read threw) instead of reading it again. Takes the file's lock first, and
+// reads nothing when another copy holds it: openVerseDatabase() then says so as it always does.
+// A file read ahead that is not asked for is dropped by the next openVerseDatabase() of another
+// file, or by dropPreparedVerseDatabase().
+void prepareVerseDatabase(const QString& file);
+void dropPreparedVerseDatabase();
+
 // Reads the verse database at `file` in place of the session's, at the same book, chapter and
 // verse or the nearest one (ReaderSession::switchDatabase): takes its lock, opens it, switches,
 // then gives up the former file's lock. Throws StoreError with a description when another copy

@@ -3,20 +3,20 @@
 #include "app/AppState.h"
 #include "help/HelpViewer.h"
 #include "help/frmHelp.h"
-#include "reader/frmMain.h"
+#include "reader/ReaderWindow.h"
 
-void ShowHelpContents(frmMain& window)
+void ShowHelpContents(ReaderWindow& window)
 {
     const QString& found = appState().HelpFile;
-    HelpViewer::showContents(window, found.isEmpty() ? helpFileName() : found);
+    HelpViewer::showContents(window.widget(), found.isEmpty() ? helpFileName() : found);
 }
 
-void CloseHelpViewer(frmMain& window)
+void CloseHelpViewer(ReaderWindow& window)
 {
-    HelpViewer::closeViewer(window);
+    HelpViewer::closeViewer(window.widget());
 }
 
-void registerHelp(frmMain& window)
+void registerHelp(ReaderWindow& window)
 {
     window.setCommand(MainCommand::QuickHelp, [&window] { frmHelp::showQuickHelp(window); });
     window.setCommand(MainCommand::HelpContents, [&window] { ShowHelpContents(window); });

@@ -7,7 +7,7 @@
 #include "platform/frmWorking.h"
 #include "reader/Controls.h"
 #include "reader/MainCommands.h"
-#include "reader/frmMain.h"
+#include "reader/ReaderWindow.h"
 
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -75,7 +75,7 @@ QString frmHelp::spinText()
     return QStringLiteral("Single Verse Scroll. Move through the Bible one verse at a time.");
 }
 
-frmHelp* frmHelp::showQuickHelp(frmMain& main)
+frmHelp* frmHelp::showQuickHelp(ReaderWindow& main)
 {
     // A window that has closed is hidden until it is deleted; the next command loads a new one.
     frmHelp* help = g_quickHelp.get([&main] { return new frmHelp(main); });
@@ -85,8 +85,8 @@ frmHelp* frmHelp::showQuickHelp(frmMain& main)
     return help;
 }
 
-frmHelp::frmHelp(frmMain& main)
-    : QDialog(&main, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+frmHelp::frmHelp(ReaderWindow& main)
+    : QDialog(&main.widget(), Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
     , m_main(main)
 {
     setObjectName(QStringLiteral("frmHelp"));
@@ -102,7 +102,7 @@ frmHelp::frmHelp(frmMain& main)
         QToolButton* button =
             placed(new QToolButton(Frame1), QStringLiteral("cmdMain%1").arg(index), left, 300, ButtonSide, ButtonSide);
         // The same picture as the main window's button of this index.
-        button->setIcon(main.cmdMain[index]->icon());
+        button->setIcon(main.commandIcon(MainCommand(index)));
         button->setIconSize(button->size() - QSize(6, 6));
         button->setToolTip(MainCommands::tag(index));
         connect(button, &QToolButton::clicked, this, [this, index] { lblHelp->setText(buttonText(index)); });
@@ -147,14 +147,14 @@ void frmHelp::keyPressEvent(QKeyEvent* event)
 void frmHelp::okClicked()
 {
     close();
-    m_main.show();
-    m_main.raise();
-    m_main.activateWindow();
+    m_main.widget().show();
+    m_main.widget().raise();
+    m_main.widget().activateWindow();
 }
 
 void frmHelp::moreHelpClicked()
 {
     // The data folder's help file, whether or not the help file found at start-up lies there.
-    HelpViewer::showContents(m_main, appState().Settings.DataPath + helpFileName());
+    HelpViewer::showContents(m_main.widget(), appState().Settings.DataPath + helpFileName());
     close();
 }

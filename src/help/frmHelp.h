@@ -8,7 +8,7 @@ class QLabel;
 class QPushButton;
 class QToolButton;
 class SpinButton;
-class frmMain;
+class ReaderWindow;
 
 // The quick help: a copy of the main window's toolbar buttons 0 to 9 and of its spin button; a
 // click on one of them says what that command does. "More Help" opens the help file.
@@ -17,10 +17,10 @@ class frmHelp : public QDialog
     Q_OBJECT
 public:
     // The window's load: centred, the help text empty. The window deletes itself when closed.
-    explicit frmHelp(frmMain& main);
+    explicit frmHelp(ReaderWindow& main);
 
     // Shows the one quick help window, loading it when it is not open.
-    static frmHelp* showQuickHelp(frmMain& main);
+    static frmHelp* showQuickHelp(ReaderWindow& main);
 
     // The text about toolbar button `index` (0 to 9), and about the spin button.
     static QString buttonText(int index);
@@ -41,5 +41,5 @@ private:
     void okClicked();
     void moreHelpClicked();
 
-    frmMain& m_main;
+    ReaderWindow& m_main;
 };

@@ -2,6 +2,7 @@
 
 #include "app/AppState.h"
 #include "app/ReaderSession.h"
+#include "app/StudyRegistry.h"
 #include "app/VerseDatabaseFile.h"
 #include "platform/Platform.h"
 #include "platform/frmWorking.h"
@@ -120,19 +121,42 @@ QString importer()
     return QStandardPaths::findExecutable(QStringLiteral("lectoria-import"));
 }
 
-// A file name made of the letters, digits, '-' and '_' of `name`.
-QString safeName(const QString& name)
+// A file name made of the letters, digits, '-' and '_' of `name`; `fallback` when none is left.
+QString safeName(const QString& name, const QString& fallback)
 {
     QString safe = name;
     safe.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9_-]+")), QStringLiteral("-"));
     safe.remove(QRegularExpression(QStringLiteral("^-+|-+$")));
-    return safe.isEmpty() ? QStringLiteral("bible") : safe;
+    return safe.isEmpty() ? fallback : safe;
+}
+
+// What the importer can make of one installed module: its name, its kind ("bible",
+// "commentary", "lexicon" or "topics") and its line in the list.
+struct ImportableModule
+{
+    QString name;
+    QString kind;
+    QString item;
+};
+
+// "Bible", "commentary", "lexicon" or "topical dictionary": the kind as the user reads it; empty
+// for a kind that this program does not know.
+QString kindPhrase(const QString& kind)
+{
+    if (kind == u"bible")
+        return QStringLiteral("Bible");
+    if (kind == u"commentary" || kind == u"lexicon")
+        return kind;
+    if (kind == u"topics")
+        return QStringLiteral("topical dictionary");
+    return {};
 }
 
 // The installed SWORD modules as the importer lists them: name, language, title and kind per line.
 // A library that does not answer within a few seconds (a module folder on a stalled network
-// share) lists none, and only an OSIS file can be chosen.
-QStringList listedModules(const QString& tool)
+// share) lists none, and only an OSIS file can be chosen. A line without a kind is a Bible's (an
+// importer older than the study databases); one of a kind unknown here is left out.
+QList<ImportableModule> listedModules(const QString& tool)
 {
     BusyPointer busy;
     QProcess list;
@@ -142,7 +166,22 @@ QStringList listedModules(const QString& tool)
         list.waitForFinished(1000);
         return {};
     }
-    return QString::fromUtf8(list.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QList<ImportableModule> modules;
+    const QStringList lines =
+        QString::fromUtf8(list.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (const QString& line : lines) {
+        const QStringList fields = line.split(QLatin1Char('\t'));
+        if (fields.size() < 3)
+            continue;
+        const QString kind = fields.size() > 3 ? fields[3].trimmed() : QStringLiteral("bible");
+        const QString phrase = kindPhrase(kind);
+        if (phrase.isEmpty())
+            continue;
+        modules.append(
+            {fields[0], kind,
+             QStringLiteral("%1 (%2): %3 %4 %5").arg(fields[0], fields[1], fields[2], QChar(0x2014), phrase)});
+    }
+    return modules;
 }
 
 // Stops an import: asks the importer to end, which removes the database it was making, and kills
@@ -175,21 +214,15 @@ void importBible(frmMain& window)
     }
     const QString tool = importer();
     if (tool.isEmpty()) {
-        Platform::instance().message(QStringLiteral("The Bible importer lectoria-import was not found beside Lectoria "
-                                                    "or on the PATH."),
+        Platform::instance().message(QStringLiteral("The importer lectoria-import was not found beside Lectoria or on "
+                                                    "the PATH."),
                                      Platform::Icon::Exclamation);
         return;
     }
-    QStringList moduleNames;
+    const QList<ImportableModule> modules = listedModules(tool);
     QStringList items;
-    for (const QString& line : listedModules(tool)) {
-        const QStringList fields = line.split(QLatin1Char('\t'));
-        // Commentaries and dictionaries are imported elsewhere; a line without a kind is a Bible's.
-        if (fields.size() < 3 || (fields.size() > 3 && fields[3] != QLatin1String("bible")))
-            continue;
-        moduleNames += fields[0];
-        items += QStringLiteral("%1 (%2): %3").arg(fields[0], fields[1], fields[2]);
-    }
+    for (const ImportableModule& module : modules)
+        items += module.item;
     items += QStringLiteral("An OSIS XML file...");
     const std::optional<int> chosen = Platform::instance().chooseItem(
         QStringLiteral("Import Bible"), QStringLiteral("SWORD module or OSIS file:"), items, 0);
@@ -197,9 +230,11 @@ void importBible(frmMain& window)
         return;
     QStringList arguments{QStringLiteral("--progress")};
     QString name;
-    if (*chosen < moduleNames.size()) {
-        arguments << QStringLiteral("--sword") << moduleNames[*chosen];
-        name = moduleNames[*chosen];
+    QString kind = QStringLiteral("bible"); // an OSIS file holds a Bible
+    if (*chosen < modules.size()) {
+        name = modules[*chosen].name;
+        kind = modules[*chosen].kind;
+        arguments << QStringLiteral("--sword") << name;
     } else {
         const QString file = Platform::instance().openFileName(QStringLiteral("Import Bible from an OSIS XML file"));
         if (file.isEmpty())
@@ -207,15 +242,38 @@ void importBible(frmMain& window)
         arguments << QStringLiteral("--osis") << file;
         name = QFileInfo(file).completeBaseName();
     }
-    const QString folder = dataFolder() + BiblesFolder;
-    const QString out = folder + safeName(name) + QStringLiteral(".mdb");
-    if (QFileInfo::exists(out)) {
+    const bool bible = kind == u"bible";
+    const QString phrase = kindPhrase(kind);
+    const QString folder = dataFolder() + (bible ? BiblesFolder : studyFolderOf(kind));
+    const QString out = folder + (bible ? safeName(name, QStringLiteral("bible")) + QStringLiteral(".mdb")
+                                        : safeName(name, kind) + QStringLiteral(".sqlite"));
+    QString already = QFileInfo::exists(out) ? out : QString();
+    if (!bible) {
+        // A work imported before under another file name (by lectoria-import on the command line)
+        // is the same work all the same.
+        for (const StudyFileEntry& file : studyFiles(dataFolder())) {
+            if (already.isEmpty() && file.error.isEmpty() && file.module.compare(name, Qt::CaseInsensitive) == 0)
+                already = file.path;
+        }
+    }
+    if (!already.isEmpty()) {
         Platform::instance().message(
-            QStringLiteral("%1 is imported already, as %2. Nothing was changed.").arg(name, out),
+            QStringLiteral("%1 is imported already, as %2. Nothing was changed.").arg(name, already),
             Platform::Icon::Exclamation);
         return;
     }
-    QDir().mkpath(folder);
+    // A folder made for this import goes again when the import adds nothing to it.
+    const bool folderMade = !QFileInfo::exists(folder);
+    if (!QDir().mkpath(folder)) {
+        Platform::instance().message(
+            QStringLiteral("Error importing %1: \n\nThe folder %2 cannot be made.").arg(phrase, folder),
+            Platform::Icon::Exclamation);
+        return;
+    }
+    const auto tidyFolder = qScopeGuard([&] {
+        if (folderMade && !QFileInfo::exists(out))
+            QDir().rmdir(folder);
+    });
     arguments << out;
 
     // Closing the main window (File, Exit) while the import runs ends the import too.
@@ -269,11 +327,15 @@ void importBible(frmMain& window)
         why.remove(QRegularExpression(QStringLiteral("^lectoria-import: ")));
         if (why.isEmpty())
             why = run.errorString();
-        Platform::instance().message(QStringLiteral("Error importing Bible: \n\n") + why, Platform::Icon::Exclamation);
+        Platform::instance().message(QStringLiteral("Error importing %1: \n\n").arg(phrase) + why,
+                                     Platform::Icon::Exclamation);
         return;
     }
-    Platform::instance().message(QString::fromUtf8(output).trimmed() +
-                                     QStringLiteral("\n\nChoose it with File, Open Bible."),
+    const QString next = bible ? QStringLiteral("Choose it with File, Open Bible.")
+                               : QStringLiteral("It was saved as %1. The Study window will show it in a version "
+                                                "to come.")
+                                     .arg(QDir::toNativeSeparators(out));
+    Platform::instance().message(QString::fromUtf8(output).trimmed() + QStringLiteral("\n\n") + next,
                                  Platform::Icon::Information, QStringLiteral("Import Bible"));
 }
 

@@ -5,6 +5,7 @@
 #include "reader/Navigation.h"
 #include "reader/PlaceKeeper.h"
 #include "reader/frmMain.h"
+#include "search/CountFound.h"
 #include "search/QueryBuilder.h"
 #include "store/StoreError.h"
 #include "store/VerseFields.h"
@@ -65,22 +66,27 @@ void restoreLastReading(frmMain& window, const LastReading& last)
             s.QuerySql = queryStatement(form, s.Books.oldTestamentLastId());
             window.navigation().setScrollGuarded(2, s.Books.highestId(), 2);
             s.runQuery(s.QuerySql);
+            countFound(s);
         } else if (last.testament != 0) {
             window.cmbTestament->setCurrentIndex(last.testament);
             window.ChooseTestament(last.testament);
         }
-        if (last.id > 0 && s.CurrentRecordset()) {
-            Recordset& rs = *s.CurrentRecordset();
-            if (!s.goToId(last.id) || !onVerse(rs, last)) {
+        const auto goToLastVerse = [&] {
+            if (!s.goToId(last.id) || !onVerse(*s.CurrentRecordset(), last)) {
                 // Another translation may hold the verse under another ID; a verse that is gone
                 // gives the first verse shown, without a word.
-                rs.findFirst(QStringLiteral("Book = %1 AND Chapter = %2 AND Verse = %3")
-                                 .arg(last.book)
-                                 .arg(last.chapter)
-                                 .arg(last.verse));
-                if (rs.noMatch())
-                    rs.moveFirst();
-                s.cursorMoved();
+                s.goToReference(last.book, last.chapter, last.verse);
+            }
+        };
+        if (last.id > 0 && s.CurrentRecordset()) {
+            goToLastVerse();
+            // "UnQuery pages" reopens the whole Bible and leaves the testament list as it was, so
+            // the verse of the close may lie outside the testament the list names: the page of
+            // the close wins, in the whole Bible.
+            if (!last.query && last.testament != 0 && !onVerse(*s.CurrentRecordset(), last)) {
+                window.cmbTestament->setCurrentIndex(0);
+                window.ChooseTestament(0);
+                goToLastVerse();
             }
         }
     } catch (const StoreError&) {
@@ -91,7 +97,12 @@ void restoreLastReading(frmMain& window, const LastReading& last)
         window.HighlightFindButton();
     }
     try {
-        window.places().history().restore(last.historyBack, last.historyForward, s.verseLayout());
+        // The layout of the verses is made only for places to find in it: a start without a
+        // history (which empties the one that the jumps above made) leaves it until it is first
+        // needed.
+        const VerseLayout none;
+        const bool places = !last.historyBack.trimmed().isEmpty() || !last.historyForward.trimmed().isEmpty();
+        window.places().history().restore(last.historyBack, last.historyForward, places ? s.verseLayout() : none);
     } catch (const StoreError&) {
         // no verses to find the places in: no history
     }

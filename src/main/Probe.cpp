@@ -42,11 +42,19 @@ QJsonObject describe(QWidget* w)
     o[QStringLiteral("h")] = w->height();
     if (auto* e = qobject_cast<QLineEdit*>(w))
         o[QStringLiteral("text")] = e->text();
-    else if (auto* t = qobject_cast<QTextEdit*>(w))
+    else if (auto* t = qobject_cast<QTextEdit*>(w)) {
         o[QStringLiteral("text")] = t->toPlainText();
-    else if (auto* p = qobject_cast<QPlainTextEdit*>(w))
+        o[QStringLiteral("pointSize")] = t->font().pointSizeF();
+    } else if (auto* p = qobject_cast<QPlainTextEdit*>(w)) {
         o[QStringLiteral("text")] = p->toPlainText();
-    else if (auto* l = qobject_cast<QLabel*>(w)) {
+        o[QStringLiteral("pointSize")] = p->font().pointSizeF();
+        // Where the caret stands on the screen: the place of a character to point at.
+        const QRect caret = p->cursorRect();
+        const QPoint caretAt = p->viewport()->mapToGlobal(caret.topLeft());
+        o[QStringLiteral("caretX")] = caretAt.x();
+        o[QStringLiteral("caretY")] = caretAt.y();
+        o[QStringLiteral("caretH")] = caret.height();
+    } else if (auto* l = qobject_cast<QLabel*>(w)) {
         o[QStringLiteral("text")] = l->text();
         o[QStringLiteral("tip")] = l->toolTip();
         o[QStringLiteral("hintW")] = l->sizeHint().width(); // the width its text needs
@@ -69,9 +77,17 @@ QJsonObject describe(QWidget* w)
         o[QStringLiteral("index")] = list->currentIndex().row();
         o[QStringLiteral("count")] = model->rowCount();
         QJsonArray rows;
-        for (int row = 0; row < std::min(model->rowCount(), 50); ++row)
+        QJsonArray ticks; // whether each row is ticked, for a list whose rows have ticks
+        bool ticked = false;
+        for (int row = 0; row < std::min(model->rowCount(), 50); ++row) {
             rows.append(model->index(row, 0).data().toString());
+            const QVariant tick = model->index(row, 0).data(Qt::CheckStateRole);
+            ticked = ticked || tick.isValid();
+            ticks.append(tick.toInt() == Qt::Checked);
+        }
         o[QStringLiteral("rows")] = rows;
+        if (ticked)
+            o[QStringLiteral("ticks")] = ticks;
     }
     return o;
 }

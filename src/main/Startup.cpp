@@ -1,6 +1,7 @@
 #include "main/Startup.h"
 
 #include "app/AppState.h"
+#include "app/ColourPresets.h"
 #include "app/NoteBackups.h"
 #include "app/ReaderSession.h"
 #include "app/SettingsStore.h"
@@ -16,11 +17,14 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QTimer>
 #include <algorithm>
+#include <functional>
 
 namespace {
 bool holdsDatabase(const QString& folder)
@@ -151,6 +155,9 @@ void LoadAllSettings()
     if (!settingsStore().refusal().isEmpty())
         Platform::instance().message(settingsStore().refusal(), Platform::Icon::Exclamation);
     LoadSettings(settingsStore(), s.Settings, s.VersesPerPage, s.Display, p.screenWidthTwips(), p.screenHeightTwips());
+    // A dark desktop gives the page, the notes and the query words dark colours, unless the
+    // settings name colours other than the light ones that a new settings file has.
+    s.DesktopColours = adoptDesktopColours(s.Display, QGuiApplication::palette());
     LocateDataPath();
 }
 
@@ -170,6 +177,66 @@ void prepareFirstSearch(frmMain& window, ReaderSession& session)
 }
 } // namespace
 
+namespace {
+// The verse database that the main window's load will open, chosen as it chooses it (the file
+// named on the command line, else the translation read last, else the first folder that holds
+// the database); nothing when it will find none.
+QString likelyVerseDatabase()
+{
+    const AppState& s = appState();
+    if (!s.DatabaseOverride.isEmpty())
+        return s.DatabaseOverride;
+    const QString& bible = s.Settings.Bible;
+    if (!bible.isEmpty() && !bible.startsWith(QLatin1Char('/')) && FileExists(s.Settings.DataPath + bible))
+        return s.Settings.DataPath + bible;
+    for (const QString& folder : {QString(), s.Settings.DataPath})
+        if (FileExists(folder + s.DatabaseFileName))
+            return folder + s.DatabaseFileName;
+    return QString();
+}
+} // namespace
+
+namespace {
+// Longest wait for the first paint of the main window before the work that follows it runs all
+// the same (a window that the desktop keeps from being painted).
+constexpr int kFirstPaintAwaitedMs = 1000;
+
+// Runs a piece of work once the window it watches has been painted for the first time: work that
+// the reader need not wait for to see the first page.
+class AfterFirstPaint final : public QObject
+{
+public:
+    AfterFirstPaint(QWidget& window, std::function<void()> work)
+        : QObject(&window)
+        , m_work(std::move(work))
+    {
+        window.installEventFilter(this);
+        QTimer::singleShot(kFirstPaintAwaitedMs, this, [this] { run(); });
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint || event->type() == QEvent::UpdateRequest)
+            QTimer::singleShot(0, this, [this] { run(); }); // once the paint has ended
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void run()
+    {
+        if (!m_work)
+            return;
+        const std::function<void()> work = std::move(m_work);
+        m_work = nullptr;
+        deleteLater();
+        work();
+    }
+
+    std::function<void()> m_work;
+};
+} // namespace
+
 void FindHelpFile()
 {
     AppState& s = appState();
@@ -185,10 +252,14 @@ frmMain* runStartup(ReaderSession& session, const QString& databaseFile)
     appState().DatabaseOverride = databaseFile;
     LoadAllSettings();
     FindHelpFile();
+    // The verse database is read while the windows are built; the load takes it from there.
+    if (const QString file = likelyVerseDatabase(); !file.isEmpty())
+        prepareVerseDatabase(file);
     auto* window = new frmMain(session);
     installCommands(*window);
     connectShutdown(*window);
     window->Load();
+    dropPreparedVerseDatabase(); // read ahead for a load that chose another file
     window->show();
     // Each of the last two steps stands alone; a failure in either is skipped.
     window->txtFind->setFocus();
@@ -199,12 +270,12 @@ frmMain* runStartup(ReaderSession& session, const QString& databaseFile)
     // The page, query and history of the last close.
     restoreLastReading(*window, readLastReading(settingsStore()));
     // The daily backup of the notes (a copy of the whole file, checked) once the first page has
-    // been shown, so that it never holds the first page back; it tells of its own failure. Each
+    // been painted, so that it never holds the first page back; it tells of its own failure. Each
     // database has its own backups: backups made before that, in the folder of backups itself,
     // are first moved into the folders of the databases they came from. Another database read
     // later is backed up in the same way once its page has been shown.
     prepareFirstSearch(*window, session);
-    QTimer::singleShot(0, window, [&session] {
+    new AfterFirstPaint(*window, [&session] {
         Database* database = session.VerseDatabase();
         if (!database)
             return;
@@ -237,8 +308,9 @@ void runShutdown(frmMain& window)
     try {
         const QPoint place = window.pos();
         const QSize size = window.size();
-        SaveSettings(settingsStore(), s.Settings, s.VersesPerPage, s.Display, pixelsToTwipsY(place.y()),
-                     pixelsToTwipsX(size.width()), pixelsToTwipsX(place.x()), pixelsToTwipsY(size.height()));
+        SaveSettings(settingsStore(), s.Settings, s.VersesPerPage, displaySettingsToSave(s.Display, s.DesktopColours),
+                     pixelsToTwipsY(place.y()), pixelsToTwipsX(size.width()), pixelsToTwipsX(place.x()),
+                     pixelsToTwipsY(size.height()));
     } catch (...) {
         // the keys not yet written keep their stored values
     }

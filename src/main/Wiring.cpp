@@ -7,7 +7,9 @@
 #include "output/OutputCommands.h"
 #include "output/frmRestoreNotes.h"
 #include "reader/HighlightCommands.h"
+#include "reader/frmMain.h"
 #include "search/SearchCommands.h"
+#include "study/StudyCommands.h"
 
 void installCommands(frmMain& window)
 {
@@ -19,11 +21,14 @@ void installCommands(frmMain& window)
     registerLocator(window);
     registerMyNotes(window);
     registerGoToReference(window);
+    registerFoundVerses(window);
     registerOutput(window);
     registerRestoreNotes(window);
     registerNotesExchange(window);
     registerOptions(window);
     registerHelp(window);
     registerBibles(window);
+    registerStudy(window);
+    registerReadingPlan(window);
     registerHighlights(window);
 }

@@ -1,9 +1,10 @@
 #include "options/OptionsCommands.h"
 
+#include "options/PageZoom.h"
 #include "options/frmOptions.h"
-#include "reader/frmMain.h"
+#include "reader/ReaderWindow.h"
 
-void registerOptions(frmMain& window)
+void registerOptions(ReaderWindow& window)
 {
     auto opens = [&window](int tab) { return [&window, tab] { frmOptions::open(window, tab); }; };
     // The toolbar button and the first item of the Options menu leave the dialog on its tab.
@@ -12,4 +13,5 @@ void registerOptions(frmMain& window)
     window.setCommand(MainCommand::OptionsQueryText, opens(frmOptions::QueryTextTab));
     window.setCommand(MainCommand::OptionsNoteText, opens(frmOptions::StudyNotesTab));
     window.setCommand(MainCommand::OptionsGeneral, opens(frmOptions::GeneralTab));
+    registerZoom(window);
 }

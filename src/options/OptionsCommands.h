@@ -1,6 +1,7 @@
 #pragma once
 
-class frmMain;
+class ReaderWindow;
 
-// The options dialog registers the toolbar's Options and the Options menu's items.
-void registerOptions(frmMain& window);
+// The options dialog registers the toolbar's Options and the Options menu's items, the zoom
+// commands among them.
+void registerOptions(ReaderWindow& window);

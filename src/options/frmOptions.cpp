@@ -1,6 +1,7 @@
 #include "options/frmOptions.h"
 
 #include "app/AppState.h"
+#include "app/ColourPresets.h"
 #include "app/DisplayStyle.h"
 #include "app/SettingsChanges.h"
 #include "options/CommonDialog.h"
@@ -8,9 +9,9 @@
 #include "platform/Platform.h"
 #include "platform/SingleWindow.h"
 #include "platform/frmWorking.h"
+#include "reader/ReaderWindow.h"
 #include "reader/StatusTips.h"
 #include "reader/StayInFront.h"
-#include "reader/frmMain.h"
 #include "store/StoreError.h"
 
 #include <QApplication>
@@ -112,7 +113,7 @@ public:
 
 } // namespace
 
-frmOptions* frmOptions::open(frmMain& main, int tab)
+frmOptions* frmOptions::open(ReaderWindow& main, int tab)
 {
     const bool load = !g_options.isOpen();
     frmOptions* dialog = g_options.get([&main] { return new frmOptions(main); });
@@ -131,8 +132,8 @@ frmOptions* frmOptions::current()
     return g_options.current();
 }
 
-frmOptions::frmOptions(frmMain& main)
-    : QDialog(&main, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+frmOptions::frmOptions(ReaderWindow& main)
+    : QDialog(&main.widget(), Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
     , m_main(main)
 {
     setObjectName(QStringLiteral("frmOptions"));
@@ -208,6 +209,20 @@ QWidget* frmOptions::buildMainTextTab()
                          2055, 390, 1800, 435);
     connect(cmdcolor[0], &QPushButton::clicked, this, [this] { chooseColor(DraftSettings.MainColor, true); });
     connect(cmdcolor[1], &QPushButton::clicked, this, [this] { chooseColor(DraftSettings.BackColor, true); });
+
+    famPreset = placed(new QGroupBox(QStringLiteral("Color Presets"), page), QStringLiteral("famPreset"), 120, 2520,
+                       4035, 1545);
+    cmdPreset[0] =
+        placed(new QPushButton(QStringLiteral("Light"), famPreset), QStringLiteral("cmdPreset0"), 180, 390, 1800, 435);
+    cmdPreset[1] =
+        placed(new QPushButton(QStringLiteral("Dark"), famPreset), QStringLiteral("cmdPreset1"), 2055, 390, 1800, 435);
+    lblPreset =
+        placed(new QLabel(QStringLiteral("The colors of the main text, the notes and the query words."), famPreset),
+               QStringLiteral("lblPreset"), 180, 900, 3675, 555);
+    lblPreset->setWordWrap(true);
+    lblPreset->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    for (int i = 0; i < 2; ++i)
+        connect(cmdPreset[i], &QPushButton::clicked, this, [this, i] { choosePreset(i); });
     return page;
 }
 
@@ -305,6 +320,8 @@ void frmOptions::watchHints()
     m_tips->watch(cmdNote[2], QStringLiteral("Change studt note font color settings"));
     m_tips->watch(cmdcolor[0], QStringLiteral("Change main font color settings"));
     m_tips->watch(cmdcolor[1], QStringLiteral("Change main font background color settings"));
+    m_tips->watch(cmdPreset[0], QStringLiteral("The light colors for every text"));
+    m_tips->watch(cmdPreset[1], QStringLiteral("The dark colors for every text"));
 }
 
 void frmOptions::initialize()
@@ -427,7 +444,7 @@ void setFlag(const FontFlag& field, bool on)
 
 void frmOptions::chooseFont(const FontFields& fields)
 {
-    CommonDialog& chooser = CommonDialog::of(m_main);
+    CommonDialog& chooser = CommonDialog::of(m_main.widget());
     FontChoice& f = chooser.font;
     f.name = fields.name;
     f.size = valueAsNumber(fields.size);
@@ -483,7 +500,7 @@ void frmOptions::chooseIndexFont()
 
 void frmOptions::chooseColor(QString& field, bool refuseBlack)
 {
-    CommonDialog& chooser = CommonDialog::of(m_main);
+    CommonDialog& chooser = CommonDialog::of(m_main.widget());
     m_choosing = true;
     step([&] { chooser.showColor(); });
     m_choosing = false;
@@ -492,6 +509,12 @@ void frmOptions::chooseColor(QString& field, bool refuseBlack)
     const qint64 value = chooser.color();
     if (!refuseBlack || value != 0)
         field = valueFromNumber(double(value));
+    ShowPreview();
+}
+
+void frmOptions::choosePreset(int preset)
+{
+    applyColourPreset(DraftSettings, preset == 1 ? ColourPreset::Dark : ColourPreset::Light);
     ShowPreview();
 }
 

@@ -17,7 +17,7 @@ class QTextEdit;
 class StatusTips;
 class StayInFront;
 struct FontFields;
-class frmMain;
+class ReaderWindow;
 
 // The options dialog: the fonts and colours of the page text, the seven query-word styles and
 // the study notes, the index font, the verses per page and the number of index items. Choices go
@@ -42,13 +42,13 @@ public:
 
     // Shows the one options dialog, loading it when it is not open, then selects `tab` (a
     // negative tab leaves the tab as it is).
-    static frmOptions* open(frmMain& main, int tab = -1);
+    static frmOptions* open(ReaderWindow& main, int tab = -1);
     // The open dialog, or null.
     static frmOptions* current();
 
     // The dialog's load: the settings marked as being edited, the working copy made, the preview
     // shown, centred. The dialog deletes itself when closed.
-    explicit frmOptions(frmMain& main);
+    explicit frmOptions(ReaderWindow& main);
     ~frmOptions() override;
 
     // Copies the display settings into the working copy.
@@ -77,6 +77,11 @@ public:
     std::array<QPushButton*, 2> cmdcolor{};
     std::array<QPushButton*, 7> cmdQueryColor{};
     std::array<QPushButton*, 3> cmdNote{};
+    // The colour presets of the "Main Text" tab: Light (the colours of a new settings file) and
+    // Dark. Each fills the working copy's colours of the page, the notes and the query words.
+    QGroupBox* famPreset;
+    std::array<QPushButton*, 2> cmdPreset{};
+    QLabel* lblPreset;
     QPushButton* cmdIndex;
     QScrollBar* scrIndex;
     QScrollBar* scrNumVerses;
@@ -112,13 +117,14 @@ private:
     // The colour chooser: its value is stored into `field` (not when it is 0 and `refuseBlack`).
     void chooseColor(QString& field, bool refuseBlack);
     void showIndexFont();
+    void choosePreset(int preset);
 
     void numVersesScrolled(int value);
     void numVersesChanged(int value);
     void indexScrolled(int value);
     void indexChanged(int value);
 
-    frmMain& m_main;
+    ReaderWindow& m_main;
     StatusTips* m_tips = nullptr;
     bool m_choosing = false;
     // Brings the dialog back in front whenever another window of the program takes the focus,

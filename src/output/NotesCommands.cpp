@@ -4,7 +4,7 @@
 #include "app/ReaderSession.h"
 #include "platform/Platform.h"
 #include "platform/frmWorking.h"
-#include "reader/frmMain.h"
+#include "reader/ReaderWindow.h"
 #include "store/BookTable.h"
 #include "store/StoreError.h"
 
@@ -57,7 +57,7 @@ QString withExtension(const QString& path, const QString& filter)
 // extension) Markdown. A name without an extension gets the one of the filter chosen; the dialog
 // asked about replacing a file of the name chosen, and the command asks about one of the name with
 // the extension added.
-void exportNotes(frmMain& window)
+void exportNotes(ReaderWindow& window)
 {
     Platform& platform = Platform::instance();
     ReaderSession& session = window.session();
@@ -152,7 +152,7 @@ bool sameTranslationOrAccepted(const NotesExchange::NotesFile& file, Database& d
         ImportTitle);
 }
 
-void importNotes(frmMain& window)
+void importNotes(ReaderWindow& window)
 {
     // Events run while a large file is read: a second Import Notes then waits for the first.
     static bool importing = false;
@@ -231,7 +231,7 @@ void importNotes(frmMain& window)
         return;
     }
     // The page and the note box show the notes as they now are.
-    session.cursorMoved();
+    session.showAgain();
     Q_EMIT session.notesReplaced();
     if (!plan.highlights.empty())
         Q_EMIT session.highlightsChanged();
@@ -239,7 +239,7 @@ void importNotes(frmMain& window)
 
 } // namespace
 
-void registerNotesExchange(frmMain& window)
+void registerNotesExchange(ReaderWindow& window)
 {
     window.setCommand(MainCommand::ExportNotes, [&window] { exportNotes(window); });
     window.setCommand(MainCommand::ImportNotes, [&window] { importNotes(window); });

@@ -1,9 +1,9 @@
 #include "output/OutputCommands.h"
 
 #include "output/frmPrintSetup.h"
-#include "reader/frmMain.h"
+#include "reader/ReaderWindow.h"
 
-void registerOutput(frmMain& window)
+void registerOutput(ReaderWindow& window)
 {
     // The toolbar's "Print" and "Print preview" and the File menu's output items all open the one
     // output dialog.

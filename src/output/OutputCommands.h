@@ -1,6 +1,6 @@
 #pragma once
 
-class frmMain;
+class ReaderWindow;
 
 // The output dialog registers Print and PrintPreview, which the File menu's output items run too.
-void registerOutput(frmMain& window);
+void registerOutput(ReaderWindow& window);

@@ -9,7 +9,7 @@
 #include "output/StagingTable.h"
 #include "platform/Platform.h"
 #include "platform/frmWorking.h"
-#include "reader/frmMain.h"
+#include "reader/ReaderWindow.h"
 #include "store/StoreError.h"
 #include "store/VerseFields.h"
 #include "store/VerseText.h"
@@ -70,13 +70,13 @@ qint64 firstIdFrom(const VerseLayout& layout, int book, int chapter, int lastCha
     return 0;
 }
 
-void endInFailure(frmMain& main, BusyPointer& busy, const QString& text, Platform::Icon icon)
+void endInFailure(ReaderWindow& main, BusyPointer& busy, const QString& text, Platform::Icon icon)
 {
     busy.restore();
     Platform::instance().message(text, icon);
     frmWorking::closeWindow();
-    main.show();
-    main.raise();
+    main.widget().show();
+    main.widget().raise();
 }
 
 } // namespace
@@ -134,7 +134,7 @@ OutputRange passageRange(ReaderSession& session, int extent, const QString& pass
     return range;
 }
 
-void runPrintReport(frmMain& main, int destination, const QString& fileName)
+void runPrintReport(ReaderWindow& main, int destination, const QString& fileName)
 {
     if (g_running)
         return;
@@ -180,7 +180,7 @@ void runPrintReport(frmMain& main, int destination, const QString& fileName)
         Platform::instance().processEvents();
         ShowProgress(QStringLiteral("Printing"), 90);
 
-        ReportEngine& engine = ReportEngine::of(main);
+        ReportEngine& engine = ReportEngine::of(main.widget());
         Platform& p = Platform::instance();
         engine.ReportFileName = appState().Settings.DataPath + appState().Display.ReportName;
         engine.DataFiles = stagingPath;

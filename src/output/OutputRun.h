@@ -4,7 +4,7 @@
 #include <QtGlobal>
 
 class ReaderSession;
-class frmMain;
+class ReaderWindow;
 
 // One output of verses: the chosen extent of the shared cursor written into a new staging
 // database in the data folder, the cursor put back on its row, and the report engine of the main
@@ -37,7 +37,7 @@ OutputRange passageRange(ReaderSession& session, int extent, const QString& pass
 // shows its message, closes the progress window and shows the main window; nothing is thrown and
 // the verse database is never written. A passage extent without verses shows the sentence of
 // passageRange and outputs nothing. A call while an output runs does nothing.
-void runPrintReport(frmMain& main, int destination, const QString& fileName);
+void runPrintReport(ReaderWindow& main, int destination, const QString& fileName);
 
 // True while an output runs.
 bool outputRunning();

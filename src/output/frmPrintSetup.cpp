@@ -8,9 +8,9 @@
 #include "platform/Platform.h"
 #include "platform/SingleWindow.h"
 #include "platform/frmWorking.h"
+#include "reader/ReaderWindow.h"
 #include "reader/StatusTips.h"
 #include "reader/StayInFront.h"
-#include "reader/frmMain.h"
 #include "store/StoreError.h"
 
 #include <QApplication>
@@ -84,8 +84,8 @@ SingleWindow<frmPrintSetup> g_printSetup;
 
 } // namespace
 
-frmPrintSetup::frmPrintSetup(frmMain& main)
-    : QDialog(&main, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+frmPrintSetup::frmPrintSetup(ReaderWindow& main)
+    : QDialog(&main.widget(), Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
     , m_main(main)
 {
     setObjectName(QStringLiteral("frmPrintSetup"));
@@ -96,6 +96,7 @@ frmPrintSetup::frmPrintSetup(frmMain& main)
     setFont(dialogFont(8.25, true));
     QPalette grey = palette();
     grey.setColor(QPalette::Window, QColor(192, 192, 192));
+    grey.setColor(QPalette::WindowText, Qt::black); // also on a dark desktop, whose text is light
     for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
         grey.setColor(QPalette::Disabled, role, QColor(128, 128, 128));
     setPalette(grey);
@@ -298,7 +299,7 @@ void frmPrintSetup::connectHandlers()
     connect(cmdCancel, &QPushButton::clicked, this, &QWidget::close);
 }
 
-frmPrintSetup* frmPrintSetup::showDialog(frmMain& main)
+frmPrintSetup* frmPrintSetup::showDialog(ReaderWindow& main)
 {
     if (outputRunning())
         return nullptr;

@@ -13,7 +13,7 @@ class QRadioButton;
 class QScrollBar;
 class QStatusBar;
 class StatusTips;
-class frmMain;
+class ReaderWindow;
 class StayInFront;
 
 // The "Text Output" dialog: the user chooses the print font size, the page margin and which
@@ -28,11 +28,11 @@ class frmPrintSetup : public QDialog
 public:
     // The dialog's load: centred, the controls set from the output settings, the extents of
     // found verses not offered outside query mode. The dialog deletes itself when closed.
-    explicit frmPrintSetup(frmMain& main);
+    explicit frmPrintSetup(ReaderWindow& main);
     ~frmPrintSetup() override;
 
     // Loads the dialog and shows it; the dialog already open is only brought forward.
-    static frmPrintSetup* showDialog(frmMain& main);
+    static frmPrintSetup* showDialog(ReaderWindow& main);
 
     // Copies the dialog's choices into the output settings.
     void SavePrintSettings();
@@ -83,7 +83,7 @@ private:
     // False, after one message, when the chosen extent is a passage that names no verses.
     bool passageHasVerses();
 
-    frmMain& m_main;
+    ReaderWindow& m_main;
     bool m_outputting = false;
     std::unique_ptr<StayInFront> m_stayInFront; // gone before QDialog hides the window
 };

@@ -5,8 +5,8 @@
 #include "platform/Platform.h"
 #include "platform/SingleWindow.h"
 #include "platform/frmWorking.h"
+#include "reader/ReaderWindow.h"
 #include "reader/StayInFront.h"
-#include "reader/frmMain.h"
 #include "store/Database.h"
 #include "store/StoreError.h"
 
@@ -52,8 +52,8 @@ SingleWindow<frmRestoreNotes> g_restore;
 
 } // namespace
 
-frmRestoreNotes::frmRestoreNotes(frmMain& main, const QString& root)
-    : QDialog(&main)
+frmRestoreNotes::frmRestoreNotes(ReaderWindow& main, const QString& root)
+    : QDialog(&main.widget())
     , m_main(main)
     , m_root(root)
 {
@@ -174,7 +174,7 @@ void frmRestoreNotes::restoreChosen()
             return;
         }
     }
-    m_main.session().cursorMoved();
+    m_main.session().showAgain();
     Q_EMIT m_main.session().notesReplaced();
     Q_EMIT m_main.session().highlightsChanged();
     QString text = QStringLiteral("%1 restored from the backup of %2. Your notes as they were before are in the "
@@ -205,7 +205,7 @@ void frmRestoreNotes::restoreChosen()
     fill();
 }
 
-void registerRestoreNotes(frmMain& window, const QString& root)
+void registerRestoreNotes(ReaderWindow& window, const QString& root)
 {
     const QString chosen = root.isEmpty() ? NoteBackups::standardFolder() : root;
     window.setCommand(MainCommand::RestoreNotes, [&window, chosen] {

@@ -8,7 +8,7 @@
 class QLabel;
 class QListWidget;
 class QPushButton;
-class frmMain;
+class ReaderWindow;
 
 // Restore Notes: lists the automatic backups of the notes of the verse database read, newest
 // first, each with its date and number of notes, and puts the notes of the one chosen in place of
@@ -22,7 +22,7 @@ class frmRestoreNotes : public QDialog
 public:
     // The backups of the main window's verse database, in its folder under `root`
     // (NoteBackups::folderOf). Deletes itself when closed.
-    frmRestoreNotes(frmMain& main, const QString& root);
+    frmRestoreNotes(ReaderWindow& main, const QString& root);
 
     QLabel* lblRestore;
     QListWidget* lstBackups;
@@ -35,7 +35,7 @@ public:
 private:
     void restoreChosen();
 
-    frmMain& m_main;
+    ReaderWindow& m_main;
     QString m_root;
     QString m_folder; // the folder of the backups listed
     std::vector<NoteBackup> m_backups;
@@ -43,4 +43,4 @@ private:
 
 // Registers RestoreNotes, which opens the one Restore Notes window on the backups under `root`
 // (NoteBackups::standardFolder() when empty).
-void registerRestoreNotes(frmMain& window, const QString& root = {});
+void registerRestoreNotes(ReaderWindow& window, const QString& root = {});

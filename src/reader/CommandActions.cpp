@@ -50,6 +50,12 @@ constexpr CommandText kCommands[] = {
     {MainCommand::Forward, "For&ward", "Alt+Right"},
     {MainCommand::OpenBible, "Open &Bible...", ""},
     {MainCommand::ImportBible, "Import Bib&le...", ""},
+    {MainCommand::FoundVerses, "F&ound Verses", "Ctrl+Shift+F"},
+    {MainCommand::Study, "S&tudy", "Ctrl+T"},
+    {MainCommand::ZoomIn, "Zoom &In", "Ctrl++"},
+    {MainCommand::ZoomOut, "Zoom &Out", "Ctrl+-"},
+    {MainCommand::ZoomNormal, "Normal Text &Size", "Ctrl+0"},
+    {MainCommand::ReadingPlan, "&Reading Plan", "Ctrl+Shift+D"},
     {MainCommand::HighlightYellow, "&Yellow", "Ctrl+1"},
     {MainCommand::HighlightGreen, "&Green", "Ctrl+2"},
     {MainCommand::HighlightBlue, "&Blue", "Ctrl+3"},
@@ -119,6 +125,14 @@ CommandActions::CommandActions(QWidget& window)
         m_commands[c.command] = make(QString::fromLatin1(c.text), QKeySequence(QString::fromLatin1(c.shortcut)));
     for (const ToolbarPicture& b : kToolbar)
         toolbarLook(m_commands[b.command], QString::fromLatin1(b.tag), picture(b.themeIcon, b.ownIcon));
+    // Zoom In also on Ctrl+= (the plus key without Shift) and on the keypad's plus, Zoom Out on
+    // the keypad's minus; the menu shows the first key of each.
+    m_commands[MainCommand::ZoomIn]->setShortcuts(
+        QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal),
+                            QKeySequence(Qt::ControlModifier | Qt::KeypadModifier | Qt::Key_Plus)});
+    m_commands[MainCommand::ZoomOut]->setShortcuts(
+        QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::Key_Minus),
+                            QKeySequence(Qt::ControlModifier | Qt::KeypadModifier | Qt::Key_Minus)});
 
     m_extras[Extra::Copy] = make(QStringLiteral("&Copy"), QKeySequence(QStringLiteral("Ctrl+C")));
     m_extras[Extra::PopupCopy] = make(QStringLiteral("Copy"), {});

@@ -195,7 +195,8 @@ void MainCommands::buildMenus()
     separator(mnuMain[1], mnuEdit);
     add(mnuMain[1], mnuEdit, highlightMenu(mnuMain[1])->menuAction());
 
-    for (MainCommand c : {MainCommand::Query, MainCommand::FindPrevious, MainCommand::FindNext, MainCommand::UnQuery})
+    for (MainCommand c : {MainCommand::Query, MainCommand::FindPrevious, MainCommand::FindNext, MainCommand::UnQuery,
+                          MainCommand::FoundVerses})
         add(mnuMain[2], mnuSearch, a.action(c));
     separator(mnuMain[2], mnuSearch);
     add(mnuMain[2], mnuSearch, a.action(MainCommand::SearchNotes));
@@ -205,9 +206,14 @@ void MainCommands::buildMenus()
 
     add(mnuMain[3], mnuTool, a.action(MainCommand::Index));
     add(mnuMain[3], mnuTool, a.action(MainCommand::MyNotes));
+    add(mnuMain[3], mnuTool, a.action(MainCommand::Study));
+    add(mnuMain[3], mnuTool, a.action(MainCommand::ReadingPlan));
 
     for (MainCommand c : {MainCommand::OptionsMainText, MainCommand::OptionsNoteText, MainCommand::OptionsQueryText,
                           MainCommand::OptionsGeneral})
+        add(mnuMain[4], mnuOptions, a.action(c));
+    separator(mnuMain[4], mnuOptions);
+    for (MainCommand c : {MainCommand::ZoomIn, MainCommand::ZoomOut, MainCommand::ZoomNormal})
         add(mnuMain[4], mnuOptions, a.action(c));
 
     add(mnuMain[5], mnuHelp, a.action(MainCommand::HelpContents));
@@ -303,7 +309,7 @@ bool MainCommands::eventFilter(QObject* watched, QEvent* event)
         auto* key = static_cast<QKeyEvent*>(event);
         const QKeySequence pressed(key->keyCombination());
         for (QAction* a : m_shortcutActions)
-            if (a->shortcut() == pressed)
+            if (a->shortcuts().contains(pressed))
                 return true; // left unaccepted, so the shortcut reaches the menu
         break;
     }

@@ -32,18 +32,15 @@ void Navigation::highlightFindText()
 
 void Navigation::setScrollGuarded(int min, int max, int value)
 {
-    ReaderSession& s = m_window.session();
-    const bool was = s.Repositioning;
-    s.Repositioning = true;
+    const QScopedValueRollback guard(m_repositioning, true);
     m_window.scrMain->setRange(min, max);
     m_window.scrMain->setValue(value);
-    s.Repositioning = was;
 }
 
 void Navigation::scrollChanged(int value)
 {
     ReaderSession& s = m_window.session();
-    if (s.Repositioning || !s.CurrentRecordset())
+    if (m_repositioning || !s.CurrentRecordset())
         return;
     if (s.QueryActive) {
         // A held arrow of the bar repeats until its release, which the message box would take.
@@ -66,33 +63,15 @@ void Navigation::scrollChanged(int value)
     m_window.cmdFlyOut->hide();
     m_window.setWindowTitle(QStringLiteral("Repositioning..."));
 
-    const QScopedValueRollback stepping(s.Stepping, true);
-    Recordset& rs = *s.CurrentRecordset();
-    try {
-        rs.findFirst(QStringLiteral("ID=%1").arg(v));
-    } catch (const StoreError&) {
-        // the criterion is built from a number; it cannot be malformed
+    // Moving back, the page ends where the bar points, so it starts that many rows before it.
+    const int back = v < m_lastScrollValue ? 2 * appState().VersesPerPage + 1 : 0;
+    if (s.scrollTo(v, back)) {
+        // At the first row the bar takes its ID; an empty cursor has none.
+        if (const std::optional<qint64> first = s.currentId())
+            setScrollGuarded(bar->minimum(), bar->maximum(), int(*first));
     }
-    if (v < s.LastScrollValue) {
-        const int back = 2 * appState().VersesPerPage + 1;
-        // An empty cursor has no first row whose ID the bar could take.
-        for (int i = 0; i < back; ++i) {
-            rs.movePrevious();
-            if (rs.bof()) {
-                rs.moveFirst();
-                if (!rs.eof())
-                    setScrollGuarded(bar->minimum(), bar->maximum(), int(rs.field(VerseField::ID).integer));
-            }
-        }
-        if (rs.bof()) {
-            rs.moveFirst();
-            if (!rs.eof())
-                setScrollGuarded(bar->minimum(), bar->maximum(), int(rs.field(VerseField::ID).integer));
-        }
-    }
-    s.cursorMoved();
     highlightFindText();
-    s.LastScrollValue = bar->value();
+    m_lastScrollValue = bar->value();
 }
 
 void Navigation::pageShown()
@@ -106,7 +85,7 @@ void Navigation::pageShown()
     QScrollBar* bar = m_window.scrMain;
     const int value = int(std::clamp<qint64>(*id, bar->minimum(), bar->maximum()));
     setScrollGuarded(bar->minimum(), bar->maximum(), value);
-    s.LastScrollValue = bar->value();
+    m_lastScrollValue = bar->value();
 }
 
 void Navigation::scrollDragged(int value)
@@ -147,30 +126,17 @@ void Navigation::step(bool forward)
     ReaderSession& s = m_window.session();
     if (!s.CurrentRecordset())
         return;
-    const QScopedValueRollback stepping(s.Stepping, true);
-    Recordset& rs = *s.CurrentRecordset();
-    QString endMessage;
+    bool moved = false;
     {
         BusyPointer busy;
-        if (forward) {
-            rs.moveNext();
-            if (rs.eof()) {
-                rs.movePrevious();
-                endMessage = QStringLiteral("There are no more verses");
-            }
-        } else {
-            rs.movePrevious();
-            if (rs.bof()) {
-                rs.moveNext();
-                endMessage = QStringLiteral("You are at the beginning");
-            }
-        }
+        moved = s.step(forward);
     }
-    if (!endMessage.isEmpty()) {
-        s.cursorMoved();
-        Platform::instance().message(endMessage);
+    if (!moved) {
+        Platform::instance().message(forward ? QStringLiteral("There are no more verses")
+                                             : QStringLiteral("You are at the beginning"));
+        // The page again, as it is after the box.
+        s.showAgain();
     }
-    s.cursorMoved();
     highlightFindText();
 }
 

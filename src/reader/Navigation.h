@@ -28,8 +28,13 @@ public:
     // Hides the drag tip if it is shown.
     void hideFlyOut();
 
-    // Sets the scroll bar's range and value from code, under the Repositioning guard.
+    // Sets the scroll bar's range and value from code, under the repositioning guard: the bar's
+    // change moves no cursor.
     void setScrollGuarded(int min, int max, int value);
+    // The guard is up: a change of the bar's value comes from code.
+    bool repositioning() const { return m_repositioning; }
+    // The bar's value that the next change is judged against (a smaller value moves back).
+    int lastScrollValue() const { return m_lastScrollValue; }
 
     // A page was shown: outside query mode the scroll bar follows the page's first verse (under
     // the guard), and that value becomes the one that the next scroll change is judged against,
@@ -42,4 +47,6 @@ private:
 
     frmMain& m_window;
     bool m_testamentChanged = false; // the list shows an entry not applied yet
+    bool m_repositioning = false;
+    int m_lastScrollValue = 2;
 };

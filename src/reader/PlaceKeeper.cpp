@@ -71,13 +71,12 @@ ReadingPlace PlaceKeeper::currentPlace() const
     return place;
 }
 
-void PlaceKeeper::cursorChanged()
+void PlaceKeeper::cursorChanged(ReaderSession::Move how)
 {
-    const ReaderSession& s = m_window.session();
     const ReadingPlace now = currentPlace();
     if (now.book <= 0)
         return;
-    if (!m_moving && !s.Stepping && m_shown.book > 0 && !(now == m_shown)) {
+    if (!m_moving && how == ReaderSession::Move::Jump && m_shown.book > 0 && !(now == m_shown)) {
         m_history.left(m_shown);
         updateButtons();
     }

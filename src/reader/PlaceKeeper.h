@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/ReaderSession.h"
 #include "app/ReadingHistory.h"
 
 #include <QObject>
@@ -44,7 +45,7 @@ public:
     QToolButton* cmdForward = nullptr;
 
 private:
-    void cursorChanged();
+    void cursorChanged(ReaderSession::Move how);
     // The ID of the verse of `place` in the database in use; 0 when it has none.
     qint64 idOf(const ReadingPlace& place) const;
     void tellMissing(const ReadingPlace& place);

@@ -1,6 +1,7 @@
 #include "reader/frmMain.h"
 
 #include "app/AppState.h"
+#include "app/ColourPresets.h"
 #include "app/ReaderSession.h"
 #include "app/SettingsChanges.h"
 #include "app/VerseDatabaseFile.h"
@@ -14,6 +15,7 @@
 #include "reader/NoteWriter.h"
 #include "reader/PageView.h"
 #include "reader/PlaceKeeper.h"
+#include "reader/VerseLinks.h"
 #include "store/StoreError.h"
 #include "store/VerseFields.h"
 
@@ -27,6 +29,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QScrollBar>
+#include <QStatusBar>
 #include <QTextEdit>
 #include <QToolButton>
 #include <cmath>
@@ -113,7 +116,9 @@ void frmMain::buildControls()
     labelFont.setBold(true);
     lblCurrentNote->setFont(labelFont);
     QPalette labelPalette = lblCurrentNote->palette();
-    labelPalette.setColor(QPalette::WindowText, colorFromValue(0xFF0000));
+    // Blue, a light blue on a dark desktop.
+    labelPalette.setColor(QPalette::WindowText,
+                          isDarkPalette(labelPalette) ? QColor(0x79C0FF) : colorFromValue(0xFF0000));
     lblCurrentNote->setPalette(labelPalette);
     lblCurrentNote->move(twipsToPixelsX(105), twipsToPixelsY(1890));
     lblCurrentNote->adjustSize();
@@ -122,6 +127,12 @@ void frmMain::buildControls()
     lblTranslation = named(new QLabel(this), "lblTranslation");
     lblTranslation->setContentsMargins(0, 0, twipsToPixelsX(120), 0);
     menuBar()->setCornerWidget(lblTranslation, Qt::TopRightCorner);
+
+    // The status line says how many verses the last search found.
+    auto* lblFound = named(new QLabel(this), "lblFound");
+    statusBar()->addWidget(lblFound, 1);
+    connect(&m_session.Found, &FoundVerses::changed, lblFound,
+            [this, lblFound] { lblFound->setText(m_session.Found.countText()); });
 
     txtNote = named(new NoteBox(surface), "txtNote");
     txtNote->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -147,6 +158,7 @@ void frmMain::buildControls()
     connect(cmbTestament, &QComboBox::activated, this, [this](int i) { m_navigation->testamentChosen(i); });
     txtNote->setReadOnly(true); // until the first page binds it to a verse
     connect(txtNote, &NoteBox::edited, this, &frmMain::WriteNote);
+    new NoteBoxLinks(*this, *txtNote); // Ctrl+click on a reference in the note goes there
     connect(cmdSplitterBar, &SplitterBar::dragged, this,
             [this](int y, Qt::MouseButtons b) { m_layout->splitterDragged(y, b); });
     connect(cmdSplitterBar, &SplitterBar::released, this, [this] { m_layout->splitterReleased(); });
@@ -240,11 +252,68 @@ void frmMain::setCommand(MainCommand command, std::function<void()> handler)
     m_handlers[command] = std::move(handler);
 }
 
+void frmMain::whenClosing(QObject* context, std::function<void()> handler)
+{
+    connect(this, &frmMain::closing, context, std::move(handler));
+}
+
 void frmMain::runCommand(MainCommand command)
 {
     const auto found = m_handlers.find(command);
     if (found != m_handlers.end() && found->second)
         found->second();
+}
+
+void frmMain::setCaption(const QString& caption)
+{
+    setWindowTitle(caption);
+}
+
+QString frmMain::findText() const
+{
+    return txtFind->text();
+}
+
+void frmMain::focusFindBox()
+{
+    txtFind->setFocus();
+}
+
+QPlainTextEdit& frmMain::noteBox()
+{
+    return *txtNote;
+}
+
+int frmMain::testament() const
+{
+    return cmbTestament->currentIndex();
+}
+
+QString frmMain::testamentText() const
+{
+    return cmbTestament->currentText();
+}
+
+void frmMain::showTestament(int index)
+{
+    cmbTestament->setCurrentIndex(index);
+}
+
+ReaderWindow::ScrollBar frmMain::scrollBar() const
+{
+    return {scrMain->minimum(), scrMain->maximum(), scrMain->value()};
+}
+
+void frmMain::setScrollBar(int minimum, int maximum, int value)
+{
+    m_navigation->setScrollGuarded(minimum, maximum, value);
+}
+
+QIcon frmMain::commandIcon(MainCommand command) const
+{
+    const int index = int(command);
+    return index >= 0 && index < ToolbarButtonCount && cmdMain[size_t(index)] ? cmdMain[size_t(index)]->icon()
+                                                                              : QIcon();
 }
 
 void frmMain::ColorText()
@@ -356,7 +425,8 @@ void frmMain::showEvent(QShowEvent* event)
     const Platform& p = Platform::instance();
     const int smallestWidth = int(std::ceil(MainLayout::SmallestTwips / p.twipsPerPixelX()));
     const int smallestHeight = int(std::ceil(MainLayout::SmallestTwips / p.twipsPerPixelY()));
-    setMinimumSize(smallestWidth - 8, smallestHeight - 48 + menuBar()->sizeHint().height());
+    setMinimumSize(smallestWidth - 8,
+                   smallestHeight - 48 + menuBar()->sizeHint().height() + statusBar()->sizeHint().height());
     QMainWindow::showEvent(event);
 }
 

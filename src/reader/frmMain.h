@@ -1,5 +1,8 @@
 #pragma once
 
+#include "reader/MainCommand.h"
+#include "reader/ReaderWindow.h"
+
 #include <QMainWindow>
 #include <array>
 #include <functional>
@@ -24,61 +27,11 @@ class PlaceKeeper;
 class SpinButton;
 class SplitterBar;
 
-// Every command of the main window. The first ones are the toolbar's buttons in their order:
-// button cmdMainN runs command N. The rest are run from the menus, the pop-up menu, other windows
-// and the shutdown.
-enum class MainCommand {
-    Print,
-    PrintPreview,
-    LocateVerse,
-    SearchNotes,
-    AdvancedFind,
-    Query,
-    UnQuery,
-    FindPrevious,
-    FindNext,
-    Options,
-    QuickHelp,
-    Index,
-    OptionsMainText,
-    OptionsQueryText,
-    OptionsNoteText,
-    OptionsGeneral,
-    HelpContents,
-    AdvancedFindFocused, // advanced find, with the focus in its first text
-    NoteSearchFocused,   // note search, with the focus in its text box
-    CloseHelpViewer,
-    MyNotes,         // the list of every note
-    ExportNotes,     // every note to a file
-    ImportNotes,     // notes from a file of Lectoria's own format
-    RestoreNotes,    // the notes of an automatic backup
-    GoToReference,   // the page of a typed reference
-    Back,            // the place before the last jump
-    Forward,         // the place that Back left
-    OpenBible,       // another translation of the data folder, at the same verse
-    ImportBible,     // a translation from a SWORD module or an OSIS file into the data folder
-    HighlightYellow, // the six highlight colours of the verse the note box names, in their order
-    HighlightGreen,
-    HighlightBlue,
-    HighlightPink,
-    HighlightOrange,
-    HighlightPurple,
-    RemoveHighlight,
-};
-// The last command, for tables over all of them.
-constexpr MainCommand LastMainCommand = MainCommand::RemoveHighlight;
-// The command of highlight colour `colour` (1 to 6).
-constexpr MainCommand highlightCommand(int colour)
-{
-    return MainCommand(int(MainCommand::HighlightYellow) + colour - 1);
-}
-// The toolbar's buttons: commands 0 to ToolbarButtonCount - 1.
-constexpr int ToolbarButtonCount = int(MainCommand::QuickHelp) + 1;
-
 // The main window: the page of verses, the note box under it, the toolbar panel, the scroll bar
 // and spin button beside the page. Its concerns (page view, navigation, notes, layout and
 // commands) live in classes of their own; this class owns the widgets and the load and close.
-class frmMain : public QMainWindow
+// The other windows see it as a ReaderWindow and reach none of its widgets.
+class frmMain : public QMainWindow, public ReaderWindow
 {
     Q_OBJECT
 public:
@@ -91,9 +44,9 @@ public:
     void Load();
 
     // Page view.
-    void UpDateBibleText();
+    void UpDateBibleText() override;
     void ColorText();
-    void HighlightFindButton();
+    void HighlightFindButton() override;
     void FormatText();
     // "Genesis 1:1" for the current row; with no current row, goes to the first row and shows it.
     QString VerseReference();
@@ -103,17 +56,32 @@ public:
     void ScreenSetup();
     void AssignFontSettings();
     void MainFormResize();
-    void ChooseTestament(int index);
-    void UnQuery();
+    void ChooseTestament(int index) override;
+    void UnQuery() override;
     void hideFlyOut();
-    bool WriteNote();
+    bool WriteNote() override;
 
     // Each window registers the main window's commands it serves.
-    void setCommand(MainCommand command, std::function<void()> handler);
+    void setCommand(MainCommand command, std::function<void()> handler) override;
     // Runs a registered command; an unregistered one does nothing.
-    void runCommand(MainCommand command);
+    void runCommand(MainCommand command) override;
+    void whenClosing(QObject* context, std::function<void()> handler) override;
 
-    ReaderSession& session() const { return m_session; }
+    // What the other windows see of this one.
+    ReaderSession& session() const override { return m_session; }
+    QWidget& widget() override { return *this; }
+    QTextEdit& pageBox() override { return *txtMain; }
+    void setCaption(const QString& caption) override;
+    QString findText() const override;
+    void focusFindBox() override;
+    QPlainTextEdit& noteBox() override;
+    int testament() const override;
+    QString testamentText() const override;
+    void showTestament(int index) override;
+    ScrollBar scrollBar() const override;
+    void setScrollBar(int minimum, int maximum, int value) override;
+    QIcon commandIcon(MainCommand command) const override;
+
     Navigation& navigation() { return *m_navigation; }
     MainLayout& layout() { return *m_layout; }
     MainCommands& commands() { return *m_commands; }

@@ -3,39 +3,33 @@
 #include "app/ReaderSession.h"
 #include "platform/MessageText.h"
 #include "platform/Platform.h"
-#include "reader/Navigation.h"
-#include "reader/frmMain.h"
+#include "reader/ReaderWindow.h"
+#include "search/CountFound.h"
 #include "store/Quoting.h"
 #include "store/StoreError.h"
 
-#include <QLineEdit>
-#include <QScrollBar>
-
 namespace {
 
-void quickFind(frmMain& window, bool forward)
+void quickFind(ReaderWindow& window, bool forward)
 {
     ReaderSession& s = window.session();
-    const QString text = window.txtFind->text();
+    const QString text = window.findText();
     if (text.isEmpty()) {
         Platform::instance().message(QStringLiteral("Please enter some text to look for."));
         if (forward)
-            window.txtFind->setFocus();
+            window.focusFindBox();
         return;
     }
     if (!s.CurrentRecordset())
         return;
-    Recordset& rs = *s.CurrentRecordset();
     BusyPointer busy;
-    window.setWindowTitle(QStringLiteral("Searching for ") + text);
+    window.setCaption(QStringLiteral("Searching for ") + text);
 
     // Quote characters in the text are doubled, so an apostrophe is searched for as typed.
     const QString criterion = QStringLiteral("Body like ") + containsPattern(text, QLatin1Char('\''));
+    bool found = false;
     try {
-        if (forward)
-            rs.findNext(criterion);
-        else
-            rs.findPrevious(criterion);
+        found = s.find(forward ? ReaderSession::Find::Next : ReaderSession::Find::Previous, criterion);
     } catch (const StoreError& e) {
         busy.restore();
         Platform::instance().message(QStringLiteral("Error in Text Search: \n\n") +
@@ -43,29 +37,33 @@ void quickFind(frmMain& window, bool forward)
         window.UpDateBibleText();
         return;
     }
-    if (rs.noMatch()) {
+    if (!found) {
         busy.restore();
         const QString where = forward ? QStringLiteral("After the current verse no other contained the text: ")
                                       : QStringLiteral("Prior to the current verse no other contained the text: ");
         Platform::instance().message(where + QLatin1Char('\n') + userTextForMessage(text));
     }
+    FoundVerses::Words words;
+    words[0] = text;
+    countFound(s, criterion, words, text);
     if (!s.QueryActive) {
         // With no current row the scroll bar keeps its value.
         if (const std::optional<qint64> id = s.currentId())
-            window.navigation().setScrollGuarded(window.scrMain->minimum(), window.scrMain->maximum(), int(*id));
+            window.setScrollBar(window.scrollBar().minimum, window.scrollBar().maximum, int(*id));
     }
-    s.cursorMoved();
+    if (!found)
+        s.showAgain(); // the page as it was, after the box
     window.HighlightFindButton();
 }
 
 } // namespace
 
-void FindNextButton(frmMain& window)
+void FindNextButton(ReaderWindow& window)
 {
     quickFind(window, true);
 }
 
-void FindPreviousButton(frmMain& window)
+void FindPreviousButton(ReaderWindow& window)
 {
     quickFind(window, false);
 }

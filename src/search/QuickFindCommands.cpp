@@ -1,9 +1,9 @@
 #include "search/QuickFind.h"
 #include "search/SearchCommands.h"
 
-#include "reader/frmMain.h"
+#include "reader/ReaderWindow.h"
 
-void registerQuickFind(frmMain& window)
+void registerQuickFind(ReaderWindow& window)
 {
     window.setCommand(MainCommand::FindPrevious, [&window] { FindPreviousButton(window); });
     window.setCommand(MainCommand::FindNext, [&window] { FindNextButton(window); });

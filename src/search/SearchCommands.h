@@ -1,13 +1,15 @@
 #pragma once
 
-class frmMain;
+class ReaderWindow;
 
 // Each search window registers the main window's commands that it serves.
-void registerQuickFind(frmMain& window);     // FindPrevious, FindNext (also Enter in the find box)
-void registerQuery(frmMain& window);         // Query
-void registerAdvancedFind(frmMain& window);  // AdvancedFind, AdvancedFindFocused
-void registerNoteSearch(frmMain& window);    // SearchNotes, NoteSearchFocused
-void registerIndex(frmMain& window);         // Index
-void registerLocator(frmMain& window);       // LocateVerse
-void registerMyNotes(frmMain& window);       // MyNotes
-void registerGoToReference(frmMain& window); // GoToReference
+void registerQuickFind(ReaderWindow& window);     // FindPrevious, FindNext (also Enter in the find box)
+void registerQuery(ReaderWindow& window);         // Query
+void registerAdvancedFind(ReaderWindow& window);  // AdvancedFind, AdvancedFindFocused
+void registerNoteSearch(ReaderWindow& window);    // SearchNotes, NoteSearchFocused
+void registerIndex(ReaderWindow& window);         // Index
+void registerLocator(ReaderWindow& window);       // LocateVerse
+void registerMyNotes(ReaderWindow& window);       // MyNotes
+void registerGoToReference(ReaderWindow& window); // GoToReference
+void registerFoundVerses(ReaderWindow& window);   // FoundVerses
+void registerReadingPlan(ReaderWindow& window);   // ReadingPlan (and the progress that follows the page)

@@ -7,9 +7,9 @@
 #include "platform/Platform.h"
 #include "platform/SingleWindow.h"
 #include "platform/frmWorking.h"
+#include "reader/ReaderWindow.h"
 #include "reader/StatusTips.h"
 #include "reader/StayInFront.h"
-#include "reader/frmMain.h"
 #include "store/StoreError.h"
 
 #include <QApplication>
@@ -144,8 +144,8 @@ void LocatorBox::mousePressEvent(QMouseEvent* event)
     selectAll();
 }
 
-frmChapterVerse::frmChapterVerse(frmMain& main)
-    : QDialog(&main, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+frmChapterVerse::frmChapterVerse(ReaderWindow& main)
+    : QDialog(&main.widget(), Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
     , m_main(main)
 {
     setObjectName(QStringLiteral("frmChapterVerse"));
@@ -156,6 +156,7 @@ frmChapterVerse::frmChapterVerse(frmMain& main)
     setFont(dialogFont(8.25, true));
     QPalette grey = palette();
     grey.setColor(QPalette::Window, QColor(192, 192, 192));
+    grey.setColor(QPalette::WindowText, Qt::black); // also on a dark desktop, whose text is light
     setPalette(grey);
     setAutoFillBackground(true);
 
@@ -257,7 +258,7 @@ void frmChapterVerse::buildChapterAndVerse()
     connect(cmdChoice[Cancel], &QPushButton::clicked, this, &QWidget::close);
 }
 
-frmChapterVerse* frmChapterVerse::showLocator(frmMain& main)
+frmChapterVerse* frmChapterVerse::showLocator(ReaderWindow& main)
 {
     // A dialog that has closed is hidden until it is deleted; the next command loads a new one.
     frmChapterVerse* dialog = g_locator.get([&main] { return new frmChapterVerse(main); });
@@ -302,8 +303,7 @@ void frmChapterVerse::LocatorJump()
         bothOne(chapter, verse) || (isWholeNumber(trimBlanks(chapter)) && isWholeNumber(trimBlanks(verse)));
     if (s.CurrentRecordset() && findable) {
         try {
-            s.CurrentRecordset()->findFirst(locatorCriterion(s.Books, SelectedBook, chapter, verse));
-            found = !s.CurrentRecordset()->noMatch();
+            found = s.find(ReaderSession::Find::First, locatorCriterion(s.Books, SelectedBook, chapter, verse));
         } catch (const StoreError&) {
             // a criterion the database refuses finds nothing
         }
@@ -316,10 +316,11 @@ void frmChapterVerse::LocatorJump()
                                      userTextForMessage(trimBlanks(chapter)) + QLatin1Char(':') +
                                      userTextForMessage(trimBlanks(verse)));
     }
-    m_main.session().cursorMoved();
+    if (!found)
+        s.showAgain(); // the page as it was, after the box
     frmWorking::closeWindow();
     close();
-    bringForward(&m_main);
+    bringForward(&m_main.widget());
 }
 
 void frmChapterVerse::reject()

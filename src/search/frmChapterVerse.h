@@ -15,7 +15,7 @@ class QRadioButton;
 class QScrollBar;
 class QStatusBar;
 class StatusTips;
-class frmMain;
+class ReaderWindow;
 class StayInFront;
 
 // A chapter or verse box of the locator: it takes digits, ":", ";" and backspace only (any other
@@ -46,11 +46,11 @@ class frmChapterVerse : public QDialog
 public:
     // The dialog's load: centred, the book buttons captioned, Genesis chosen. The dialog deletes
     // itself when closed.
-    explicit frmChapterVerse(frmMain& main);
+    explicit frmChapterVerse(ReaderWindow& main);
     ~frmChapterVerse() override;
 
     // Loads the locator and shows it; the locator already open is only brought forward.
-    static frmChapterVerse* showLocator(frmMain& main);
+    static frmChapterVerse* showLocator(ReaderWindow& main);
 
     // Ok: finds the verse in the shared cursor (by the book's first ID when chapter and verse
     // are both 1), shows the page from the current row and closes the dialog. A verse that is
@@ -89,7 +89,7 @@ private:
     void bookChosen(int index);
     void boxChanged(int spin);
 
-    frmMain& m_main;
+    ReaderWindow& m_main;
     bool m_jumping = false;
     std::unique_ptr<StayInFront> m_stayInFront; // gone before QDialog hides the window
 };

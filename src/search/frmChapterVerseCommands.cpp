@@ -1,9 +1,9 @@
 #include "search/SearchCommands.h"
 
-#include "reader/frmMain.h"
+#include "reader/ReaderWindow.h"
 #include "search/frmChapterVerse.h"
 
-void registerLocator(frmMain& window)
+void registerLocator(ReaderWindow& window)
 {
     window.setCommand(MainCommand::LocateVerse, [&window] { frmChapterVerse::showLocator(window); });
 }

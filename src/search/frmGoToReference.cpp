@@ -4,8 +4,8 @@
 #include "app/ScriptureReference.h"
 #include "platform/Platform.h"
 #include "platform/SingleWindow.h"
+#include "reader/ReaderWindow.h"
 #include "reader/StayInFront.h"
-#include "reader/frmMain.h"
 #include "store/StoreError.h"
 
 #include <QCloseEvent>
@@ -22,8 +22,8 @@ SingleWindow<frmGoToReference> g_goToReference;
 
 } // namespace
 
-frmGoToReference::frmGoToReference(frmMain& main)
-    : QDialog(&main, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+frmGoToReference::frmGoToReference(ReaderWindow& main)
+    : QDialog(&main.widget(), Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
     , m_main(main)
 {
     setObjectName(QStringLiteral("frmGoToReference"));
@@ -68,14 +68,14 @@ frmGoToReference::frmGoToReference(frmMain& main)
     connect(cmdCancel, &QPushButton::clicked, this, &QWidget::close);
     m_stayInFront = std::make_unique<StayInFront>(this, [this] { return m_going; });
 
-    const QRect outer = m_main.frameGeometry();
+    const QRect outer = m_main.widget().frameGeometry();
     move(outer.center() - rect().center());
     txtReference->setFocus();
 }
 
 frmGoToReference::~frmGoToReference() = default;
 
-frmGoToReference* frmGoToReference::showDialog(frmMain& main)
+frmGoToReference* frmGoToReference::showDialog(ReaderWindow& main)
 {
     frmGoToReference* dialog = g_goToReference.get([&main] { return new frmGoToReference(main); });
     bringForward(dialog);
@@ -107,7 +107,7 @@ void frmGoToReference::GoToReference()
     }
     if (problem.isEmpty()) {
         close();
-        bringForward(&m_main);
+        bringForward(&m_main.widget());
     } else {
         Platform::instance().message(problem, Platform::Icon::Exclamation);
         txtReference->setFocus();

@@ -7,7 +7,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class StayInFront;
-class frmMain;
+class ReaderWindow;
 
 // Go to Reference: the user types a reference ("John 3:16", "1 Cor 13", "Ps 23"), with book names
 // completed as they are typed, and OK shows the page from its first verse, as the locator's jump
@@ -19,11 +19,11 @@ class frmGoToReference : public QDialog
     Q_OBJECT
 public:
     // Centred on the main window, the focus in the reference box. Deletes itself when closed.
-    explicit frmGoToReference(frmMain& main);
+    explicit frmGoToReference(ReaderWindow& main);
     ~frmGoToReference() override;
 
     // Loads the dialog and shows it; the one already open is only brought forward.
-    static frmGoToReference* showDialog(frmMain& main);
+    static frmGoToReference* showDialog(ReaderWindow& main);
 
     // OK: reads the reference against the open database and moves the shared cursor to its first
     // verse, or names the problem in a message.
@@ -43,7 +43,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    frmMain& m_main;
+    ReaderWindow& m_main;
     bool m_going = false;
     std::unique_ptr<StayInFront> m_stayInFront; // gone before QDialog hides the window
 };

@@ -1,9 +1,9 @@
 #include "search/SearchCommands.h"
 
-#include "reader/frmMain.h"
+#include "reader/ReaderWindow.h"
 #include "search/frmGoToReference.h"
 
-void registerGoToReference(frmMain& window)
+void registerGoToReference(ReaderWindow& window)
 {
     window.setCommand(MainCommand::GoToReference, [&window] { frmGoToReference::showDialog(window); });
 }

@@ -5,7 +5,8 @@
 #include "platform/MessageText.h"
 #include "platform/Platform.h"
 #include "reader/PageView.h"
-#include "reader/frmMain.h"
+#include "reader/ReaderWindow.h"
+#include "search/CountFound.h"
 #include "search/FindCriteria.h"
 #include "store/StoreError.h"
 
@@ -63,8 +64,8 @@ void fitTexts(QComboBox* box, const QStringList& texts)
 
 } // namespace
 
-frmHolyTextFind::frmHolyTextFind(frmMain& main)
-    : QDialog(&main, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+frmHolyTextFind::frmHolyTextFind(ReaderWindow& main)
+    : QDialog(&main.widget(), Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
     , m_main(main)
 {
     setObjectName(QStringLiteral("frmHolyTextFind"));
@@ -75,12 +76,12 @@ frmHolyTextFind::frmHolyTextFind(frmMain& main)
 
     placeAtBottomRight();
 
-    const int scope = scopeOfTestament(m_main.cmbTestament->currentIndex());
+    const int scope = scopeOfTestament(m_main.testament());
     cboScope->setCurrentIndex(scope);
     chooseScope(scope);
     for (QComboBox* op : cboAndOr)
         op->setCurrentIndex(0);
-    SavedTestament = qint16(m_main.cmbTestament->currentIndex());
+    SavedTestament = qint16(m_main.testament());
     // The window opens with the keyboard in its first text, not on its first button.
     txtFind[0]->setFocus();
 }
@@ -261,18 +262,24 @@ void frmHolyTextFind::find(int button)
         txtFind[0]->setFocus();
         return;
     }
-    Recordset* rs = m_main.session().CurrentRecordset();
-    if (!rs)
+    ReaderSession& s = m_main.session();
+    if (!s.CurrentRecordset())
         return;
     try {
         MakeSQL();
-        if (button == FindFirst)
-            rs->findFirst(FindCriteria);
-        else if (button == FindNext)
-            rs->findNext(FindCriteria);
-        else
-            rs->findPrevious(FindCriteria);
+        const ReaderSession::Find from = button == FindFirst  ? ReaderSession::Find::First
+                                         : button == FindNext ? ReaderSession::Find::Next
+                                                              : ReaderSession::Find::Previous;
+        s.find(from, FindCriteria);
+        FoundVerses::Words words;
+        QStringList texts;
+        for (int i = 0; i < 3; ++i) {
+            words[i] = txtFind[i]->text();
+            if (!words[i].isEmpty())
+                texts << words[i];
+        }
         DoSearch();
+        countFound(m_main.session(), FindCriteria, words, texts.join(QStringLiteral(", ")));
     } catch (const StoreError& e) {
         busy.restore();
         Platform::instance().message(QStringLiteral("Error in Text Search: \n\n") +
@@ -290,14 +297,14 @@ void frmHolyTextFind::DoSearch()
     for (int i = 0; i < 3; ++i)
         if (!txtFind[i]->text().isEmpty())
             s.HighlightWords[i] = txtFind[i]->text();
-    s.cursorMoved();
+    s.showAgain();
     DoColor();
 }
 
 void frmHolyTextFind::DoColor()
 {
     BusyPointer busy;
-    QTextEdit* box = m_main.txtMain;
+    QTextEdit* box = &m_main.pageBox();
     box->setUpdatesEnabled(false);
     const QString page = box->toPlainText();
     QTextCursor cursor(box->document());
@@ -312,7 +319,7 @@ void frmHolyTextFind::DoColor()
 void frmHolyTextFind::advanced()
 {
     Platform::instance().setBusy(false);
-    frmMain& main = m_main;
+    ReaderWindow& main = m_main;
     close();
     main.runCommand(MainCommand::Query);
 }
@@ -324,9 +331,9 @@ void frmHolyTextFind::reject()
 
 void frmHolyTextFind::selectTestament(int testament)
 {
-    if (m_main.cmbTestament->currentIndex() == testament)
+    if (m_main.testament() == testament)
         return;
-    m_main.cmbTestament->setCurrentIndex(testament);
+    m_main.showTestament(testament);
     try {
         m_main.ChooseTestament(testament);
     } catch (const StoreError&) {

@@ -9,7 +9,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class frmMain;
+class ReaderWindow;
 
 // The advanced find: finds the first, next or previous verse of the shared cursor that contains
 // up to three texts joined by AND or OR within a testament, book and chapter, shows the page from
@@ -21,7 +21,7 @@ class frmHolyTextFind : public QDialog
 public:
     // The window's load: places it at the bottom right of the screen and fills it from the main
     // window's testament. The window deletes itself when it closes.
-    explicit frmHolyTextFind(frmMain& main);
+    explicit frmHolyTextFind(ReaderWindow& main);
 
     enum Button {
         FindFirst = 0,
@@ -80,6 +80,6 @@ private:
     static int testamentOfScope(int scope);
     static int scopeOfTestament(int testament);
 
-    frmMain& m_main;
+    ReaderWindow& m_main;
     QSize m_placedFrame; // the outer size the window was last placed with
 };

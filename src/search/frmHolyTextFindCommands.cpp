@@ -1,8 +1,8 @@
 #include "search/SearchCommands.h"
 
 #include "platform/SingleWindow.h"
+#include "reader/ReaderWindow.h"
 #include "reader/StayInFront.h"
-#include "reader/frmMain.h"
 #include "search/frmHolyTextFind.h"
 
 #include <QLineEdit>
@@ -13,7 +13,7 @@ SingleWindow<frmHolyTextFind> g_advancedFind;
 
 // Shows the one advanced find window, loading it first when it is not open, and gives it the
 // keyboard focus in its first text, so that what the user types next goes there.
-void showAdvancedFind(frmMain& window)
+void showAdvancedFind(ReaderWindow& window)
 {
     // A window that has closed is hidden until it is deleted; the next command loads a new one.
     const bool load = !g_advancedFind.isOpen();
@@ -27,7 +27,7 @@ void showAdvancedFind(frmMain& window)
 
 } // namespace
 
-void registerAdvancedFind(frmMain& window)
+void registerAdvancedFind(ReaderWindow& window)
 {
     window.setCommand(MainCommand::AdvancedFind, [&window] { showAdvancedFind(window); });
     window.setCommand(MainCommand::AdvancedFindFocused, [&window] { showAdvancedFind(window); });

@@ -1,13 +1,14 @@
 #include "search/frmIndex.h"
 
 #include "app/AppState.h"
+#include "app/ColourPresets.h"
 #include "app/DisplayStyle.h"
 #include "app/ReaderSession.h"
 #include "app/Settings.h"
 #include "platform/Platform.h"
 #include "platform/SingleWindow.h"
 #include "platform/frmWorking.h"
-#include "reader/frmMain.h"
+#include "reader/ReaderWindow.h"
 #include "store/StoreError.h"
 #include "store/VerseFields.h"
 
@@ -68,8 +69,8 @@ QString indexItemCriterion(qint32 id)
     return QStringLiteral("ID =") + QString::number(id);
 }
 
-frmIndex::frmIndex(frmMain& main)
-    : QDialog(&main, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+frmIndex::frmIndex(ReaderWindow& main)
+    : QDialog(&main.widget(), Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
     , m_main(main)
 {
     setObjectName(QStringLiteral("frmIndex"));
@@ -113,14 +114,14 @@ frmIndex::frmIndex(frmMain& main)
     lstIndex->installEventFilter(this);
     txtIndex->installEventFilter(this);
 
-    m_main.hide();
+    m_main.widget().hide();
     LayoutIndexWindow();
     GetData();
 }
 
 frmIndex::~frmIndex() = default;
 
-frmIndex* frmIndex::showIndex(frmMain& main)
+frmIndex* frmIndex::showIndex(ReaderWindow& main)
 {
     frmIndex* index = g_index.get([&main] { return new frmIndex(main); });
     index->showMaximized();
@@ -136,6 +137,17 @@ void frmIndex::LayoutIndexWindow()
     const DisplaySettings& d = appState().Display;
     lstIndex->setFont(displayFont(d, DisplayText::Index, lstIndex->font()));
     txtIndex->setFont(displayFont(d, DisplayText::Index, txtIndex->font()));
+    // A dark page has a dark index.
+    if (const std::optional<IndexColours> dark = indexColours(d)) {
+        QPalette list = lstIndex->palette();
+        list.setColor(QPalette::Base, dark->listBack);
+        list.setColor(QPalette::Text, dark->listText);
+        lstIndex->setPalette(list);
+        QPalette verse = txtIndex->palette();
+        verse.setColor(QPalette::Base, dark->verseBack);
+        verse.setColor(QPalette::Text, dark->verseText);
+        txtIndex->setPalette(verse);
+    }
 }
 
 void frmIndex::placeControls(double width, double height)
@@ -242,15 +254,14 @@ void frmIndex::GoToIndexItem()
     }
     try {
         const int position = lstIndex->row(selected.first());
-        Recordset* rs = m_main.session().CurrentRecordset();
-        if (!rs)
+        ReaderSession& s = m_main.session();
+        if (!s.CurrentRecordset())
             throw StoreError(QStringLiteral("No current record."));
-        if (position > 0)
-            rs->findFirst(indexItemCriterion(IndexItemIds[position + 1]));
-        else
-            rs->moveFirst();
-        m_main.session().cursorMoved();
-        m_main.show();
+        if (position == 0)
+            s.goToFirst();
+        else if (!s.find(ReaderSession::Find::First, indexItemCriterion(IndexItemIds[position + 1])))
+            s.showAgain();
+        m_main.widget().show();
         Platform::instance().processEvents();
         close();
         Platform::instance().processEvents();
@@ -270,7 +281,7 @@ void frmIndex::itemSelected()
 
 void frmIndex::exitIndex()
 {
-    m_main.show();
+    m_main.widget().show();
     close();
 }
 
@@ -302,7 +313,7 @@ bool frmIndex::eventFilter(QObject* watched, QEvent* event)
 void frmIndex::closeEvent(QCloseEvent* event)
 {
     // However the window goes, the program is never left without its main window.
-    if (!m_main.isVisible())
-        m_main.show();
+    if (!m_main.widget().isVisible())
+        m_main.widget().show();
     event->accept();
 }

@@ -8,7 +8,7 @@ class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
 class QStatusBar;
-class frmMain;
+class ReaderWindow;
 
 // The index of found items: lists the verse texts of the first rows of the shared cursor (after a
 // query, the verses that were found) so that the user can pick one and go to it. It fills the
@@ -19,12 +19,12 @@ class frmIndex : public QDialog
 public:
     // The window's load: hides the main window, lays the controls out for the screen and fills
     // the list.
-    explicit frmIndex(frmMain& main);
+    explicit frmIndex(ReaderWindow& main);
     ~frmIndex() override;
 
     // Loads the index and shows it maximized; the index already open is only brought forward.
     // A closed index is deleted when the next one is loaded, or with the main window.
-    static frmIndex* showIndex(frmMain& main);
+    static frmIndex* showIndex(ReaderWindow& main);
 
     // Places and sizes the controls for the screen and gives the list and the text box the index
     // font. Each step that fails is skipped.
@@ -63,7 +63,7 @@ private:
     void itemSelected();
     void exitIndex();
 
-    frmMain& m_main;
+    ReaderWindow& m_main;
 };
 
 // The number of items the index holds for the setting `numIndexItems`, and the setting's

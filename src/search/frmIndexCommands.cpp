@@ -1,9 +1,9 @@
 #include "search/SearchCommands.h"
 
-#include "reader/frmMain.h"
+#include "reader/ReaderWindow.h"
 #include "search/frmIndex.h"
 
-void registerIndex(frmMain& window)
+void registerIndex(ReaderWindow& window)
 {
     window.setCommand(MainCommand::Index, [&window] { frmIndex::showIndex(window); });
 }

@@ -1,5 +1,6 @@
 #include "search/frmMyNotes.h"
 
+#include "search/NoteLinkDelegate.h"
 #include "search/SearchCommands.h"
 
 #include "app/NoteDates.h"
@@ -7,13 +8,13 @@
 #include "app/VerseHighlights.h"
 #include "platform/Platform.h"
 #include "platform/SingleWindow.h"
+#include "reader/ReaderWindow.h"
 #include "reader/StayInFront.h"
-#include "reader/frmMain.h"
+#include "reader/VerseLinks.h"
 #include "store/StoreError.h"
 #include "store/VerseFields.h"
 #include "store/VerseText.h"
 
-#include <QComboBox>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QHBoxLayout>
@@ -410,8 +411,9 @@ QVariant NoteListModel::headerData(int section, Qt::Orientation orientation, int
     }
 }
 
-frmMyNotes::frmMyNotes(frmMain& main)
-    : QDialog(&main, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint)
+frmMyNotes::frmMyNotes(ReaderWindow& main)
+    : QDialog(&main.widget(),
+              Qt::Dialog | Qt::WindowTitleHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint)
     , m_main(main)
 {
     setObjectName(QStringLiteral("frmMyNotes"));
@@ -455,6 +457,17 @@ frmMyNotes::frmMyNotes(frmMain& main)
     lstNotes->setColumnWidth(NoteListModel::Reference,
                              metrics.horizontalAdvance(QStringLiteral("Thessalonians II 00:00")));
     lstNotes->setColumnWidth(NoteListModel::Note, metrics.averageCharWidth() * 40);
+    ReaderSession& session = main.session();
+    m_links = new NoteLinkDelegate(
+        *lstNotes, [&session](const QString& text) { return referencesIn(session, text); },
+        [&session](const QString& written, const TextReference& r) {
+            return r.result.ok() ? QStringLiteral("Goes to %1").arg(passageText(r.result.passage, session.Books))
+                                 : missingVerseMessage(written, r);
+        });
+    lstNotes->setItemDelegateForColumn(NoteListModel::Note, m_links);
+    connect(m_links, &NoteLinkDelegate::linkActivated, this,
+            [this](const QString& written, const TextReference& r) { followReference(m_main, written, r); });
+    connect(&session, &ReaderSession::databaseSwitched, m_links, &NoteLinkDelegate::forget);
 
     cmdGoTo = new QPushButton(QStringLiteral("&Go to Verse"), this);
     cmdGoTo->setObjectName(QStringLiteral("cmdGoTo"));
@@ -498,6 +511,7 @@ frmMyNotes::frmMyNotes(frmMain& main)
     connect(&s, &ReaderSession::notesReplaced, m_model, &NoteListModel::reload);
     connect(&s, &ReaderSession::highlightsChanged, m_model, &NoteListModel::reload);
     txtFilter->installEventFilter(this);
+    lstNotes->installEventFilter(this);
 
     const int width =
         std::min(twipsToPixelsX(Platform::instance().screenWidthTwips()) * 2 / 3, metrics.averageCharWidth() * 110);
@@ -550,8 +564,8 @@ bool frmMyNotes::goToSelected()
         if (s.QueryActive)
             m_main.UnQuery();
         if (!s.goToId(id)) {
-            if (m_main.cmbTestament->currentIndex() != 0) {
-                m_main.cmbTestament->setCurrentIndex(0);
+            if (m_main.testament() != 0) {
+                m_main.showTestament(0);
                 m_main.ChooseTestament(0);
             }
             s.goToId(id);
@@ -560,8 +574,28 @@ bool frmMyNotes::goToSelected()
     return true;
 }
 
+bool frmMyNotes::followSelectedReference()
+{
+    const int row = std::max(lstNotes->currentIndex().row(), 0);
+    const QString note = m_model->index(row, NoteListModel::Note).data().toString();
+    const std::vector<TextReference> refs = referencesIn(m_main.session(), note);
+    if (refs.empty())
+        return false;
+    followReference(m_main, note.mid(refs.front().start, refs.front().length), refs.front());
+    return true;
+}
+
 bool frmMyNotes::eventFilter(QObject* watched, QEvent* event)
 {
+    // In the list and the filter box, Ctrl+Enter follows the first reference of the note.
+    if ((watched == txtFilter || watched == lstNotes) && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+            key->modifiers().testFlag(Qt::ControlModifier)) {
+            followSelectedReference();
+            return true;
+        }
+    }
     // In the filter box, Up and Down move through the list and Enter goes to the verse.
     if (watched == txtFilter && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
@@ -578,7 +612,7 @@ bool frmMyNotes::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
-frmMyNotes* showMyNotes(frmMain& main)
+frmMyNotes* showMyNotes(ReaderWindow& main)
 {
     frmMyNotes* window = g_myNotes.get([&main] { return new frmMyNotes(main); });
     bringForward(window);
@@ -586,7 +620,7 @@ frmMyNotes* showMyNotes(frmMain& main)
     return window;
 }
 
-void registerMyNotes(frmMain& window)
+void registerMyNotes(ReaderWindow& window)
 {
     window.setCommand(MainCommand::MyNotes, [&window] { showMyNotes(window); });
 }

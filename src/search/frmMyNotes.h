@@ -6,13 +6,14 @@
 #include <QString>
 #include <vector>
 
+class NoteLinkDelegate;
 class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTreeView;
 class ReaderSession;
-class frmMain;
+class ReaderWindow;
 
 // Every verse of the verse database that holds a study note or is highlighted, in Bible order, as
 // the rows of a list: the reference, the note's first line, the beginning of the verse and the
@@ -107,11 +108,14 @@ class frmMyNotes : public QDialog
 {
     Q_OBJECT
 public:
-    explicit frmMyNotes(frmMain& main);
+    explicit frmMyNotes(ReaderWindow& main);
 
     // Shows the page of the verse of the selected row (the first row when none is selected) in
     // the main window; false when the list is empty.
     bool goToSelected();
+    // Goes to the first verse reference of the note of the selected row (Ctrl+Enter), as a click
+    // on its link does; false when the note shown holds none.
+    bool followSelectedReference();
 
     QLabel* lblFilter;
     QLineEdit* txtFilter;
@@ -120,6 +124,8 @@ public:
     QPushButton* cmdGoTo;
     QPushButton* cmdClose;
     NoteListModel* model() const { return m_model; }
+    // Draws the references in the notes as links and activates them.
+    NoteLinkDelegate* links() const { return m_links; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -128,9 +134,10 @@ private:
     void showCount();
     void filterChanged();
 
-    frmMain& m_main;
+    ReaderWindow& m_main;
     NoteListModel* m_model;
+    NoteLinkDelegate* m_links;
 };
 
 // Shows the one My Notes window, loading it when it is not open.
-frmMyNotes* showMyNotes(frmMain& main);
+frmMyNotes* showMyNotes(ReaderWindow& main);

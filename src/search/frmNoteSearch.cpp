@@ -4,7 +4,7 @@
 #include "platform/MessageText.h"
 #include "platform/Platform.h"
 #include "reader/Controls.h"
-#include "reader/frmMain.h"
+#include "reader/ReaderWindow.h"
 #include "store/Quoting.h"
 #include "store/StoreError.h"
 #include "store/VerseFields.h"
@@ -12,6 +12,7 @@
 #include <QCloseEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextCursor>
 
@@ -23,19 +24,19 @@ constexpr int WindowWidth = 4590;
 constexpr int WindowHeight = 1125;
 
 // Selects `length` characters of the note box from `start`, within its text.
-void selectInNote(NoteBox* box, int start, int length)
+void selectInNote(QPlainTextEdit& box, int start, int length)
 {
-    const int end = box->document()->characterCount() - 1;
-    QTextCursor cursor = box->textCursor();
+    const int end = box.document()->characterCount() - 1;
+    QTextCursor cursor = box.textCursor();
     cursor.setPosition(std::min(start, end));
     cursor.setPosition(std::min(start + length, end), QTextCursor::KeepAnchor);
-    box->setTextCursor(cursor);
+    box.setTextCursor(cursor);
 }
 
 } // namespace
 
-frmNoteSearch::frmNoteSearch(frmMain& main)
-    : QDialog(&main, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+frmNoteSearch::frmNoteSearch(ReaderWindow& main)
+    : QDialog(&main.widget(), Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
     , m_main(main)
 {
     setObjectName(QStringLiteral("frmNoteSearch"));
@@ -79,32 +80,29 @@ frmNoteSearch::frmNoteSearch(frmMain& main)
 void frmNoteSearch::find(int button)
 {
     BusyPointer busy;
-    Recordset* rs = m_main.session().CurrentRecordset();
+    ReaderSession& s = m_main.session();
+    Recordset* rs = s.CurrentRecordset();
     if (!rs)
         return;
     const QString text = txtNoteSearch->text();
     try {
         const qint64 startId = rs->field(VerseField::ID).integer;
         const QString criteria = QStringLiteral("note like ") + containsPattern(text, QLatin1Char('\''));
-        if (button == FindFirst)
-            rs->findFirst(criteria);
-        else if (button == FindNext)
-            rs->findNext(criteria);
-        else
-            rs->findPrevious(criteria);
-        if (rs->noMatch()) {
+        const ReaderSession::Find from = button == FindFirst  ? ReaderSession::Find::First
+                                         : button == FindNext ? ReaderSession::Find::Next
+                                                              : ReaderSession::Find::Previous;
+        if (!s.find(from, criteria)) {
             busy.restore();
             Platform::instance().message(QStringLiteral("No more notes contain the text: \n\n") +
                                              userTextForMessage(text),
                                          Platform::Icon::Information);
-            rs->findFirst(QStringLiteral("ID=") + QString::number(startId));
-            m_main.session().cursorMoved();
+            s.find(ReaderSession::Find::First, QStringLiteral("ID=") + QString::number(startId));
             return;
         }
-        m_main.session().cursorMoved();
-        m_main.txtNote->setFocus();
-        const int found = int(m_main.txtNote->toPlainText().indexOf(text, 0, Qt::CaseSensitive));
-        selectInNote(m_main.txtNote, std::max(found, 0), int(text.size()));
+        QPlainTextEdit& note = m_main.noteBox();
+        note.setFocus();
+        const int found = int(note.toPlainText().indexOf(text, 0, Qt::CaseSensitive));
+        selectInNote(note, std::max(found, 0), int(text.size()));
     } catch (const StoreError& e) {
         busy.restore();
         Platform::instance().message(QStringLiteral("Error in Note Search: \n\n") +

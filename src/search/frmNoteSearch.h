@@ -6,7 +6,7 @@
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class frmMain;
+class ReaderWindow;
 
 // The note search: finds the first, next or previous verse of the shared cursor whose study note
 // contains a text, shows the page from it and selects the text in the main window's note box. It
@@ -16,7 +16,7 @@ class frmNoteSearch : public QDialog
     Q_OBJECT
 public:
     // The window's load: places it at the top right of the screen. It deletes itself when closed.
-    explicit frmNoteSearch(frmMain& main);
+    explicit frmNoteSearch(ReaderWindow& main);
 
     enum Button {
         FindFirst = 0,
@@ -39,5 +39,5 @@ protected:
 private:
     void find(int button);
 
-    frmMain& m_main;
+    ReaderWindow& m_main;
 };

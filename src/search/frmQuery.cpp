@@ -6,10 +6,10 @@
 #include "platform/Platform.h"
 #include "platform/SingleWindow.h"
 #include "platform/frmWorking.h"
-#include "reader/Navigation.h"
+#include "reader/ReaderWindow.h"
 #include "reader/StatusTips.h"
 #include "reader/StayInFront.h"
-#include "reader/frmMain.h"
+#include "search/CountFound.h"
 #include "search/QueryBuilder.h"
 #include "store/StoreError.h"
 
@@ -22,13 +22,14 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QScrollBar>
 #include <QStatusBar>
 #include <QTimer>
 
 namespace {
 
 SingleWindow<frmQuery> g_query;
+// The query window's own flag; see frmQuery::busy().
+bool g_busy = false;
 
 constexpr int kWidth = 6210;
 constexpr int kHeight = 5220;
@@ -50,7 +51,7 @@ void letEventsRun()
 
 } // namespace
 
-frmQuery* frmQuery::open(frmMain& main)
+frmQuery* frmQuery::open(ReaderWindow& main)
 {
     // Each command loads a new dialog in place of the one open.
     if (frmQuery* old = g_query.window())
@@ -64,14 +65,24 @@ frmQuery* frmQuery::open(frmMain& main)
     return dialog;
 }
 
+bool frmQuery::busy()
+{
+    return g_busy;
+}
+
+void frmQuery::setBusy(bool busy)
+{
+    g_busy = busy;
+}
+
 frmQuery* frmQuery::current()
 {
     frmQuery* dialog = g_query.window();
     return dialog && !dialog->m_closing ? dialog : nullptr;
 }
 
-frmQuery::frmQuery(frmMain& main)
-    : QDialog(&main, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+frmQuery::frmQuery(ReaderWindow& main)
+    : QDialog(&main.widget(), Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
     , m_main(main)
 {
     setObjectName(QStringLiteral("frmQuery"));
@@ -148,7 +159,7 @@ void frmQuery::buildControls()
 
 void frmQuery::Load()
 {
-    m_main.session().QueryDialogBusy = false;
+    g_busy = false;
     CentreWindow(this);
     SetupQueryForm();
 }
@@ -168,7 +179,7 @@ void frmQuery::SetupQueryForm()
     chooseScope(0);
 
     // The query's scope follows the main window's testament; it never changes that list.
-    const QString testament = m_main.cmbTestament->currentText();
+    const QString testament = m_main.testamentText();
     if (testament == QLatin1String("Only Old Test."))
         chooseScope(2);
     else if (testament == QLatin1String("Only New Test."))
@@ -277,15 +288,15 @@ void frmQuery::ExecuteSQL()
     BusyPointer busy;
     // The bar spans every verse before the page on the new cursor is shown; a query that fails
     // leaves it as it was.
-    QScrollBar* bar = m_main.scrMain;
-    const int oldMin = bar->minimum(), oldMax = bar->maximum(), oldValue = bar->value();
+    const ReaderWindow::ScrollBar old = m_main.scrollBar();
     try {
-        m_main.navigation().setScrollGuarded(2, s.Books.highestId(), 2);
+        m_main.setScrollBar(2, s.Books.highestId(), 2);
         const bool found = s.runQuery(s.QuerySql);
+        countFound(s);
         if (!found)
             Platform::instance().message(QStringLiteral("There were no verses with the attributes you chose."));
     } catch (const StoreError& e) {
-        m_main.navigation().setScrollGuarded(oldMin, oldMax, oldValue);
+        m_main.setScrollBar(old.minimum, old.maximum, old.value);
         Platform::instance().message(QStringLiteral("Error in Setting up Query: \n\n") +
                                      userTextForMessage(e.description()));
     }
@@ -293,16 +304,15 @@ void frmQuery::ExecuteSQL()
 
 void frmQuery::okClicked()
 {
-    ReaderSession& s = m_main.session();
-    s.QueryDialogBusy = true;
+    g_busy = true;
     RememberOldQuery();
     if (!MakeSQLString())
         return;
     DisplaySQLResults();
     if (!m_closing)
         close();
-    bringForward(&m_main);
-    if (!m_main.txtFind->text().isEmpty())
+    bringForward(&m_main.widget());
+    if (!m_main.findText().isEmpty())
         m_main.HighlightFindButton();
 }
 
@@ -368,13 +378,13 @@ bool frmQuery::event(QEvent* event)
 
 void frmQuery::deactivated()
 {
-    if (settingsChanges().isBeingEdited() || m_main.session().QueryDialogBusy || m_closing || !isVisible())
+    if (settingsChanges().isBeingEdited() || g_busy || m_closing || !isVisible())
         return;
     // Re-created once the activation has settled, outside this dialog's own event handling.
     QPointer<frmQuery> self(this);
-    frmMain* main = &m_main;
-    QTimer::singleShot(0, main, [self, main] {
-        if (!self || self->m_closing || settingsChanges().isBeingEdited() || main->session().QueryDialogBusy)
+    ReaderWindow* main = &m_main;
+    QTimer::singleShot(0, &main->widget(), [self, main] {
+        if (!self || self->m_closing || settingsChanges().isBeingEdited() || g_busy)
             return;
         QWidget* active = QApplication::activeWindow();
         if (!active || active == self)

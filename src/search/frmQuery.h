@@ -10,7 +10,7 @@ class QLineEdit;
 class QPushButton;
 class QStatusBar;
 class StatusTips;
-class frmMain;
+class ReaderWindow;
 
 // The query dialog: up to seven texts joined by AND or OR, a testament scope and a book. OK
 // turns them into one select statement, opens it as the shared cursor and turns query mode on,
@@ -23,7 +23,7 @@ class frmQuery : public QDialog
 public:
     // Creates the dialog, runs its load and shows it. A dialog already open is closed first, so
     // the new one always starts from the saved texts and the main window's testament.
-    static frmQuery* open(frmMain& main);
+    static frmQuery* open(ReaderWindow& main);
     // The dialog open now, or null.
     static frmQuery* current();
 
@@ -34,7 +34,12 @@ public:
         Help = 3
     };
 
-    // The dialog's load: clears QueryDialogBusy, centres the dialog, fills it.
+    // From OK until the next dialog's load the query runs or has run: a dialog that loses the
+    // activation is not re-created. Each dialog's load clears it.
+    static bool busy();
+    static void setBusy(bool busy);
+
+    // The dialog's load: clears the busy flag, centres the dialog, fills it.
     void Load();
     // Saved texts into the form, then the book and scope lists; the scope follows the main
     // window's testament list.
@@ -74,7 +79,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    explicit frmQuery(frmMain& main);
+    explicit frmQuery(ReaderWindow& main);
     void buildControls();
     void chooseScope(int scope);
     void scopeChosen();
@@ -83,7 +88,7 @@ private:
     void showHelp();
     void deactivated();
 
-    frmMain& m_main;
+    ReaderWindow& m_main;
     StatusTips* m_tips;
     bool m_closing = false;
 };

@@ -1,9 +1,9 @@
 #include "search/SearchCommands.h"
 #include "search/frmQuery.h"
 
-#include "reader/frmMain.h"
+#include "reader/ReaderWindow.h"
 
-void registerQuery(frmMain& window)
+void registerQuery(ReaderWindow& window)
 {
     window.setCommand(MainCommand::Query, [&window] { frmQuery::open(window); });
 }

@@ -53,12 +53,13 @@ void appendColumnValue(jet::CellColumn& cells, sqlite3_stmt* stmt, int col)
     }
 }
 
-// Has `handle` read the file through a mapping of it rather than into SQLite's cache of pages,
-// which would hold the whole file once more for no gain: for reading every row at the open.
-void mapWholeFile(sqlite3* handle)
+// Has `handle` read the file through a small cache of pages, for reading every row at the open:
+// each page is read once, in order, and copied into the rows in memory, so a larger cache (or a
+// mapping of the file, whose pages would stay resident beside the rows until the load ends)
+// would hold the text a second time for no gain.
+void readThroughSmallCache(sqlite3* handle)
 {
-    const QByteArray mapping = "PRAGMA mmap_size=" + QByteArray::number(qint64(1) << 30);
-    sqlite3_exec(handle, mapping.constData(), nullptr, nullptr, nullptr);
+    sqlite3_exec(handle, "PRAGMA mmap_size=0; PRAGMA cache_size=-128", nullptr, nullptr, nullptr);
 }
 
 // Reads the rows that `stmt` gives (the rowid, then the table's columns) to the end of `columns`
@@ -119,7 +120,7 @@ struct RowsFrom
             if (sqlite3_open_v2(QFile::encodeName(path).constData(), &handle,
                                 SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) == SQLITE_OK) {
                 sqlite3_db_config(handle, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-                mapWholeFile(handle);
+                readThroughSmallCache(handle);
                 const QByteArray sql = "SELECT rowid, * FROM " + table + " WHERE rowid >= ?1 ORDER BY rowid";
                 if (sqlite3_prepare_v2(handle, sql.constData(), int(sql.size()), &stmt, nullptr) == SQLITE_OK &&
                     sqlite3_column_count(stmt) == int(numbers.size()) + 1) {
@@ -443,10 +444,11 @@ void DatabaseData::loadTables()
     };
     std::vector<Listed> listed;
     {
+        // The words of the verses and their index (StrongsWords.h) are read when asked for, not here.
         Statement list;
         if (sqlite3_prepare_v2(handle,
                                "SELECT name, wr FROM pragma_table_list WHERE schema='main' AND type='table' "
-                               "AND name NOT LIKE 'sqlite_%' ORDER BY name",
+                               "AND name NOT LIKE 'sqlite_%' AND name NOT IN ('tblWords', 'tblStrongs') ORDER BY name",
                                -1, &list.stmt, nullptr) != SQLITE_OK)
             fail(QStringLiteral("Cannot read the database"));
         int rc;
@@ -555,7 +557,7 @@ void DatabaseData::loadTables()
                 [&] { readInto("SELECT rowid, * FROM " + source + " WHERE rowid < ?1 ORDER BY rowid", middle); });
             if (second.read) {
                 for (int c = 0; c < columns; ++c)
-                    table->columns[std::size_t(c)].appendRows(second.columns[std::size_t(c)]);
+                    table->columns[std::size_t(c)].appendRows(std::move(second.columns[std::size_t(c)]));
                 table->rowids.insert(table->rowids.end(), second.rowids.begin(), second.rowids.end());
             } else {
                 readInto("SELECT rowid, * FROM " + source + " WHERE rowid >= ?1 ORDER BY rowid", middle);
@@ -707,11 +709,11 @@ std::unique_ptr<Database> Database::open(const QString& path)
         throw StoreError(QStringLiteral("The file %1 does not exist.").arg(path));
     const QString staleLogNotice = setAsideStaleLog(path);
     auto data = openHandle(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX);
-    // Reading the schema is where SQLite first notices a file that is not a database. The
-    // mapping goes after the load.
-    mapWholeFile(data->handle);
+    // Reading the schema is where SQLite first notices a file that is not a database. The small
+    // cache of the load is SQLite's usual one after it, for the writes.
+    readThroughSmallCache(data->handle);
     data->loadTables();
-    sqlite3_exec(data->handle, "PRAGMA mmap_size=0", nullptr, nullptr, nullptr);
+    sqlite3_exec(data->handle, "PRAGMA cache_size=-2000", nullptr, nullptr, nullptr);
     if (!sqlite3_db_readonly(data->handle, "main")) {
         // A read-only or locked file keeps its journal mode; its writes fail later with a message.
         sqlite3_exec(data->handle, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);

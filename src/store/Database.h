@@ -10,6 +10,9 @@
 
 class Recordset;
 struct DatabaseData;
+namespace strongs {
+class Words;
+}
 
 // A database file of the program: an SQLite file whose tables are read into memory when it opens.
 // Reads, finds and queries run on the rows in memory; every write goes to SQLite first (bound
@@ -80,7 +83,8 @@ public:
     void writeCells(const QString& table, int column, const std::vector<std::pair<qint64, jet::Value>>& values);
 
     // Copies the whole file, as it is now with every committed write, to the new file `path`
-    // through SQLite's online backup, while the database stays open. The copy is a file of its
+    // through SQLite's online backup, while the database stays open; the copy leaves out the
+    // word tables (tblWords, tblStrongs), which the shipped text and its update step make again. The copy is a file of its
     // own (a rollback journal, no log beside it); it is written under a temporary name in the
     // folder of `path`, must pass SQLite's integrity check, is synced to the disk and only then
     // renamed to `path`, replacing a file of that name. Throws StoreError (a full disk, a folder
@@ -96,6 +100,7 @@ public:
     void rollbackTransaction();
 
 private:
+    friend class strongs::Words; // reads the table of words, which is not held in memory
     explicit Database(std::shared_ptr<DatabaseData> data);
     std::shared_ptr<DatabaseData> m_data;
 };

@@ -108,6 +108,20 @@ void Database::backupTo(const QString& path)
         throw fail(sqliteWhy(rc));
     if (mode.compare(QLatin1String("delete"), Qt::CaseInsensitive) != 0)
         throw fail(QStringLiteral("the copy keeps the journal mode %1").arg(mode));
+    // The word tables are made from the shipped text and made again by its update step: a backup,
+    // which keeps the notes, leaves them out and is a third of the size.
+    const QString derived = resultText(copy,
+                                       "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name IN "
+                                       "('tblWords', 'tblStrongs')",
+                                       &rc);
+    if (rc != SQLITE_OK)
+        throw fail(sqliteWhy(rc));
+    if (derived != QLatin1String("0")) {
+        rc = sqlite3_exec(copy, "DROP TABLE IF EXISTS tblWords; DROP TABLE IF EXISTS tblStrongs; VACUUM", nullptr,
+                          nullptr, nullptr);
+        if (rc != SQLITE_OK)
+            throw fail(sqliteWhy(rc));
+    }
     const QString check = resultText(copy, "PRAGMA integrity_check", &rc);
     if (rc != SQLITE_OK)
         throw fail(sqliteWhy(rc));

@@ -333,7 +333,12 @@ void DatabaseData::closeHandle()
 {
     if (!handle)
         return;
-    if (watch.walMode)
+    // A log that holds no transaction (no longer than its header: nothing was written since the
+    // file was last checkpointed) leaves the file as it is when the handle closes: that close
+    // changes nothing that a stamp would have to speak for, and two syncs are saved.
+    const QFileInfo log(dbfile::logPath(watch.file));
+    const bool stamped = watch.walMode && log.isFile() && log.size() > LogHeaderBytes;
+    if (stamped)
         dbfile::writeStamp(watch.file, true);
     sqlite3_close_v2(handle); // the last handle on the file writes the log into it and removes it
     handle = nullptr;

@@ -3,7 +3,13 @@
 #include "NamedPipe.h"
 
 #include "app/AppState.h"
+#include "app/ReaderSession.h"
+#include "app/VerseDatabaseFile.h"
 #include "reader/frmMain.h"
+#include "store/Database.h"
+#include "store/Recordset.h"
+#include "store/StoreError.h"
+#include "store/VerseFields.h"
 
 #include <QApplication>
 #include <QDir>
@@ -33,6 +39,8 @@ private Q_SLOTS:
     void settingsFileThatIsNotAFile();
     void stagingNameThatIsNotAFileAtClose();
     void secondCopyIsRefused();
+    void readAhead_data();
+    void readAhead();
 };
 
 void TestFileChecks::fileExists_data()
@@ -185,6 +193,58 @@ void TestFileChecks::secondCopyIsRefused()
         window->close();
     }
     QVERIFY(!QFileInfo::exists(path + QStringLiteral(".lock")));
+}
+
+void TestFileChecks::readAhead_data()
+{
+    QTest::addColumn<QString>("prepared"); // the file read ahead
+    QTest::addColumn<QString>("opened");   // the file then opened
+    QTest::addColumn<QString>("body");     // the first verse's Body, or the start of the error
+
+    QTest::newRow("the file read ahead") << "a.mdb"
+                                         << "a.mdb"
+                                         << "first of a";
+    QTest::newRow("another file") << "a.mdb"
+                                  << "b.mdb"
+                                  << "first of b";
+    QTest::newRow("a file that is not a database") << "bad.mdb"
+                                                   << "bad.mdb"
+                                                   << "Cannot read the database";
+}
+
+// A verse database read ahead at the start is the one that the load then opens, rows and errors
+// alike; one that the load does not ask for is dropped with its lock.
+void TestFileChecks::readAhead()
+{
+    QFETCH(QString, prepared);
+    QFETCH(QString, opened);
+    QFETCH(QString, body);
+
+    QTemporaryDir dir;
+    makeSmallDatabase(dir.filePath(QStringLiteral("a.mdb")), {QStringLiteral("1|1|1|first of a")});
+    makeSmallDatabase(dir.filePath(QStringLiteral("b.mdb")), {QStringLiteral("1|1|1|first of b")});
+    QFile bad(dir.filePath(QStringLiteral("bad.mdb")));
+    QVERIFY(bad.open(QIODevice::WriteOnly));
+    bad.write(QByteArray(8192, 'x'));
+    bad.close();
+
+    prepareVerseDatabase(dir.filePath(prepared));
+    QVERIFY(QFileInfo::exists(dir.filePath(prepared + QStringLiteral(".lock"))));
+    QString read;
+    try {
+        std::unique_ptr<Database> database = openVerseDatabase(dir.filePath(opened));
+        read = database->openRecordset(QStringLiteral("tblMain"))->field(VerseField::Body).text;
+    } catch (const StoreError& e) {
+        read = e.description();
+    }
+    QVERIFY2(read.startsWith(body), qPrintable(read));
+    if (prepared != opened)
+        QVERIFY(!QFileInfo::exists(dir.filePath(prepared + QStringLiteral(".lock"))));
+    dropPreparedVerseDatabase(); // nothing is left to drop
+    QVERIFY(QFileInfo::exists(dir.filePath(opened + QStringLiteral(".lock"))));
+    ReaderSession none;
+    closeVerseDatabase(none); // gives up the lock
+    QVERIFY(!QFileInfo::exists(dir.filePath(opened + QStringLiteral(".lock"))));
 }
 
 int main(int argc, char* argv[])

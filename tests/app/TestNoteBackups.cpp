@@ -74,6 +74,24 @@ QString makeDatabase(const QString& folder, const Notes& notes)
     return path;
 }
 
+// The names of the tables of the database at `path`, in order.
+QStringList tablesOf(const QString& path)
+{
+    QStringList names;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name", -1, &stmt,
+                               nullptr) == SQLITE_OK) {
+            while (sqlite3_step(stmt) == SQLITE_ROW)
+                names << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
+        }
+        sqlite3_finalize(stmt);
+    }
+    sqlite3_close(db);
+    return names;
+}
+
 // Notes on IDs `from` to `to`, each naming its set and ID.
 Notes noteSet(const QString& name, int from, int to)
 {
@@ -245,6 +263,14 @@ void TestNoteBackups::copyIsSoundAndStandalone()
     QCOMPARE(int(header.at(18)), 1); // a rollback journal: readers need nothing beside the file
     QCOMPARE(int(header.at(19)), 1);
     QCOMPARE(readFilledCells(backup, VerseTable, "ID", "Note"), storedNotes(*database));
+    // The word tables, made again from the shipped text, stay out of the copy; the verses do not.
+    QCOMPARE(tablesOf(path).filter(QRegularExpression("^tbl(Words|Strongs)$")),
+             QStringList({"tblStrongs", "tblWords"}));
+    QCOMPARE(tablesOf(backup).filter(QRegularExpression("^tbl(Words|Strongs)$")), QStringList());
+    QCOMPARE(readFirstText(backup, VerseTable, "Body"), readFirstText(path, VerseTable, "Body"));
+    QVERIFY2(
+        QFileInfo(backup).size() < QFileInfo(path).size() / 2,
+        qPrintable(QStringLiteral("%1 against %2 bytes").arg(QFileInfo(backup).size()).arg(QFileInfo(path).size())));
 
     const std::vector<NoteBackup> listed = NoteBackups(folder(), path).list();
     QCOMPARE(int(listed.size()), 1);

@@ -87,9 +87,98 @@ private Q_SLOTS:
         else
             QVERIFY(m_session->goToId(argument.toLongLong()));
         QCOMPARE(m_changes->count(), 1);
+        QCOMPARE(m_changes->first().at(0).value<ReaderSession::Move>(), ReaderSession::Move::Jump);
         QCOMPARE(m_session->CurrentRecordset()->recordCount(), rows);
         QCOMPARE(m_session->currentId(), std::optional<qint64>(current));
         QCOMPARE(m_session->QueryActive, query);
+    }
+
+    // The verbs that move the cursor over the rows it holds, from the first (ID 2): where each
+    // leaves it, what it returns, and the one kind of move it tells, so that no window announces
+    // a move and the history needs no flag to tell a jump from a step.
+    void moves_data()
+    {
+        QTest::addColumn<QString>("verb");
+        QTest::addColumn<QString>("argument");
+        QTest::addColumn<bool>("result");
+        QTest::addColumn<qint64>("current");
+        QTest::addColumn<int>("move"); // the kind told; -1: nothing told
+
+        const int jump = int(ReaderSession::Move::Jump);
+        const int step = int(ReaderSession::Move::Step);
+        const int refresh = int(ReaderSession::Move::Refresh);
+        QTest::newRow("find first") << "first"
+                                    << "Verse = 2" << true << qint64(3) << jump;
+        QTest::newRow("find next") << "next"
+                                   << "Book = 40" << true << qint64(5) << jump;
+        QTest::newRow("find last") << "last"
+                                   << "Verse = 1" << true << qint64(5) << jump;
+        QTest::newRow("find previous, none before") << "previous"
+                                                    << "Book = 1" << false << qint64(2) << -1;
+        QTest::newRow("find nothing") << "first"
+                                      << "Body like '*zzz*'" << false << qint64(2) << -1;
+        QTest::newRow("a reference") << "reference"
+                                     << "40 1 2" << true << qint64(6) << jump;
+        QTest::newRow("a missing reference gives the first row") << "reference"
+                                                                 << "40 9 9" << false << qint64(2) << jump;
+        QTest::newRow("to the first row") << "goToFirst"
+                                          << "" << true << qint64(2) << jump;
+        QTest::newRow("a step forward") << "step"
+                                        << "forward" << true << qint64(3) << step;
+        QTest::newRow("a step back at the first row stays") << "step"
+                                                            << "back" << false << qint64(2) << step;
+        QTest::newRow("scroll to an ID") << "scroll"
+                                         << "5 0" << false << qint64(5) << step;
+        QTest::newRow("scroll back two rows") << "scroll"
+                                              << "6 2" << false << qint64(4) << step;
+        QTest::newRow("scroll back past the first row") << "scroll"
+                                                        << "4 5" << true << qint64(2) << step;
+        QTest::newRow("show again") << "again"
+                                    << "" << true << qint64(2) << refresh;
+    }
+    void moves()
+    {
+        QFETCH(QString, verb);
+        QFETCH(QString, argument);
+        QFETCH(bool, result);
+        QFETCH(qint64, current);
+        QFETCH(int, move);
+        const QStringList numbers = argument.split(QLatin1Char(' '));
+        using Find = ReaderSession::Find;
+        m_changes->clear();
+        bool returned = true;
+        if (verb == QLatin1String("first"))
+            returned = m_session->find(Find::First, argument);
+        else if (verb == QLatin1String("next"))
+            returned = m_session->find(Find::Next, argument);
+        else if (verb == QLatin1String("last"))
+            returned = m_session->find(Find::Last, argument);
+        else if (verb == QLatin1String("previous"))
+            returned = m_session->find(Find::Previous, argument);
+        else if (verb == QLatin1String("reference"))
+            returned = m_session->goToReference(numbers[0].toInt(), numbers[1].toInt(), numbers[2].toInt());
+        else if (verb == QLatin1String("goToFirst"))
+            m_session->goToFirst();
+        else if (verb == QLatin1String("step"))
+            returned = m_session->step(argument == QLatin1String("forward"));
+        else if (verb == QLatin1String("scroll"))
+            returned = m_session->scrollTo(numbers[0].toLongLong(), numbers[1].toInt());
+        else
+            m_session->showAgain();
+        QCOMPARE(returned, result);
+        QCOMPARE(m_session->currentId(), std::optional<qint64>(current));
+        QCOMPARE(m_changes->count(), move < 0 ? 0 : 1);
+        if (move >= 0)
+            QCOMPARE(int(m_changes->first().at(0).value<ReaderSession::Move>()), move);
+    }
+
+    void stepAtTheLastRowStays()
+    {
+        m_session->goToId(6);
+        m_changes->clear();
+        QVERIFY(!m_session->step(true));
+        QCOMPARE(m_session->currentId(), std::optional<qint64>(6));
+        QCOMPARE(m_changes->count(), 1);
     }
 
     void failedVerbsLeaveTheCursor()
@@ -100,6 +189,8 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(StoreError,
                                  m_session->runQuery(QStringLiteral("Select * from tblMain where Body like '[")));
         QVERIFY(!m_session->goToId(99));
+        QVERIFY_THROWS_EXCEPTION(StoreError,
+                                 m_session->find(ReaderSession::Find::Next, QStringLiteral("Body like '[")));
         QCOMPARE(m_session->CurrentRecordset(), before);
         QCOMPARE(m_session->currentId(), std::optional<qint64>(3));
         QVERIFY(!m_session->QueryActive);

@@ -491,6 +491,7 @@ void TestSettings::writeOrderAndTexts()
     r.display.ReportName = QStringLiteral("big.rpt");
     r.display.PrintPassage = QStringLiteral("Ps 23");
     r.app.Bible = QStringLiteral("bibles/web.mdb");
+    r.app.FoundVersesPlace = QStringLiteral("120,90,9000,6300");
 
     QList<QPair<QString, QString>> expected{
         {"Path", "/data/"},    {"WindowTop", "12"},          {"WindowWidth", "25920"},
@@ -535,6 +536,7 @@ void TestSettings::writeOrderAndTexts()
         {"OptionNumPagesToPrint", "0"},
         {"PrintPassage", "Ps 23"},
         {"Bible", "bibles/web.mdb"},
+        {"FoundVersesPlace", "120,90,9000,6300"},
     });
 
     {
@@ -671,7 +673,13 @@ void TestSettings::garbageFile()
 void TestSettings::saveThenLoadGivesSameRecords()
 {
     Loaded r;
-    r.app = {-120, 20000, 11000, 300, QStringLiteral("/home/reader/bible/"), QStringLiteral("bibles/web.mdb")};
+    r.app = {-120,
+             20000,
+             11000,
+             300,
+             QStringLiteral("/home/reader/bible/"),
+             QStringLiteral("bibles/web.mdb"),
+             QStringLiteral("120,90,9000,6300")};
     r.versesPerPage = 15;
     DisplaySettings& d = r.display;
     d.MainFontName = QStringLiteral("Times New Roman, Bold");

@@ -751,7 +751,8 @@ class Run:
         self.app.click("cmdMain2", "frmMain")
         if not self.wait_window("frmChapterVerse"):
             return
-        self.app.click(f"optBook{a['book']}", "frmChapterVerse", dx=7)
+        # Book n (1 to 66) is the button optBook{n - 1}.
+        self.app.click(f"optBook{a['book'] - 1}", "frmChapterVerse", dx=7)
         self.app.click("cmdChoice0" if a["ok"] else "cmdChoice1", "frmChapterVerse")
         self.settle_messages()
         self.dismiss("frmChapterVerse", "cmdChoice1")
@@ -951,6 +952,8 @@ class Run:
                 raise Failure("import", f"{ref}: {old!r} and {incoming!r} became {new!r}")
         self.notes[db] = after
         self.ever.setdefault(db, set()).update(after.items())
+        # A merged note is shown afresh: undo starts from it.
+        self.history_ref = None
 
     def answer(self, box, ok, containing):
         """Answers the question `box` (OK or Yes when `ok`, else Cancel or No)."""

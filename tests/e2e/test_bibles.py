@@ -2,7 +2,8 @@
 being read through File, Open Bible, searched, and left again for the King James Version; typed
 references, the history and the next start read the one chosen. An import that cannot end (a pipe
 given as the OSIS file, an importer that stalls) is refused or stopped: Cancel and File, Exit end
-it and leave nothing behind."""
+it and leave nothing behind. A commentary is imported the same way, into commentaries/, and only
+once."""
 
 import os
 import shutil
@@ -194,6 +195,36 @@ class BiblesTest(DesktopTest):
         app.close_main_window()
         self.assertEqual(app.wait_exit(), 0)
         self.assertNotRegex(app.settings_text(), r"(?m)^Bible=.")  # the King James Version
+
+    def test_a_commentary_is_imported_into_commentaries_once(self):
+        app = self.launch()
+        app.menu("alt+f", "l")  # File, Import Bible...
+        self.choose(app, "MHCC (en): Matthew Henry's Concise Commentary on the Whole Bible \u2014 commentary")
+        boxes = wait_for(app.message_boxes, 30, "the summary of the import")
+        mhcc = os.path.join(app.data, "commentaries", "MHCC.sqlite")
+        text = boxes[0]["text"]
+        self.assertTrue(text.startswith("Imported 4047 entries of Matthew Henry's Concise Commentary"), text)
+        self.assertIn(f"It was saved as {mhcc}. The Study window will show it in a version to come.", text)
+        wait_for(lambda: any(b["active"] for b in app.message_boxes()), 10, "the summary to take the focus")
+        app.close_message()
+        wait_for(lambda: not app.message_boxes(), 10, "the summary to close")
+        self.assertEqual(sorted(os.listdir(os.path.join(app.data, "commentaries"))), ["MHCC.sqlite"])
+        con = sqlite3.connect(f"file:{mhcc}?mode=ro", uri=True, timeout=10)
+        try:
+            self.assertEqual(con.execute("SELECT Kind, Module FROM tblWork").fetchone(), ("commentary", "MHCC"))
+        finally:
+            con.close()
+        self.assertEqual(self.leftovers(app), [])  # nothing among the Bibles
+
+        app.menu("alt+f", "l")
+        self.choose(app, "MHCC")
+        boxes = wait_for(app.message_boxes, 30, "the answer to a second import")
+        self.assertEqual(boxes[0]["text"], f"MHCC is imported already, as {mhcc}. Nothing was changed.")
+        wait_for(lambda: any(b["active"] for b in app.message_boxes()), 10, "the answer to take the focus")
+        app.close_message()
+        wait_for(lambda: not app.message_boxes(), 10, "the answer to close")
+        app.close_main_window()
+        self.assertEqual(app.wait_exit(), 0)
 
     def import_web(self, app):
         os.makedirs(os.path.join(app.data, "bibles"), exist_ok=True)

@@ -57,6 +57,27 @@ class ContinuityTest(DesktopTest):
         app.click("cmdBack", "frmMain")
         self.wait_page(app, "Genesis 1:1")
 
+    def test_a_start_after_unquery_under_a_testament_opens_at_the_verse_of_the_close(self):
+        # "UnQuery pages" reopens the whole Bible but leaves the testament list as it was: the
+        # page may then show a verse outside the testament the list names.
+        app = self.launch()
+        app.click("cmbTestament", "frmMain")
+        listed = lambda: any(w["visible"] and w["class"] == "QComboBoxPrivateContainer" for w in app.windows())
+        wait_for(listed, 10, "the testament list")
+        app.key("Home", "Down", "Down", "Return")
+        self.wait_page(app, "Matthew 1:1")
+        app.key("ctrl+a")  # UnQuery pages
+        app.key("ctrl+g")
+        wait_for(lambda: app.focus() == "txtReference", 10, "the reference box")
+        app.type("Gen 1:3")
+        app.key("Return")
+        self.wait_page(app, "Genesis 1:3")
+        app.close_main_window()
+        self.assertEqual(app.wait_exit(), 0)
+
+        app.start()
+        self.wait_page(app, "Genesis 1:3")
+
 
 if __name__ == "__main__":
     unittest.main()

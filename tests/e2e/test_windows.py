@@ -90,8 +90,12 @@ class WindowsTest(DesktopTest):
         # The user clicks into the advanced find: it takes the focus, and the options come back
         # in front.
         active = self.desktop.spy_active_window()
+        before = len(active())
         app.click("txtFind0", "frmHolyTextFind")
-        wait_for(lambda: find in active(), 10, "the advanced find to take the focus")
+        # The spy reads the active window when it is told of a change: when the options take the
+        # focus back at once, it may read them for both changes and never the advanced find.
+        wait_for(lambda: find in active()[before:] or len(active()) >= before + 2, 10,
+                 "the advanced find to take the focus")
         self.wait_active(app, "frmOptions")
         self.assertTrue(holds_for(lambda: app.active_x_window() == options, 1.0))
         self.shot("options-in-front.png")

@@ -3,6 +3,7 @@
 #include "MainWindowFixture.h"
 
 #include "app/AppState.h"
+#include "app/ColourPresets.h"
 #include "app/ReaderSession.h"
 #include "app/SettingsChanges.h"
 #include "options/OptionsCommands.h"
@@ -23,6 +24,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSettings>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTest>
@@ -149,6 +151,9 @@ private Q_SLOTS:
     void comesBackInFront();
     void layout_data();
     void layout();
+    void colourPreset_data();
+    void colourPreset();
+    void darkDesktop();
 
 private:
     void load();
@@ -777,6 +782,79 @@ void TestOptions::layout()
     const QStringList faults = layoutFaults(dialog);
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
     saveScreenshot(dialog, QStringLiteral("options-tab%1").arg(tab));
+}
+
+void TestOptions::colourPreset_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<bool>("dark"); // the preset the button chooses
+    QTest::addColumn<bool>("ok");
+
+    QTest::newRow("Dark, then OK") << "cmdPreset1" << true << true;
+    QTest::newRow("Dark, then Cancel") << "cmdPreset1" << true << false;
+    QTest::newRow("Light, then OK") << "cmdPreset0" << false << true;
+}
+
+void TestOptions::colourPreset()
+{
+    QFETCH(QString, button);
+    QFETCH(bool, dark);
+    QFETCH(bool, ok);
+    load();
+    // Colours of the user's own, and a font size that no preset touches.
+    appState().Display.BackColor = QStringLiteral("8454143");
+    appState().Display.QueryColor[4] = QStringLiteral("33023");
+    appState().Display.MainFontSize = QStringLiteral("14");
+    settingsChanges().commit(appState().Display);
+    const DisplaySettings before = appState().Display;
+    const ColourPreset preset = dark ? ColourPreset::Dark : ColourPreset::Light;
+    QVERIFY(openOptions());
+    answer(button + QStringLiteral("=cancel"));
+
+    // The dialog's colours, and its preview, are the preset's.
+    QVERIFY(hasPresetColours(dialog->DraftSettings, preset));
+    QCOMPARE(dialog->DraftSettings.MainFontSize, QStringLiteral("14"));
+    QCOMPARE(dialog->txtPreview->palette().color(QPalette::Base),
+             colorFromValue(dialog->DraftSettings.BackColor.toLongLong()));
+    QCOMPARE(dialog->txtNote->palette().color(QPalette::Base),
+             colorFromValue(dialog->DraftSettings.NoteBackColor.toLongLong()));
+    QCOMPARE(dialog->txtPreview->palette().color(QPalette::Base).lightness() < 128, dark);
+    QVERIFY(appState().Display == before);
+
+    dialog->cdmOption[ok ? frmOptions::Ok : frmOptions::Cancel]->click();
+    QCOMPARE(hasPresetColours(appState().Display, preset), ok);
+    if (!ok)
+        QVERIFY(appState().Display == before);
+    QCOMPARE(w->txtMain->palette().color(QPalette::Base), colorFromValue(appState().Display.BackColor.toLongLong()));
+    QCOMPARE(w->txtNote->palette().color(QPalette::Text), colorFromValue(appState().Display.NoteColor.toLongLong()));
+}
+
+void TestOptions::darkDesktop()
+{
+    // A dark desktop and a new settings file: the page, the note box and the note label are dark
+    // or light on dark; the file keeps the light colours, which nobody chose.
+    const QPalette light = QApplication::palette();
+    QPalette darkPalette = light;
+    darkPalette.setColor(QPalette::Window, QColor(0x2A2A2A));
+    darkPalette.setColor(QPalette::WindowText, QColor(0xE0E0E0));
+    darkPalette.setColor(QPalette::Base, QColor(0x202020));
+    darkPalette.setColor(QPalette::Text, QColor(0xE0E0E0));
+    QApplication::setPalette(darkPalette);
+    load();
+    QApplication::setPalette(light);
+    QVERIFY(w);
+    QVERIFY(appState().DesktopColours);
+    QVERIFY(hasPresetColours(appState().Display, ColourPreset::Dark));
+    const QPalette page = w->txtMain->palette();
+    QVERIFY(contrastRatio(page.color(QPalette::Text), page.color(QPalette::Base)) >= 4.5);
+    QVERIFY(page.color(QPalette::Base).lightness() < 128);
+    QVERIFY(contrastRatio(w->lblCurrentNote->palette().color(QPalette::WindowText),
+                          darkPalette.color(QPalette::Window)) >= 4.5);
+
+    w->close();
+    const QSettings file(m_fixture->settingsPath(), QSettings::IniFormat);
+    QCOMPARE(file.value(QStringLiteral("Lectoria/BackColor")).toString(), QStringLiteral("12632256"));
+    QCOMPARE(file.value(QStringLiteral("Lectoria/QueryColor0")).toString(), QStringLiteral("255"));
 }
 
 QTEST_MAIN(TestOptions)

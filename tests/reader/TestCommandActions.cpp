@@ -69,7 +69,7 @@ void TestCommandActions::oneActionInEveryPlace_data()
     QTest::addColumn<int>("item");   // its item, or -1 when the menu lacks the command
 
     QTest::newRow("Print") << int(MainCommand::Print) << 0 << 0 << 0;
-    QTest::newRow("Search notes") << int(MainCommand::SearchNotes) << 3 << 2 << 5;
+    QTest::newRow("Search notes") << int(MainCommand::SearchNotes) << 3 << 2 << 6;
     QTest::newRow("Query") << int(MainCommand::Query) << 5 << 2 << 0;
     QTest::newRow("UnQuery") << int(MainCommand::UnQuery) << 6 << 2 << 3;
     QTest::newRow("Find previous") << int(MainCommand::FindPrevious) << 7 << 2 << 1;
@@ -78,8 +78,13 @@ void TestCommandActions::oneActionInEveryPlace_data()
     QTest::newRow("Help") << int(MainCommand::QuickHelp) << 10 << 5 << -1;
     QTest::newRow("Advanced find, focused") << int(MainCommand::AdvancedFindFocused) << -1 << -1 << 5;
     QTest::newRow("Note search, focused") << int(MainCommand::NoteSearchFocused) << -1 << -1 << 6;
-    QTest::newRow("Back") << int(MainCommand::Back) << -1 << 2 << 8;
+    QTest::newRow("Back") << int(MainCommand::Back) << -1 << 2 << 9;
+    QTest::newRow("Found Verses") << int(MainCommand::FoundVerses) << -1 << 2 << 4;
     QTest::newRow("My Notes") << int(MainCommand::MyNotes) << -1 << 3 << 1;
+    QTest::newRow("Study") << int(MainCommand::Study) << -1 << 3 << 2;
+    QTest::newRow("Zoom in") << int(MainCommand::ZoomIn) << -1 << 4 << 5;
+    QTest::newRow("Normal text size") << int(MainCommand::ZoomNormal) << -1 << 4 << 7;
+    QTest::newRow("Reading Plan") << int(MainCommand::ReadingPlan) << -1 << 3 << 3;
 }
 
 void TestCommandActions::oneActionInEveryPlace()
@@ -218,13 +223,15 @@ void TestCommandActions::everyShortcutHasOneAction()
     // One action for each key in the whole window, so that no key is ambiguous.
     QSet<QString> keys;
     for (QAction* a : w->findChildren<QAction*>()) {
-        if (a->shortcut().isEmpty())
-            continue;
-        const QString key = a->shortcut().toString();
-        QVERIFY2(!keys.contains(key), qPrintable(key));
-        keys.insert(key);
+        for (const QKeySequence& shortcut : a->shortcuts()) {
+            const QString key = shortcut.toString();
+            QVERIFY2(!keys.contains(key), qPrintable(key));
+            keys.insert(key);
+        }
     }
     QVERIFY(keys.contains(QStringLiteral("Ctrl+S")));
+    for (const char* zoom : {"Ctrl++", "Ctrl+=", "Ctrl+-", "Ctrl+0"})
+        QVERIFY2(keys.contains(QLatin1String(zoom)), zoom);
 
     // A key of an action that both the menu and the toolbar hold reaches it once.
     w->activateWindow();
@@ -234,7 +241,10 @@ void TestCommandActions::everyShortcutHasOneAction()
     QTest::keyClick(w->txtMain, Qt::Key_S, Qt::ControlModifier);
     QTest::keyClick(w->txtMain, Qt::Key_R, Qt::ControlModifier);
     QTest::keyClick(w->txtMain, Qt::Key_Left, Qt::AltModifier);
-    QCOMPARE(m_ran, (QList<int>{int(MainCommand::Query), int(MainCommand::FindPrevious), int(MainCommand::Back)}));
+    QTest::keyClick(w->txtMain, Qt::Key_Plus, Qt::ControlModifier | Qt::KeypadModifier);
+    QTest::keyClick(w->txtMain, Qt::Key_0, Qt::ControlModifier);
+    QCOMPARE(m_ran, (QList<int>{int(MainCommand::Query), int(MainCommand::FindPrevious), int(MainCommand::Back),
+                                int(MainCommand::ZoomIn), int(MainCommand::ZoomNormal)}));
 }
 
 QTEST_MAIN(TestCommandActions)

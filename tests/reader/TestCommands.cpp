@@ -55,6 +55,12 @@ const QHash<QString, MainCommand>& commandNames()
         {"forward", MainCommand::Forward},
         {"openBible", MainCommand::OpenBible},
         {"importBible", MainCommand::ImportBible},
+        {"foundVerses", MainCommand::FoundVerses},
+        {"study", MainCommand::Study},
+        {"zoomIn", MainCommand::ZoomIn},
+        {"zoomOut", MainCommand::ZoomOut},
+        {"zoomNormal", MainCommand::ZoomNormal},
+        {"readingPlan", MainCommand::ReadingPlan},
         {"yellow", MainCommand::HighlightYellow},
         {"green", MainCommand::HighlightGreen},
         {"blue", MainCommand::HighlightBlue},
@@ -172,17 +178,25 @@ void TestCommands::menus_data()
                                            "Find P&revious|Ctrl+R|findPrevious",
                                            "Find &Next|Ctrl+N|findNext",
                                            "Show &All Adjacent Pages|Ctrl+A|unquery",
+                                           "F&ound Verses|Ctrl+Shift+F|foundVerses",
                                            "-",
                                            "Find text in your &notes|Ctrl+Y|searchNotes",
                                            "-",
                                            "&Go to Reference...|Ctrl+G|goToReference",
                                            "&Back|Alt+Left|back",
                                            "For&ward|Alt+Right|forward"};
-    QTest::newRow("Tools") << 3 << "&Tools" << QStringList{"Make &Index|Ctrl+I|index", "&My Notes|Ctrl+M|myNotes"};
+    QTest::newRow("Tools") << 3 << "&Tools"
+                           << QStringList{"Make &Index|Ctrl+I|index", "&My Notes|Ctrl+M|myNotes", "S&tudy|Ctrl+T|study",
+                                          "&Reading Plan|Ctrl+Shift+D|readingPlan"};
     QTest::newRow("Options") << 4 << "&Options"
-                             << QStringList{"&Main Text Font/Color||optionsMain", "&Note Text Font/Color||optionsNotes",
+                             << QStringList{"&Main Text Font/Color||optionsMain",
+                                            "&Note Text Font/Color||optionsNotes",
                                             "&Query Text Font Colors||optionsQuery",
-                                            "&General Output Settings|Ctrl+O|optionsGeneral"};
+                                            "&General Output Settings|Ctrl+O|optionsGeneral",
+                                            "-",
+                                            "Zoom &In|Ctrl++|zoomIn",
+                                            "Zoom &Out|Ctrl+-|zoomOut",
+                                            "Normal Text &Size|Ctrl+0|zoomNormal"};
     QTest::newRow("Help") << 5 << "&Help" << QStringList{"&Contents||helpContents", "-", "&About||about"};
     QTest::newRow("pop-up") << -1 << "PopText"
                             << QStringList{"Copy||popupCopy",

@@ -176,7 +176,7 @@ void TestNavigation::scrollChange_data()
     // Actions: "set V" (a value given to the bar), "add"/"sub" (an arrow), "pageadd" (the trough).
     QTest::addColumn<QStringList>("actions");
     QTest::addColumn<QString>("first"); // the page's first ID; it shows six verses
-    QTest::addColumn<QString>("bar");   // the bar's value afterwards, and LastScrollValue
+    QTest::addColumn<QString>("bar");   // the bar's value afterwards, and the value judged against next
 
     QTest::newRow("last page ends at the highest ID") << QStringList{"set max-5"} << "max-5"
                                                       << "max-5";
@@ -216,11 +216,11 @@ void TestNavigation::scrollChange()
     QCOMPARE(pageLines(*w), linesOf(firstId, firstId + 5));
     QCOMPARE(currentId(), firstId);
     QCOMPARE(w->scrMain->value(), resolve(bar));
-    QCOMPARE(int(testSession().LastScrollValue), resolve(bar));
+    QCOMPARE(w->navigation().lastScrollValue(), resolve(bar));
     QCOMPARE(w->windowTitle(), QStringLiteral("Lectoria [%1] ").arg(referenceOfId(firstId)));
     QVERIFY(messages().isEmpty());
     QVERIFY(!w->cmdFlyOut->isVisible());
-    QVERIFY(!testSession().Repositioning);
+    QVERIFY(!w->navigation().repositioning());
 }
 
 void TestNavigation::queryModeRefusesTheScrollBar()
@@ -245,7 +245,7 @@ void TestNavigation::queryModeRefusesTheScrollBar()
     QCOMPARE(pageLines(*w), page);
     QCOMPARE(currentId(), 2);
     QCOMPARE(w->windowTitle(), caption);
-    QCOMPARE(int(testSession().LastScrollValue), 100);
+    QCOMPARE(w->navigation().lastScrollValue(), 100);
     QVERIFY(testSession().QueryActive);
 }
 
@@ -306,7 +306,7 @@ void TestNavigation::spin()
     if (!start.isEmpty())
         w->scrMain->setValue(resolve(start));
     const int barBefore = w->scrMain->value();
-    const int lastBefore = testSession().LastScrollValue;
+    const int lastBefore = w->navigation().lastScrollValue();
 
     for (int i = 0; i < std::abs(steps); ++i)
         (steps > 0 ? w->SpinQuery->downArrow : w->SpinQuery->upArrow)->click();
@@ -323,7 +323,7 @@ void TestNavigation::spin()
     // Outside query mode the bar follows the page, and the next scroll change is judged from there.
     const bool query = setup.startsWith(QLatin1String("query:"));
     QCOMPARE(w->scrMain->value(), query ? barBefore : firstId);
-    QCOMPARE(int(testSession().LastScrollValue), query ? lastBefore : firstId);
+    QCOMPARE(w->navigation().lastScrollValue(), query ? lastBefore : firstId);
     QCOMPARE(m_fixture->platform().busyDepth, 0);
 }
 
@@ -360,9 +360,9 @@ void TestNavigation::testamentChoice()
     QCOMPARE(pageLines(*w), linesOf(min, min + 5));
     QCOMPARE(currentId(), min);
     QCOMPARE(testSession().CurrentRecordset()->recordCount(), max - min + 1);
-    QCOMPARE(int(testSession().LastScrollValue), min); // the bar followed the page
+    QCOMPARE(w->navigation().lastScrollValue(), min); // the bar followed the page
     QVERIFY(!testSession().QueryActive);
-    QVERIFY(!testSession().Repositioning);
+    QVERIFY(!w->navigation().repositioning());
     QVERIFY(!w->txtMain->textCursor().hasSelection());
     QVERIFY(messages().isEmpty());
 }
@@ -511,7 +511,7 @@ void TestNavigation::unQuery()
     QCOMPARE(w->scrMain->maximum(), resolve(barMax));
     // The bar follows the page once query mode has ended, as far as its range reaches.
     QCOMPARE(w->scrMain->value(), std::min(resolve(verse), resolve(barMax)));
-    QCOMPARE(int(testSession().LastScrollValue), w->scrMain->value());
+    QCOMPARE(w->navigation().lastScrollValue(), w->scrMain->value());
     QCOMPARE(w->cmbTestament->currentIndex(), index);
 
     for (int i = 0; i < stepsAfter; ++i)
@@ -692,7 +692,7 @@ void TestNavigation::barFollowsThePage()
     const int page = currentId();
     QVERIFY(page != 20000);
     QCOMPARE(w->scrMain->value(), page);
-    QCOMPARE(int(testSession().LastScrollValue), page);
+    QCOMPARE(w->navigation().lastScrollValue(), page);
 
     // From the page shown: the down arrow goes one verse on, the up arrow back.
     w->scrMain->triggerAction(QAbstractSlider::SliderSingleStepAdd);
@@ -701,7 +701,7 @@ void TestNavigation::barFollowsThePage()
     w->scrMain->triggerAction(QAbstractSlider::SliderSingleStepSub);
     QCOMPARE(currentId(), page - 11);
     QCOMPARE(w->scrMain->value(), page - 11);
-    QVERIFY(!testSession().Repositioning);
+    QVERIFY(!w->navigation().repositioning());
 }
 
 void TestNavigation::idsBeyondSixteenBits()
@@ -717,7 +717,7 @@ void TestNavigation::idsBeyondSixteenBits()
     bar->setValue(40001); // pulled back to the last page
     QCOMPARE(currentId(), 39996);
     QCOMPARE(pageLines(*w), linesOf(39996, 40001));
-    QCOMPARE(int(testSession().LastScrollValue), 39996);
+    QCOMPARE(w->navigation().lastScrollValue(), 39996);
     bar->triggerAction(QAbstractSlider::SliderSingleStepSub);
     QCOMPARE(currentId(), 39984);
 

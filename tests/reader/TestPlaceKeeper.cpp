@@ -73,6 +73,19 @@ void TestPlaceKeeper::whatCountsAsAJump_data()
                                  << "1:1:1:0";
     QTest::newRow("a jump to the page shown") << "same"
                                               << "";
+    // The session's verbs say what kind of move they make; no flag is set around them.
+    QTest::newRow("a find") << "find"
+                            << "1:1:1:0";
+    QTest::newRow("a find that finds nothing") << "no find"
+                                               << "";
+    QTest::newRow("a reference") << "reference"
+                                 << "1:1:1:0";
+    QTest::newRow("the session's step") << "step"
+                                        << "";
+    QTest::newRow("the session's scroll") << "scrollTo"
+                                          << "";
+    QTest::newRow("the page shown again") << "again"
+                                          << "";
 }
 
 void TestPlaceKeeper::whatCountsAsAJump()
@@ -91,6 +104,18 @@ void TestPlaceKeeper::whatCountsAsAJump()
         Q_EMIT w->cmbTestament->activated(2);
     } else if (move == QLatin1String("query"))
         QVERIFY(s.runQuery(QStringLiteral("SELECT * FROM tblMain WHERE Body like \"*love*\"")));
+    else if (move == QLatin1String("find"))
+        QVERIFY(s.find(ReaderSession::Find::Next, QStringLiteral("ID=%1").arg(John3_16)));
+    else if (move == QLatin1String("no find"))
+        QVERIFY(!s.find(ReaderSession::Find::Next, QStringLiteral("Body like '*zzzz*'")));
+    else if (move == QLatin1String("reference"))
+        QVERIFY(s.goToReference(43, 3, 16));
+    else if (move == QLatin1String("step"))
+        QVERIFY(s.step(true));
+    else if (move == QLatin1String("scrollTo"))
+        QVERIFY(!s.scrollTo(Exodus1_1, 0));
+    else if (move == QLatin1String("again"))
+        s.showAgain();
     else
         QVERIFY(s.goToId(Genesis1_1));
     QCOMPARE(w->places().history().backText(), back);

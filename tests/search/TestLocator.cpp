@@ -5,6 +5,7 @@
 #include "app/ReaderSession.h"
 #include "main/Wiring.h"
 #include "platform/frmWorking.h"
+#include "reader/Navigation.h"
 #include "reader/StatusTips.h"
 #include "reader/frmMain.h"
 #include "search/frmChapterVerse.h"
@@ -534,7 +535,7 @@ void TestLocator::jump()
     QCOMPARE(m_fixture->platform().busyDepth, 0);
     // The scroll bar follows the page shown, and the next scroll change is judged from there.
     QCOMPARE(w->scrMain->value(), currentId());
-    QCOMPARE(int(testSession().LastScrollValue), currentId());
+    QCOMPARE(w->navigation().lastScrollValue(), currentId());
     if (message.isEmpty()) {
         QVERIFY(m_fixture->platform().messages.isEmpty());
         QCOMPARE(w->windowTitle(), QStringLiteral("Lectoria [") + reference + QStringLiteral("] "));

@@ -184,14 +184,14 @@ void TestQuery::load()
     s.QueryTexts = {QStringLiteral("love"), QString(), QStringLiteral("hope"), {}, {}, {}, QStringLiteral("last")};
     s.QueryOperators = {QStringLiteral("AND"), QStringLiteral("OR"), QStringLiteral("AND"),
                         QStringLiteral("OR"),  QStringLiteral("OR"), QStringLiteral("AND")};
-    s.QueryDialogBusy = true;
+    frmQuery::setBusy(true);
     w->cmbTestament->setCurrentIndex(testament);
     w->ChooseTestament(testament);
 
     frmQuery* d = openDialog();
     QCOMPARE(d->windowTitle(), QStringLiteral("Query Bible to view only certain verses"));
     QCOMPARE(d->size(), QSize(6210 / 15, 5220 / 15));
-    QVERIFY(!s.QueryDialogBusy);
+    QVERIFY(!frmQuery::busy());
     for (int i = 0; i < 7; ++i)
         QCOMPARE(d->txtQuery[i]->text(), s.QueryTexts[i]);
     for (int i = 0; i < 6; ++i)
@@ -392,7 +392,7 @@ void TestQuery::emptyFirstText()
     QCOMPARE(frmQuery::current(), d);
     QVERIFY(d->isVisible());
     QCOMPARE(d->focusWidget(), d->txtQuery[0]);
-    QVERIFY(s.QueryDialogBusy);
+    QVERIFY(frmQuery::busy());
     QCOMPARE(s.HighlightWords[1], QStringLiteral("faith"));
     QCOMPARE(s.QueryTexts[1], QStringLiteral("faith"));
     QVERIFY(!s.QueryActive);
@@ -402,7 +402,7 @@ void TestQuery::emptyFirstText()
     QVERIFY(QTest::qWaitForWindowActive(w));
     QTest::qWait(50);
     QCOMPARE(frmQuery::current(), d);
-    QVERIFY(s.QueryDialogBusy);
+    QVERIFY(frmQuery::busy());
 }
 
 void TestQuery::ok_data()
@@ -568,7 +568,7 @@ void TestQuery::deactivation()
     d->txtQuery[0]->setText(QStringLiteral("typed"));
     if (state == QLatin1String("options"))
         settingsChanges().beginEditing();
-    s.QueryDialogBusy = state == QLatin1String("busy");
+    frmQuery::setBusy(state == QLatin1String("busy"));
 
     w->activateWindow();
     if (recreated) {
@@ -598,13 +598,13 @@ void TestQuery::toolbarOpensAndRecreates()
     QVERIFY(first);
     QVERIFY(first->isVisible());
     first->txtQuery[0]->setText(QStringLiteral("unsaved"));
-    testSession().QueryDialogBusy = true;
+    frmQuery::setBusy(true);
 
     w->cmdMain[5]->click();
     frmQuery* second = frmQuery::current();
     QVERIFY(second);
     QVERIFY(second != first);
-    QVERIFY(!testSession().QueryDialogBusy);
+    QVERIFY(!frmQuery::busy());
     QVERIFY(second->txtQuery[0]->text().isEmpty());
     QTRY_VERIFY(!first);
 }

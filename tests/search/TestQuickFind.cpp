@@ -198,7 +198,7 @@ void TestQuickFind::find()
     const int minimum = w->scrMain->minimum();
     const int maximum = w->scrMain->maximum();
     const int before = w->scrMain->value();
-    const int lastScroll = s.LastScrollValue;
+    const int lastScroll = w->navigation().lastScrollValue();
 
     w->txtFind->setText(text);
     w->cmdMain[button]->click();
@@ -218,7 +218,7 @@ void TestQuickFind::find()
     QCOMPARE(w->scrMain->minimum(), minimum);
     QCOMPARE(w->scrMain->maximum(), maximum);
     QCOMPARE(w->scrMain->value(), s.QueryActive ? before : found);
-    QCOMPARE(s.LastScrollValue, s.QueryActive ? lastScroll : found);
+    QCOMPARE(w->navigation().lastScrollValue(), s.QueryActive ? lastScroll : found);
     QCOMPARE(m_platform->busyDepth, 0);
 }
 

@@ -1,7 +1,9 @@
 // The reading of OSIS entries: canonical titles are text and begin the verse they precede; other
-// headings, notes and word markup are left out.
+// headings, notes and word markup are left out; the words that the markup tags are placed in the
+// verse's text with their Strong's numbers.
 
 #include "OsisEntry.h"
+#include "VerseWords.h"
 
 #include <QStringList>
 #include <QTest>
@@ -19,6 +21,8 @@ private Q_SLOTS:
     void malformed();
     void placement_data();
     void placement();
+    void words_data();
+    void words();
 };
 
 void TestOsisEntry::entry_data()
@@ -193,6 +197,58 @@ void TestOsisEntry::placement()
     }
     QCOMPARE(actual, verses);
     QCOMPARE(titles.waiting(), waiting);
+}
+
+void TestOsisEntry::words_data()
+{
+    QTest::addColumn<QString>("markup");
+    QTest::addColumn<QString>("text");
+    // Each word as "offset:text:numbers:morphs", with "!" before it for the words of Christ.
+    QTest::addColumn<QStringList>("words");
+
+    QTest::newRow("words and the text between")
+        << R"(In the <w lemma="strong:H7225">beginning</w> <w lemma="strong:H0430">God</w>.)"
+        << "In the beginning God." << QStringList{"7:beginning:H7225:", "17:God:H430:"};
+    QTest::newRow("words of Christ")
+        << R"(<q marker="" who="Jesus"><w lemma="strong:G1063">For</w> God</q> <w lemma="strong:G3779">so</w>)"
+        << "For God so" << QStringList{"!0:For:G1063:", "8:so:G3779:"};
+    QTest::newRow("several numbers and codes")
+        << R"(<w lemma="strong:G2316 lemma.TR:theos strong:G3588" morph="robinson:N-NSM x:y">God</w> is)"
+        << "God is" << QStringList{"0:God:G2316 G3588:robinson:N-NSM x:y"};
+    QTest::newRow("several words in one, blanks around them") << R"(a <w lemma="strong:G2889"> the  world </w>, b)"
+                                                              << "a the world , b" << QStringList{"2:the world:G2889:"};
+    QTest::newRow("note between two words")
+        << R"(<w lemma="strong:H430">God</w><note placement="foot">Heb.</note><w lemma="strong:H1254">created</w>)"
+        << "God created" << QStringList{"0:God:H430:", "4:created:H1254:"};
+    QTest::newRow("words of headings and notes left out")
+        << R"(<title>Head <w lemma="strong:H1">x</w></title>Text <note><w lemma="strong:H2">y</w></note>)"
+        << "Text" << QStringList();
+    QTest::newRow("words of a canonical title")
+        << R"(<title canonical="true">A <w lemma="strong:H4210">Psalm</w>.</title> <divineName><w )"
+           R"(lemma="strong:H3068">LORD</w></divineName>, how)"
+        << "A Psalm. LORD, how" << QStringList{"2:Psalm:H4210:", "9:LORD:H3068:"};
+    QTest::newRow("a word without text dropped") << R"(<w lemma="strong:H1"> </w>x)"
+                                                 << "x" << QStringList();
+}
+
+void TestOsisEntry::words()
+{
+    QFETCH(QString, markup);
+    QFETCH(QString, text);
+    QFETCH(QStringList, words);
+
+    const UnmarkedText read = unmarkWords(VerseTitles().verseText(readOsisEntry(markup, true)));
+    QCOMPARE(read.text, text);
+    QCOMPARE(VerseTitles().verseText(readOsisEntry(markup)).simplified(), text);
+    QStringList found;
+    for (const VerseWord& w : read.words) {
+        found << QStringLiteral("%1%2:%3:%4:%5")
+                     .arg(w.wordsOfChrist ? QStringLiteral("!") : QString())
+                     .arg(w.offset)
+                     .arg(read.text.mid(w.offset, w.length), w.strongs.join(QLatin1Char(' ')),
+                          w.morphs.join(QLatin1Char(' ')));
+    }
+    QCOMPARE(found, words);
 }
 
 QTEST_GUILESS_MAIN(TestOsisEntry)

@@ -1,12 +1,15 @@
 // Bringing a user's verse database up to the current text: the canonical Psalm titles are added
-// to the Body of verse 1, every note stays byte for byte, a backup comes first, a second run
-// changes nothing, and a database in use or of another text is refused untouched.
+// to the Body of verse 1 and the words of the verses with their Strong's numbers to their table,
+// every note stays byte for byte, a backup comes first, a second run changes nothing, and a
+// database in use or of another text is refused untouched.
 
 #include "Fixtures.h"
 #include "TextUpdate.h"
 #include "store/Database.h"
 #include "store/Recordset.h"
+#include "store/StrongsWords.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QMap>
@@ -89,12 +92,38 @@ QVector<VerseLine> currentText()
     return text;
 }
 
-// A user's database of the former text, without the Psalm titles, in WAL mode as Lectoria
-// leaves it, with notes on titled and untitled verses: plain, empty, multi-line and non-ASCII.
+// What the statement `sql` gives from the file at `path`, every value of every row, as one hash.
+QByteArray rowsHash(const QString& path, const char* sql)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    sqlite3_stmt* rows = nullptr;
+    if (sqlite3_prepare_v2(db, sql, -1, &rows, nullptr) == SQLITE_OK) {
+        while (sqlite3_step(rows) == SQLITE_ROW) {
+            for (int c = 0; c < sqlite3_column_count(rows); ++c) {
+                const auto* data = reinterpret_cast<const char*>(sqlite3_column_blob(rows, c));
+                const QByteArray value(data, sqlite3_column_bytes(rows, c));
+                hash.addData(QByteArray::number(sqlite3_column_type(rows, c)) + ':' + QByteArray::number(value.size()) +
+                             ':' + value);
+            }
+        }
+    }
+    sqlite3_finalize(rows);
+    sqlite3_close(db);
+    return hash.result().toHex();
+}
+
+const char WordRows[] = "SELECT * FROM tblWords ORDER BY ID, Position";
+const char NumberRows[] = "SELECT * FROM tblStrongs ORDER BY Number";
+
+// A user's database of the former text, without the Psalm titles and without the words of the
+// verses, in WAL mode as Lectoria leaves it, with notes on titled and untitled verses: plain,
+// empty, multi-line and non-ASCII.
 QString formerTextWithNotes(const QString& folder)
 {
     const QString path = copyKjvDatabase(folder);
-    QByteArray sql = "BEGIN;";
+    QByteArray sql = "BEGIN; DROP TABLE tblWords; DROP TABLE tblStrongs;";
     const QMap<int, QString> titles = kjvPsalmTitles();
     for (auto it = titles.cbegin(); it != titles.cend(); ++it) {
         sql += QStringLiteral("UPDATE tblMain SET Body = substr(Body, %1) WHERE Book = 19 AND "
@@ -136,6 +165,8 @@ private Q_SLOTS:
     void initTestCase();
     void addsTitlesAndKeepsNotes();
     void commandLine();
+    void addsWordsAndKeepsNotes_data();
+    void addsWordsAndKeepsNotes();
     void refusals_data();
     void refusals();
 
@@ -210,6 +241,77 @@ void TestTextUpdate::commandLine()
     const Snapshot after = snapshot(path);
     QVERIFY(after.notes == before.notes);
     QVERIFY(after.bodies.value(13960).startsWith("A Psalm of David, when he fled"));
+}
+
+// The update with the words, as a user runs it, on a database made before the words were
+// there: the words come in, the titles too where they lacked, every note stays.
+void TestTextUpdate::addsWordsAndKeepsNotes_data()
+{
+    QTest::addColumn<QByteArray>("change");
+    QTest::addColumn<int>("titles");
+    QTest::newRow("former text, no titles, no words") << QByteArray() << 116;
+    QTest::newRow("titles, no words") << QByteArray("RESTORE TITLES") << 0;
+    QTest::newRow("words of an older import")
+        << QByteArray("RESTORE TITLES; CREATE TABLE tblWords(ID, Position, Offset, Word, Strong, Morph, Red, "
+                      "PRIMARY KEY(ID, Position)) WITHOUT ROWID; INSERT INTO tblWords VALUES(2, 1, 7, "
+                      "'beginning', 'H7225', NULL, 0); CREATE TABLE tblStrongs(Number TEXT PRIMARY KEY, Places) "
+                      "WITHOUT ROWID;")
+        << 0;
+}
+
+void TestTextUpdate::addsWordsAndKeepsNotes()
+{
+    QFETCH(QByteArray, change);
+    QFETCH(int, titles);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString path = formerTextWithNotes(folder.path());
+    if (change.startsWith("RESTORE TITLES")) {
+        execute(path, "ATTACH '" + QByteArray(LECTORIA_BIBLE_DB) +
+                          "' AS pristine; UPDATE tblMain SET Body = (SELECT Body FROM pristine.tblMain p WHERE "
+                          "p.ID = tblMain.ID); DETACH pristine;" +
+                          change.mid(14));
+    }
+    const Snapshot before = snapshot(path);
+    const QStringList arguments{
+        QStringLiteral("--update-text"), path,
+        QStringLiteral("--tsv"),         QStringLiteral(LECTORIA_KJV_SOURCE),
+        QStringLiteral("--words"),       QStringLiteral(LECTORIA_SOURCE_DIR "/data/kjv-words.tsv.gz")};
+    QStringList outputs;
+    QByteArray afterFirst;
+    for (int run = 0; run < 2; ++run) {
+        QProcess tool;
+        tool.start(QStringLiteral(LECTORIA_IMPORT_BIN), arguments);
+        QVERIFY(tool.waitForFinished(60000));
+        QCOMPARE(tool.exitStatus(), QProcess::NormalExit);
+        QVERIFY2(tool.exitCode() == 0, tool.readAllStandardError().constData());
+        outputs << QString::fromUtf8(tool.readAllStandardOutput());
+        if (run == 0) {
+            afterFirst = fileBytes(path);
+        }
+    }
+    QCOMPARE(outputs.at(0).contains(QLatin1String("116 verses")), titles == 116);
+    QVERIFY2(outputs.at(0).contains(QLatin1String("349308 words")), qPrintable(outputs.at(0)));
+    QVERIFY2(outputs.at(1).contains(QLatin1String("nothing was changed")), qPrintable(outputs.at(1)));
+    QVERIFY(fileBytes(path) == afterFirst);
+
+    const QString pristine = QStringLiteral(LECTORIA_BIBLE_DB);
+    const Snapshot after = snapshot(path);
+    QVERIFY(after.notes == before.notes);
+    QVERIFY(after.bodies == snapshot(pristine).bodies);
+    QCOMPARE(rowsHash(path, WordRows), rowsHash(pristine, WordRows));
+    QCOMPARE(rowsHash(path, NumberRows), rowsHash(pristine, NumberRows));
+    const Snapshot backup = snapshot(path + QStringLiteral(".before-update"));
+    QVERIFY(backup.notes == before.notes && backup.bodies == before.bodies);
+    QCOMPARE(folderEntries(folder.path()), (QStringList{"bible.mdb", "bible.mdb.before-update"}));
+
+    // Lectoria finds the numbers in the updated file.
+    const std::unique_ptr<Database> reopened = Database::open(path);
+    const strongs::Words words(*reopened);
+    QVERIFY(words.available());
+    QCOMPARE(words.versesWith(u"G26").size(), 106);
+    QCOMPARE(reopened->readCell(QStringLiteral("tblMain"), 13960, 5).toString(),
+             QString::fromUtf8(*before.notes.value(13960)));
 }
 
 // A small text and a database that is not ready for it; the update refuses and leaves the file

@@ -31,7 +31,8 @@ ALONG_THE_ARROWS = {
     "platform/Platform.h": "#pragma once\n",
     "reader/frmMain.cpp": '#include "reader/frmMain.h"\n#include "app/AppState.h"\n#include <QMainWindow>\n',
     "reader/frmMain.h": "#pragma once\n",
-    "search/frmQuery.cpp": '#include "frmQuery.h"\n#include "../reader/frmMain.h"\n',
+    "reader/ReaderWindow.h": "#pragma once\n",
+    "search/frmQuery.cpp": '#include "frmQuery.h"\n#include "../reader/ReaderWindow.h"\n',
     "search/frmQuery.h": "#pragma once\n",
     "main/Wiring.cpp": '#include "search/frmQuery.h"\n#include "reader/frmMain.h"\n',
 }
@@ -59,6 +60,20 @@ class TestCheckLayers(unittest.TestCase):
                 self.assertFalse(stamped)
                 self.assertIn(f'src/{name}:{text.count(chr(10))}: error: includes "{header}"', errors)
                 self.assertIn(f"against the layers, {layer} may include", errors)
+                self.assertEqual(len(errors.splitlines()), 1)
+
+    def test_main_window_header_is_for_reader_and_main_only(self):
+        cases = {
+            "a window": ("search/Bad.cpp", '#include "reader/frmMain.h"\n'),
+            "a window, by a relative path": ("output/Bad.cpp", '#include "../reader/frmMain.h"\n'),
+        }
+        for row, (name, text) in cases.items():
+            with self.subTest(row):
+                status, errors, stamped = check({**ALONG_THE_ARROWS, name: text})
+                self.assertEqual(status, 1)
+                self.assertFalse(stamped)
+                self.assertIn(f'src/{name}:1: error: includes "', errors)
+                self.assertIn("only main, reader may include it", errors)
                 self.assertEqual(len(errors.splitlines()), 1)
 
     def test_folder_without_a_layer_fails(self):

@@ -38,6 +38,26 @@ void prefault(void* p, std::size_t bytes)
 #endif
 }
 
+namespace {
+// Gives the system back the whole pages inside [p, p + bytes), whose contents are no longer
+// read: they read as zeros afterwards. Does nothing where the system cannot.
+void releasePages(void* p, std::size_t bytes)
+{
+#if defined(__linux__)
+    static const auto page = std::uintptr_t(sysconf(_SC_PAGESIZE));
+    if (page == 0 || bytes == 0)
+        return;
+    const std::uintptr_t begin = (reinterpret_cast<std::uintptr_t>(p) + page - 1) / page * page;
+    const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(p) + bytes) / page * page;
+    if (end > begin)
+        madvise(reinterpret_cast<void*>(begin), end - begin, MADV_DONTNEED);
+#else
+    (void)p;
+    (void)bytes;
+#endif
+}
+} // namespace
+
 void releaseFreedMemory()
 {
 #if defined(__GLIBC__)
@@ -203,8 +223,10 @@ void CellColumn::appendText(const char* utf8, std::size_t size)
                                         std::numeric_limits<std::uint32_t>::max())))
         throw std::bad_alloc();
     if (m_textSize + size > m_textPrefaulted) {
-        // The pages ahead, a quarter of a megabyte at a time.
-        const std::size_t upTo = std::min(m_textCapacity, std::max(m_textSize + size, m_textPrefaulted + (1u << 18)));
+        // The pages ahead, as many as the texts hold so far, up to a quarter of a megabyte at a
+        // time: a column of a few short texts makes no more present than it fills.
+        const std::size_t ahead = std::min<std::size_t>(m_textSize + size, 1u << 18);
+        const std::size_t upTo = std::min(m_textCapacity, std::max(m_textSize + size, m_textPrefaulted + ahead));
         prefault(m_text.get() + m_textPrefaulted, upTo - m_textPrefaulted);
         m_textPrefaulted = upTo;
     }
@@ -230,7 +252,7 @@ void CellColumn::append(const Value& value)
     }
 }
 
-void CellColumn::appendRows(const CellColumn& other)
+void CellColumn::appendRows(CellColumn&& other)
 {
     const std::size_t base = m_kinds.size();
     const std::size_t count = other.m_kinds.size();
@@ -275,8 +297,14 @@ void CellColumn::appendRows(const CellColumn& other)
             prefault(m_text.get() + m_textPrefaulted, size - m_textPrefaulted);
             m_textPrefaulted = size;
         }
-        if (other.m_textSize > 0)
-            std::memcpy(m_text.get() + m_textSize, other.m_text.get(), other.m_textSize);
+        // A block at a time, each block's pages of `other` given back once copied: the texts are
+        // not held twice while they move.
+        constexpr std::size_t block = std::size_t(1) << 18;
+        for (std::size_t done = 0; done < other.m_textSize; done += block) {
+            const std::size_t n = std::min(block, other.m_textSize - done);
+            std::memcpy(m_text.get() + m_textSize + done, other.m_text.get() + done, n);
+            releasePages(other.m_text.get() + done, n);
+        }
         if (m_ends.empty())
             m_ends.assign(base, 0); // the rows before held no text
         m_ends.reserve(base + count);
@@ -290,6 +318,7 @@ void CellColumn::appendRows(const CellColumn& other)
     for (const auto& [row, text] : other.m_changed)
         m_changed.emplace(int(base) + row, text);
     m_kinds.insert(m_kinds.end(), other.m_kinds.begin(), other.m_kinds.end());
+    other = CellColumn(); // its texts were given back as they were copied
 }
 
 void CellColumn::set(int row, const Value& value)

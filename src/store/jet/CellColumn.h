@@ -65,8 +65,9 @@ public:
     void appendInteger(qint64 n);
     void appendText(const char* utf8, std::size_t size);
     void append(const Value& value);
-    // Adds the rows of `other` at the end, as they are (a column read in parts).
-    void appendRows(const CellColumn& other);
+    // Adds the rows of `other` at the end, as they are (a column read in parts), and leaves
+    // `other` empty.
+    void appendRows(CellColumn&& other);
     // Changes the cell of an existing row.
     void set(int row, const Value& value);
     // Gives back what the buffers hold beyond their contents; for the end of a load.
