@@ -39,8 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::vector<Note> notes;
     notes.reserve(file->notes.size());
     for (const ImportedNote& note : file->notes)
-        notes.push_back(
-            {note.book, note.chapter, note.verse, QStringLiteral("Book"), QStringLiteral("text"), note.stored});
+        notes.push_back({note.book, note.chapter, note.verse, QStringLiteral("Book"), QStringLiteral("text"),
+                         note.stored, note.colour, note.created, note.changed});
     const QDateTime exported(QDate(2024, 5, 1), QTime(9, 30), Qt::UTC);
     const QByteArray written = render(notes, Format::Json, file->translation, exported);
     const std::optional<NotesFile> again = parse(written, &error);
@@ -53,7 +53,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (size_t i = 0; i < notes.size(); ++i) {
         const ImportedNote& a = file->notes[i];
         const ImportedNote& b = again->notes[i];
-        if (a.book != b.book || a.chapter != b.chapter || a.verse != b.verse || a.stored != b.stored)
+        if (a.book != b.book || a.chapter != b.chapter || a.verse != b.verse || a.stored != b.stored ||
+            a.colour != b.colour || a.created != b.created || a.changed != b.changed)
             fail("a note changed:", b.stored);
     }
 

@@ -1,6 +1,7 @@
 #include "app/NoteBackups.h"
 
 #include "app/Settings.h"
+#include "app/VerseHighlights.h"
 #include "platform/Platform.h"
 #include "store/Database.h"
 #include "store/DatabaseCopy.h"
@@ -15,6 +16,7 @@
 #include <QRegularExpression>
 #include <algorithm>
 #include <map>
+#include <optional>
 
 namespace {
 
@@ -71,7 +73,10 @@ QString digestPath(const QString& backupPath)
     return backupPath + QStringLiteral(".digest");
 }
 
-QByteArray digestOf(const std::vector<std::pair<qint64, QString>>& notes)
+// The digest of the notes and, when there are any, the highlights (so that a database without
+// highlights keeps the digest it had before there were any).
+QByteArray digestOf(const std::vector<std::pair<qint64, QString>>& notes,
+                    const std::vector<VerseHighlights::Highlight>& highlights = {})
 {
     QCryptographicHash hash(QCryptographicHash::Sha256);
     for (const auto& [id, note] : notes) {
@@ -80,7 +85,19 @@ QByteArray digestOf(const std::vector<std::pair<qint64, QString>>& notes)
         hash.addData(QByteArrayView(reinterpret_cast<const char*>(head), sizeof head));
         hash.addData(text);
     }
+    if (!highlights.empty()) {
+        hash.addData(QByteArrayView("highlights"));
+        for (const VerseHighlights::Highlight& h : highlights) {
+            const qint32 cells[4] = {h.book, h.chapter, h.verse, h.colour};
+            hash.addData(QByteArrayView(reinterpret_cast<const char*>(cells), sizeof cells));
+        }
+    }
     return hash.result().toHex();
+}
+
+std::vector<VerseHighlights::Highlight> highlightsOf(Database& database)
+{
+    return VerseHighlights(database).all();
 }
 
 // The digest kept beside `backupPath`; empty when there is none that can be read.
@@ -183,11 +200,12 @@ bool NoteBackups::due(Database& database, const QDateTime& now) const
             return false;
     }
     const std::vector<std::pair<qint64, QString>> notes = storedNotes(database);
+    const std::vector<VerseHighlights::Highlight> highlights = highlightsOf(database);
     if (backups.empty())
-        return !notes.empty();
+        return !notes.empty() || !highlights.empty();
     const QByteArray kept = keptDigest(backups.front().path);
     if (!kept.isEmpty())
-        return kept != digestOf(notes);
+        return kept != digestOf(notes, highlights);
     try {
         return backupNotes(backups.front().path) != notes;
     } catch (const StoreError&) {
@@ -207,8 +225,8 @@ QString NoteBackups::make(Database& database, const QDateTime& now)
     // The copy holds the notes in memory: every write reaches the file before memory. A digest
     // that cannot be written is no loss; the next start reads the backup instead.
     QFile digest(digestPath(path));
-    if (!digest.open(QIODevice::WriteOnly) || digest.write(digestOf(storedNotes(database)) + '\n') < 0 ||
-        !digest.flush()) {
+    if (!digest.open(QIODevice::WriteOnly) ||
+        digest.write(digestOf(storedNotes(database), highlightsOf(database)) + '\n') < 0 || !digest.flush()) {
         digest.close();
         digest.remove();
     }
@@ -221,9 +239,19 @@ QString NoteBackups::make(Database& database, const QDateTime& now)
     return path;
 }
 
-NoteBackups::Restored NoteBackups::restore(Database& database, const QString& backupPath, const QDateTime& now)
+NoteBackups::Restored NoteBackups::restore(Database& database, const QString& backupPath, const QDateTime& now,
+                                           VerseHighlights* highlights)
 {
     const std::vector<FilledVerse> wanted = readFilledVerses(backupPath, QStringLiteral("Note"));
+    // The backup's highlights by reference (a backup made before there were any has none).
+    std::map<VerseReference, int> colours;
+    for (const std::vector<qint64>& row : readWholeNumbers(
+             backupPath, VerseHighlights::tableName(),
+             {QStringLiteral("Book"), QStringLiteral("Chapter"), QStringLiteral("Verse"), QStringLiteral("Colour")}))
+        if (row[3] >= 1 && row[3] <= HighlightColourCount)
+            colours[VerseReference{int(row[0]), int(row[1]), int(row[2])}] = int(row[3]);
+        else
+            colours.erase(VerseReference{int(row[0]), int(row[1]), int(row[2])});
     Restored restored;
     restored.undoBackup = make(database, now);
     // The backup's notes by reference; of two rows on one place the first (lowest ID) counts.
@@ -235,6 +263,11 @@ NoteBackups::Restored NoteBackups::restore(Database& database, const QString& ba
     };
     std::vector<std::pair<qint64, jet::Value>> changes;
     std::vector<VerseReference> placed;
+    std::vector<VerseHighlights::Highlight> recoloured;
+    std::optional<VerseHighlights> own;
+    if (!highlights)
+        highlights = &own.emplace(database);
+    std::map<VerseReference, int> colourLeft = colours;
     const std::unique_ptr<Recordset> rows = database.openRecordset(VerseTable);
     for (rows->moveFirst(); !rows->eof(); rows->moveNext()) {
         const jet::Value id = rows->field(VerseField::ID);
@@ -242,6 +275,15 @@ NoteBackups::Restored NoteBackups::restore(Database& database, const QString& ba
             continue;
         const VerseReference place{number(rows->field(VerseField::Book)), number(rows->field(VerseField::Chapter)),
                                    number(rows->field(VerseField::Verse))};
+        {
+            const auto colour = colours.find(place);
+            const int wantedColour = colour == colours.end() ? 0 : colour->second;
+            if (highlights->colourOf(place.book, place.chapter, place.verse) != wantedColour)
+                recoloured.push_back({place.book, place.chapter, place.verse, wantedColour});
+            if (wantedColour > 0)
+                ++restored.highlights;
+            colourLeft.erase(place);
+        }
         const jet::Value held = rows->field(VerseField::Note);
         const auto found = byReference.find(place);
         if (found == byReference.end()) {
@@ -264,7 +306,10 @@ NoteBackups::Restored NoteBackups::restore(Database& database, const QString& ba
             restored.leftOut.push_back(left->first);
     }
     restored.notHere = int(restored.leftOut.size());
+    for (const auto& [place, colour] : colourLeft)
+        restored.highlightsLeftOut.push_back(place);
     database.writeCells(VerseTable, VerseField::Note, changes);
+    highlights->setColours(recoloured);
     return restored;
 }
 

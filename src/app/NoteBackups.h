@@ -7,6 +7,7 @@
 #include <vector>
 
 class Database;
+class VerseHighlights;
 
 // One automatic backup of the notes: a copy of the verse database.
 struct NoteBackup
@@ -81,13 +82,18 @@ public:
         int notHere = 0;                     // notes of the backup on verses that the database lacks, left out
         std::vector<VerseReference> leftOut; // those verses, in the backup's order
         QString undoBackup;                  // the backup of the notes as they were before
+        int highlights = 0;                  // the highlights that the database holds now
+        std::vector<VerseReference> highlightsLeftOut; // highlighted verses of the backup it lacks
     };
     // Replaces every Note of `database` by the backup's at `backupPath`, verses matched by book,
     // chapter and verse, never by ID (a verse that the backup holds no note for has none
     // afterwards): first the backup is read, then the database as it is backed up (so that the
-    // restore can be undone), then every changed Note written in one transaction. Throws
-    // StoreError when any step fails; the notes are then as they were.
-    Restored restore(Database& database, const QString& backupPath, const QDateTime& now);
+    // restore can be undone), then every changed Note written in one transaction. The highlights
+    // follow the backup's in the same way, by reference (through `highlights`, the reading's own,
+    // when given), in one transaction more. Throws StoreError when any step fails; the notes are
+    // then as they were.
+    Restored restore(Database& database, const QString& backupPath, const QDateTime& now,
+                     VerseHighlights* highlights = nullptr);
 
 private:
     // The backups without their notes counted, newest first.

@@ -1,5 +1,8 @@
 #include "app/NotesExchange.h"
 
+#include "app/NoteDates.h"
+#include "app/VerseHighlights.h"
+
 #include "store/BookTable.h"
 #include "store/Database.h"
 #include "store/Recordset.h"
@@ -148,6 +151,11 @@ void markdown(ChunkWriter& w, const std::vector<Note>& notes, const QString& tra
         out += QLatin1String("\n\n");
         appendMarkdown(out, note.body, QLatin1String("> "));
         out += QLatin1Char('\n');
+        if (note.colour > 0) {
+            out += QLatin1String("\nHighlight: ");
+            out += highlightColourName(note.colour);
+            out += QLatin1Char('\n');
+        }
         const QStringView text = noteBoxText(note.stored);
         if (!text.isEmpty()) {
             out += QLatin1Char('\n');
@@ -183,7 +191,7 @@ void appendCsvField(QString& out, QStringView text)
 void csv(ChunkWriter& w, const std::vector<Note>& notes)
 {
     QString& out = w.out;
-    out += QLatin1String("Reference,Book,Chapter,Verse,Note,Verse text\r\n");
+    out += QLatin1String("Reference,Book,Chapter,Verse,Note,Verse text,Highlight\r\n");
     QString reference;
     for (const Note& note : notes) {
         reference.resize(0);
@@ -199,6 +207,8 @@ void csv(ChunkWriter& w, const std::vector<Note>& notes)
         appendCsvField(out, noteBoxText(note.stored));
         out += QLatin1Char(',');
         appendCsvField(out, note.body);
+        out += QLatin1Char(',');
+        out += highlightColourName(note.colour);
         out += QLatin1String("\r\n");
         w.spill();
     }
@@ -252,8 +262,22 @@ void json(ChunkWriter& w, const std::vector<Note>& notes, const QString& transla
         out += QString::number(note.chapter);
         out += QLatin1String(", \"verse\": ");
         out += QString::number(note.verse);
-        out += QLatin1String(", \"note\": ");
-        appendJsonString(out, note.stored);
+        if (!note.stored.isEmpty()) {
+            out += QLatin1String(", \"note\": ");
+            appendJsonString(out, note.stored);
+        }
+        if (note.colour > 0) {
+            out += QLatin1String(", \"highlight\": ");
+            appendJsonString(out, highlightColourName(note.colour));
+        }
+        if (!note.created.isEmpty()) {
+            out += QLatin1String(", \"created\": ");
+            appendJsonString(out, note.created);
+        }
+        if (!note.changed.isEmpty()) {
+            out += QLatin1String(", \"changed\": ");
+            appendJsonString(out, note.changed);
+        }
         out += QLatin1Char('}');
         w.spill();
     }
@@ -317,20 +341,32 @@ QString translationName(Database& database)
 std::vector<Note> notesOf(Database& database, const BookTable& books)
 {
     std::vector<Note> notes;
+    const VerseHighlights highlights(database);
+    const bool anyHighlight = highlights.count() > 0;
+    const NoteDates dates(database);
     const std::unique_ptr<Recordset> rs = database.openRecordset(VerseTable);
     notes.reserve(size_t(rs->recordCount()));
     for (rs->moveFirst(); rs->onRow(); rs->moveNext()) {
         const jet::Value stored = rs->field(VerseField::Note);
-        if (!isNote(stored))
+        const bool holdsNote = isNote(stored);
+        if (!holdsNote && !anyHighlight)
             continue;
         Note note;
         note.book = wholeNumber(rs->field(VerseField::Book)).value_or(0);
         note.chapter = wholeNumber(rs->field(VerseField::Chapter)).value_or(0);
         note.verse = wholeNumber(rs->field(VerseField::Verse)).value_or(0);
+        note.colour = anyHighlight ? highlights.colourOf(note.book, note.chapter, note.verse) : 0;
+        if (!holdsNote && note.colour == 0)
+            continue;
         note.bookName = note.book >= 1 && note.book <= BookTable::BookCount ? books.BookNames[note.book]
                                                                             : QString::number(note.book);
         note.body = rs->field(VerseField::Body).toString();
-        note.stored = stored.toString();
+        if (holdsNote) {
+            note.stored = stored.toString();
+            NoteDates::Dates d = dates.of(note.book, note.chapter, note.verse);
+            note.created = std::move(d.created);
+            note.changed = std::move(d.changed);
+        }
         notes.push_back(std::move(note));
     }
     return notes;
@@ -508,8 +544,11 @@ ImportPlan plan(Database& database, const NotesFile& file, const QString& source
     ImportPlan result;
     const QString separator = separatorLine(source);
     std::vector<Verse*> changed;
+    const VerseHighlights held(database);
+    std::unordered_map<qint64, int> given; // colours the plan gives, by verseKey()
     for (const ImportedNote& note : file.notes) {
-        if (!isNote(note.stored)) {
+        const bool holdsNote = isNote(note.stored);
+        if (!holdsNote && note.colour == 0) {
             ++result.blank;
             continue;
         }
@@ -524,11 +563,20 @@ ImportPlan plan(Database& database, const NotesFile& file, const QString& source
             continue;
         }
         Verse& verse = found->second;
+        if (note.colour > 0 && held.colourOf(note.book, note.chapter, note.verse) == 0 &&
+            given.try_emplace(*key, note.colour).second) {
+            result.highlights.push_back({note.book, note.chapter, note.verse, note.colour});
+            ++result.highlighted;
+        }
+        if (!holdsNote)
+            continue;
         const QStringView text = noteBoxText(note.stored);
         if (!verse.holds) {
             verse.now = note.stored;
             verse.holds = true;
             ++result.added;
+            if (!note.changed.isEmpty())
+                result.dates.push_back({note.book, note.chapter, note.verse, note.created, note.changed});
         } else if (const QStringView held = noteBoxText(verse.now); held == text || endsWithImport(held, text)) {
             ++result.identical;
             continue;
@@ -552,9 +600,33 @@ ImportPlan plan(Database& database, const NotesFile& file, const QString& source
     return result;
 }
 
-void apply(Database& database, const ImportPlan& plan)
+void apply(Database& database, const ImportPlan& plan, VerseHighlights* highlights, NoteDates* dates)
 {
     database.writeCells(VerseTable, VerseField::Note, plan.writes);
+    if (!plan.dates.empty()) {
+        std::vector<NoteDates::Entry> entries;
+        entries.reserve(plan.dates.size());
+        for (const ImportPlan::Dated& d : plan.dates)
+            entries.push_back({d.book, d.chapter, d.verse, {d.created, d.changed}});
+        if (dates) {
+            dates->addDates(entries);
+        } else {
+            NoteDates own(database);
+            own.addDates(entries);
+        }
+    }
+    if (plan.highlights.empty())
+        return;
+    std::vector<VerseHighlights::Highlight> colours;
+    colours.reserve(plan.highlights.size());
+    for (const ImportPlan::Highlight& h : plan.highlights)
+        colours.push_back({h.book, h.chapter, h.verse, h.colour});
+    if (highlights) {
+        highlights->setColours(colours);
+    } else {
+        VerseHighlights own(database);
+        own.setColours(colours);
+    }
 }
 
 } // namespace NotesExchange

@@ -13,6 +13,8 @@
 
 class BookTable;
 class Database;
+class NoteDates;
+class VerseHighlights;
 
 // Every note of a verse database written to a file, and notes read back into one. Three formats
 // are written: Markdown for reading and printing, CSV for spreadsheets (UTF-8, RFC 4180), and
@@ -21,7 +23,8 @@ class Database;
 //
 // A note is a Note cell that holds more than white space (isNote()). The stored form of a note is
 // the note box's text followed by one blank; Markdown and CSV show the box's text, JSON the stored
-// form.
+// form. A verse's highlight goes with it (its colour's name), and a highlighted verse without a
+// note is written too, with no note.
 namespace NotesExchange {
 
 enum class Format {
@@ -34,22 +37,25 @@ enum class Format {
 // any other (".md", ".txt", none) Markdown.
 Format formatOfFile(const QString& path);
 
-// One verse that holds a note.
+// One verse that holds a note, or is highlighted, or both.
 struct Note
 {
     int book = 0;
     int chapter = 0;
     int verse = 0;
-    QString bookName; // as the program shows it ("John I" is 1 John)
-    QString body;     // the verse's text
-    QString stored;   // the Note cell exactly as stored
+    QString bookName;  // as the program shows it ("John I" is 1 John)
+    QString body;      // the verse's text
+    QString stored;    // the Note cell exactly as stored; empty for a verse that holds no note
+    int colour = 0;    // of its highlight, 0 for none
+    QString created{}; // when the note was first written (UTC, ISO form), empty when unknown
+    QString changed{}; // ... and last changed
 };
 
 // The name of the translation that `database` holds, as a notes file names it:
 // Translation::nameOrDefault().
 QString translationName(Database& database);
 
-// Every verse of tblMain that holds a note (isNote()), in ID order (Bible order). Throws StoreError when the
+// Every verse of tblMain that holds a note (isNote()) or is highlighted, in ID order (Bible order). Throws StoreError when the
 // database has no tblMain.
 std::vector<Note> notesOf(Database& database, const BookTable& books);
 
@@ -87,7 +93,10 @@ struct ImportedNote
     int book = 0;
     int chapter = 0;
     int verse = 0;
-    QString stored; // the note as the file gives it
+    QString stored;    // the note as the file gives it; empty when it gives only a highlight
+    int colour = 0;    // the highlight it gives, 0 for none
+    QString created{}; // the dates it gives (UTC, ISO form), empty when none
+    QString changed{};
 };
 
 struct NotesFile
@@ -98,8 +107,11 @@ struct NotesFile
 
 // The largest notes file read: well above the size of a note on every verse.
 constexpr qint64 MaxFileBytes = qint64{64} * 1024 * 1024;
-// The newest version of the format that this program reads and writes.
-constexpr int FormatVersion = 1;
+// The newest version of the format that this program reads and writes. Version 2 adds the
+// highlight of each verse ("highlight": a colour's name), entries with a highlight and no note,
+// and the note's dates ("created", "changed": UTC times in ISO form); version 1 files are read as
+// they are.
+constexpr int FormatVersion = 2;
 
 // Told how far a long step has come, from 0 to 100; returns false to stop the step.
 using Progress = std::function<bool(int percent)>;
@@ -119,15 +131,27 @@ std::optional<NotesFile> readFile(const QString& path, QString* error, const Pro
 // What an import does, note by note, and the Note cells that it writes.
 struct ImportPlan
 {
-    int added = 0;     // onto a verse without a note: written as the file gives it
-    int identical = 0; // the verse already holds it: skipped
-    int different = 0; // the verse holds another note: the imported text goes below it
-    int missing = 0;   // this Bible has no such verse: left out
-    int blank = 0;     // white space only, which is no note: skipped
+    int added = 0;       // onto a verse without a note: written as the file gives it
+    int identical = 0;   // the verse already holds it: skipped
+    int different = 0;   // the verse holds another note: the imported text goes below it
+    int missing = 0;     // this Bible has no such verse: left out
+    int blank = 0;       // white space only, which is no note: skipped
+    int highlighted = 0; // highlights given to verses that had none (a verse's own is kept)
     // The verses of the notes left out, each once, in the order of the file: the first
     // MostLeftOutNamed of them, as book, chapter and verse.
     std::vector<std::array<int, 3>> leftOut;
     std::vector<std::pair<qint64, jet::Value>> writes; // the new Note of each verse changed, by ID
+    struct Highlight
+    {
+        int book, chapter, verse, colour;
+    };
+    std::vector<Highlight> highlights; // given to verses without one, by reference
+    struct Dated
+    {
+        int book, chapter, verse;
+        QString created, changed;
+    };
+    std::vector<Dated> dates; // of the notes added, as the file gives them
 };
 
 // How many of the verses that an import leaves out it names.
@@ -150,7 +174,10 @@ QString separatorLine(const QString& source);
 // however many notes of the file meet one verse. Throws StoreError when there is no tblMain.
 ImportPlan plan(Database& database, const NotesFile& file, const QString& source);
 
-// Writes the plan's cells in one transaction: every one or none. Throws StoreError.
-void apply(Database& database, const ImportPlan& plan);
+// Writes the plan's cells in one transaction: every one or none; then its highlights, in one
+// more, and the dates of the notes added in one more, through `highlights` and `dates` (the
+// reading's own) when given. Throws StoreError.
+void apply(Database& database, const ImportPlan& plan, VerseHighlights* highlights = nullptr,
+           NoteDates* dates = nullptr);
 
 } // namespace NotesExchange

@@ -1,12 +1,15 @@
 // Reading a file in Lectoria's notes format: a small JSON reader of its own over the file's bytes,
 // which keeps of the document only what an import needs (the notes and a few fields of the top
 // object), so that reading a file takes little more memory than the file and the notes in it.
+#include "app/NoteDates.h"
 #include "app/NotesExchange.h"
+#include "app/VerseHighlights.h"
 
 #include "store/BookTable.h"
 
 #include <QString>
 #include <QStringDecoder>
+#include <QStringList>
 #include <algorithm>
 #include <charconv>
 #include <climits>
@@ -141,6 +144,9 @@ struct Entry
     Value chapter;
     Value verse;
     Value note;
+    Value highlight;
+    Value created;
+    Value changed;
 };
 
 // A field of entry `index` that must be a whole number of at least `least` (and at most `most`
@@ -185,7 +191,39 @@ std::optional<ImportedNote> noteOf(Entry& entry, int index, QString* error)
     const auto verse = numberField(entry.verse, index, "verse", 1, std::nullopt, error);
     if (!verse)
         return std::nullopt;
+    // The highlight's colour, by its name; an entry with a highlight may go without a note.
+    int colour = 0;
+    const Value& highlight = entry.highlight;
+    if (highlight.kind != Value::Kind::Missing && highlight.kind != Value::Kind::Null) {
+        colour = highlight.kind == Value::Kind::Text ? highlightColourOf(highlight.text) : 0;
+        if (colour == 0) {
+            QStringList names;
+            for (int c = 1; c <= HighlightColourCount; ++c)
+                names << highlightColourName(c);
+            *error = QStringLiteral("Note %1: \"highlight\" must be one of %2.").arg(index).arg(names.join(u", "));
+            return std::nullopt;
+        }
+    }
+    // The note's dates, each a UTC time in ISO form when given.
+    QString dates[2];
+    const std::pair<const Value*, const char*> given[2] = {{&entry.created, "created"}, {&entry.changed, "changed"}};
+    for (int d = 0; d < 2; ++d) {
+        const Value& v = *given[d].first;
+        if (v.kind == Value::Kind::Missing || v.kind == Value::Kind::Null)
+            continue;
+        if (v.kind != Value::Kind::Text || !NoteDates::isTime(v.text)) {
+            *error = QStringLiteral("Note %1: \"%2\" must be a time in UTC such as \"2027-01-03T23:40:05Z\".")
+                         .arg(index)
+                         .arg(QLatin1String(given[d].second));
+            return std::nullopt;
+        }
+        dates[d] = v.text;
+    }
+    if (dates[1].isEmpty())
+        dates[1] = dates[0];
     const Value& text = entry.note;
+    if (colour > 0 && (text.kind == Value::Kind::Missing || text.kind == Value::Kind::Null))
+        return ImportedNote{*book, *chapter, *verse, QString(), colour, {}, {}};
     if (text.kind == Value::Kind::Missing || text.kind == Value::Kind::Null) {
         *error = QStringLiteral("Note %1: \"note\" is missing.").arg(index);
         return std::nullopt;
@@ -194,7 +232,7 @@ std::optional<ImportedNote> noteOf(Entry& entry, int index, QString* error)
         *error = QStringLiteral("Note %1: \"note\" must be a text.").arg(index);
         return std::nullopt;
     }
-    if (text.text.isEmpty()) {
+    if (text.text.isEmpty() && colour == 0) {
         *error = QStringLiteral("Note %1: \"note\" is empty.").arg(index);
         return std::nullopt;
     }
@@ -202,7 +240,7 @@ std::optional<ImportedNote> noteOf(Entry& entry, int index, QString* error)
         *error = QStringLiteral("Note %1: \"note\" holds a NUL character or a broken surrogate pair.").arg(index);
         return std::nullopt;
     }
-    return ImportedNote{*book, *chapter, *verse, std::move(entry.note.text)};
+    return ImportedNote{*book, *chapter, *verse, std::move(entry.note.text), colour, dates[0], dates[1]};
 }
 
 // Reads the document in one pass. Each read function returns false on the first syntax error,
@@ -381,6 +419,12 @@ private:
                             field = &entry.verse;
                         else if (key == QLatin1String("note"))
                             field = &entry.note;
+                        else if (key == QLatin1String("highlight"))
+                            field = &entry.highlight;
+                        else if (key == QLatin1String("created"))
+                            field = &entry.created;
+                        else if (key == QLatin1String("changed"))
+                            field = &entry.changed;
                     }
                     if (field)
                         *field = Value();

@@ -1,6 +1,8 @@
 #include "app/ReaderSession.h"
 
+#include "app/NoteDates.h"
 #include "app/ScriptureReference.h"
+#include "app/VerseHighlights.h"
 #include "store/StoreError.h"
 #include "store/Translation.h"
 #include "store/VerseFields.h"
@@ -28,6 +30,8 @@ void ReaderSession::openDatabase(std::unique_ptr<Database> database)
 {
     m_cursor.reset();
     m_verseLayout.reset();
+    m_highlights.reset();
+    m_noteDates.reset();
     m_database = std::move(database);
     if (!m_database)
         return;
@@ -79,6 +83,8 @@ void ReaderSession::switchDatabase(std::unique_ptr<Database> database, int book,
     m_cursor = std::move(cursor);
     std::unique_ptr<Database> former = std::exchange(m_database, std::move(database));
     m_verseLayout.reset();
+    m_highlights.reset();
+    m_noteDates.reset();
     Books = books;
     VerseCountText = QString::number(Books.highestId());
     QueryActive = false;
@@ -100,6 +106,8 @@ void ReaderSession::closeDatabase()
 {
     m_cursor.reset();
     m_verseLayout.reset();
+    m_highlights.reset();
+    m_noteDates.reset();
     if (m_database)
         m_database->leaveClean();
     m_database.reset();
@@ -269,4 +277,18 @@ const VerseLayout& ReaderSession::verseLayout()
     if (!m_verseLayout)
         m_verseLayout = std::make_unique<VerseLayout>(m_database ? VerseLayout::read(*m_database) : VerseLayout());
     return *m_verseLayout;
+}
+
+VerseHighlights* ReaderSession::highlights()
+{
+    if (!m_highlights && m_database)
+        m_highlights = std::make_unique<VerseHighlights>(*m_database);
+    return m_highlights.get();
+}
+
+NoteDates* ReaderSession::noteDates()
+{
+    if (!m_noteDates && m_database)
+        m_noteDates = std::make_unique<NoteDates>(*m_database);
+    return m_noteDates.get();
 }

@@ -11,6 +11,8 @@
 #include <memory>
 #include <optional>
 
+class NoteDates;
+class VerseHighlights;
 class VerseLayout;
 
 // What the windows of one reading share: the verse database, the shared cursor over it, query
@@ -116,6 +118,11 @@ public:
     // until another database is opened or switched to; empty when none is open. Throws
     // StoreError when they cannot be read.
     const VerseLayout& verseLayout();
+    // The highlights of the open database, read on first use and kept until another database is
+    // opened or switched to; null when none is open.
+    VerseHighlights* highlights();
+    // When the notes of the open database were written, kept as the highlights are.
+    NoteDates* noteDates();
 
     bool QueryActive = false;
     QString QuerySql;
@@ -139,6 +146,8 @@ Q_SIGNALS:
     // Another verse database is read: lists of books, chapters and testaments follow its book
     // table. cursorChanged() follows.
     void databaseSwitched();
+    // A verse's highlight was given, changed or removed (or many at once).
+    void highlightsChanged();
     // Another verse database is about to be read: the one read until now is still open, so that
     // what is kept of it can be named by reference. databaseSwitched() follows.
     void databaseSwitching();
@@ -149,4 +158,6 @@ private:
     std::unique_ptr<Database> m_database;
     std::unique_ptr<Recordset> m_cursor;
     std::unique_ptr<VerseLayout> m_verseLayout;
+    std::unique_ptr<VerseHighlights> m_highlights;
+    std::unique_ptr<NoteDates> m_noteDates;
 };

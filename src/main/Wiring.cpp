@@ -6,6 +6,7 @@
 #include "output/NotesCommands.h"
 #include "output/OutputCommands.h"
 #include "output/frmRestoreNotes.h"
+#include "reader/HighlightCommands.h"
 #include "reader/frmMain.h"
 #include "search/SearchCommands.h"
 #include "study/StudyCommands.h"
@@ -29,4 +30,5 @@ void installCommands(frmMain& window)
     registerBibles(window);
     registerStudy(window);
     registerReadingPlan(window);
+    registerHighlights(window);
 }

@@ -202,7 +202,11 @@ void importNotes(ReaderWindow& window)
     }
     const QString blank =
         plan.blank > 0 ? QStringLiteral(", %1 of white space only (skipped)").arg(plan.blank) : QString();
-    if (plan.writes.empty()) {
+    const QString colours = plan.highlighted > 0
+                                ? (plan.highlighted == 1 ? QStringLiteral(", 1 highlight")
+                                                         : QStringLiteral(", %1 highlights").arg(plan.highlighted))
+                                : QString();
+    if (plan.writes.empty() && plan.highlights.empty()) {
         platform.message(QStringLiteral("Nothing to import from %1: %2 identical (skipped), %3 on verses this Bible "
                                         "does not have (left out)%4.%5")
                              .arg(name, QString::number(plan.identical), QString::number(plan.missing), blank,
@@ -219,7 +223,7 @@ void importNotes(ReaderWindow& window)
         return;
     BusyPointer writing;
     try {
-        NotesExchange::apply(*database, plan);
+        NotesExchange::apply(*database, plan, session.highlights(), session.noteDates());
     } catch (const StoreError& e) {
         writing.restore();
         platform.message(QStringLiteral("The notes could not be imported; nothing was changed.\n\n") + e.description(),
@@ -229,6 +233,8 @@ void importNotes(ReaderWindow& window)
     // The page and the note box show the notes as they now are.
     session.showAgain();
     Q_EMIT session.notesReplaced();
+    if (!plan.highlights.empty())
+        Q_EMIT session.highlightsChanged();
 }
 
 } // namespace

@@ -164,7 +164,8 @@ void frmRestoreNotes::restoreChosen()
     {
         BusyPointer busy;
         try {
-            restored = own.restore(*database, backup.path, QDateTime::currentDateTimeUtc());
+            restored =
+                own.restore(*database, backup.path, QDateTime::currentDateTimeUtc(), m_main.session().highlights());
         } catch (const StoreError& e) {
             busy.restore();
             platform.message(
@@ -175,6 +176,7 @@ void frmRestoreNotes::restoreChosen()
     }
     m_main.session().showAgain();
     Q_EMIT m_main.session().notesReplaced();
+    Q_EMIT m_main.session().highlightsChanged();
     QString text = QStringLiteral("%1 restored from the backup of %2. Your notes as they were before are in the "
                                   "newest backup.")
                        .arg(restored.notes == 1 ? QStringLiteral("1 note was") : notesText(restored.notes) + " were",
@@ -188,6 +190,16 @@ void frmRestoreNotes::restoreChosen()
                     : QStringLiteral(" %1 of the backup belong to verses that this Bible does not have and were left "
                                      "out: %2.")
                           .arg(notesText(restored.notHere), verses);
+    }
+    if (const int lacking = int(restored.highlightsLeftOut.size()); lacking > 0) {
+        const QString verses = referencesText(restored.highlightsLeftOut, m_main.session().Books);
+        text += lacking == 1 ? QStringLiteral(" 1 highlighted verse of the backup is not in this Bible and was left "
+                                              "out: %1.")
+                                   .arg(verses)
+                             : QStringLiteral(" %1 highlighted verses of the backup are not in this Bible and were "
+                                              "left out: %2.")
+                                   .arg(lacking)
+                                   .arg(verses);
     }
     platform.message(text, Platform::Icon::Information, Title);
     fill();

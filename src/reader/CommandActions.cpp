@@ -56,6 +56,13 @@ constexpr CommandText kCommands[] = {
     {MainCommand::ZoomOut, "Zoom &Out", "Ctrl+-"},
     {MainCommand::ZoomNormal, "Normal Text &Size", "Ctrl+0"},
     {MainCommand::ReadingPlan, "&Reading Plan", "Ctrl+Shift+D"},
+    {MainCommand::HighlightYellow, "&Yellow", "Ctrl+1"},
+    {MainCommand::HighlightGreen, "&Green", "Ctrl+2"},
+    {MainCommand::HighlightBlue, "&Blue", "Ctrl+3"},
+    {MainCommand::HighlightPink, "&Pink", "Ctrl+4"},
+    {MainCommand::HighlightOrange, "&Orange", "Ctrl+5"},
+    {MainCommand::HighlightPurple, "Pu&rple", "Ctrl+6"},
+    {MainCommand::RemoveHighlight, "Remove &Highlight", "Ctrl+H"},
 };
 static_assert(std::size(kCommands) == size_t(LastMainCommand) + 1, "every command has its text");
 

@@ -2,6 +2,7 @@
 
 #include "app/AppState.h"
 #include "app/ReaderSession.h"
+#include "app/VerseHighlights.h"
 #include "platform/Platform.h"
 #include "reader/CommandActions.h"
 #include "reader/Controls.h"
@@ -23,6 +24,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPixmap>
 #include <QTextDocumentFragment>
 #include <QTextEdit>
 #include <QToolButton>
@@ -190,6 +192,8 @@ void MainCommands::buildMenus()
     add(mnuMain[0], mnuFile, a.action(Extra::Exit));
 
     add(mnuMain[1], mnuEdit, a.action(Extra::Copy));
+    separator(mnuMain[1], mnuEdit);
+    add(mnuMain[1], mnuEdit, highlightMenu(mnuMain[1])->menuAction());
 
     for (MainCommand c : {MainCommand::Query, MainCommand::FindPrevious, MainCommand::FindNext, MainCommand::UnQuery,
                           MainCommand::FoundVerses})
@@ -229,6 +233,27 @@ void MainCommands::buildPopup()
     separator(mnuPopText, mnuText);
     add(mnuPopText, mnuText, a.action(MainCommand::AdvancedFindFocused));
     add(mnuPopText, mnuText, a.action(MainCommand::NoteSearchFocused));
+    separator(mnuPopText, mnuText);
+    add(mnuPopText, mnuText, highlightMenu(mnuPopText)->menuAction());
+}
+
+QMenu* MainCommands::highlightMenu(QWidget* parent)
+{
+    auto* menu = new QMenu(QStringLiteral("&Highlight"), parent);
+    for (int c = 1; c <= HighlightColourCount; ++c) {
+        QAction* colour = m_actions->action(highlightCommand(c));
+        if (colour->icon().isNull()) {
+            QPixmap swatch(16, 16);
+            QColor tint = highlightBackground(c);
+            tint.setAlpha(255);
+            swatch.fill(tint);
+            colour->setIcon(QIcon(swatch));
+        }
+        menu->addAction(colour);
+    }
+    menu->addSeparator();
+    menu->addAction(m_actions->action(MainCommand::RemoveHighlight));
+    return menu;
 }
 
 void MainCommands::copyFromMenu()

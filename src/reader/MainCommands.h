@@ -12,6 +12,7 @@ struct CommandContext;
 class QAction;
 class QIcon;
 class QMenu;
+class QWidget;
 class frmAbout;
 class frmMain;
 enum class MainCommand;
@@ -60,6 +61,8 @@ private:
     void buildToolbar();
     void buildMenus();
     void buildPopup();
+    // The Highlight submenu: the six colours and Remove Highlight (shown in the Edit and pop-up menus).
+    QMenu* highlightMenu(QWidget* parent);
     void connectActions();
     static void add(QMenu* menu, std::vector<QAction*>& items, QAction* action);
     static void separator(QMenu* menu, std::vector<QAction*>& items);

@@ -1,6 +1,7 @@
 #include "reader/NoteWriter.h"
 
 #include "app/AppState.h"
+#include "app/NoteDates.h"
 #include "app/ReaderSession.h"
 #include "platform/Platform.h"
 #include "reader/Controls.h"
@@ -100,6 +101,7 @@ bool NoteWriter::storeUnsaved()
                                      .arg(back.toString().trimmed()));
             m_unsaved.erase(id);
             ++stored;
+            noteDated(id);
             Q_EMIT s.noteStored(id);
         } catch (const StoreError& e) {
             failure = e.description();
@@ -134,6 +136,24 @@ bool NoteWriter::storeUnsaved()
     cause.replace(QLatin1Char('\n'), QLatin1Char(' '));
     box->setNotice(lead + cause, true);
     return false;
+}
+
+void NoteWriter::noteDated(qint64 id)
+{
+    ReaderSession& s = m_window.session();
+    NoteDates* dates = s.noteDates();
+    if (!dates || !s.VerseDatabase())
+        return;
+    const auto number = [&](int field) {
+        const jet::Value v = s.VerseDatabase()->readCell(VerseTable, id, field);
+        return v.kind == jet::Value::Kind::Integer ? int(v.integer) : v.toString().trimmed().toInt();
+    };
+    try {
+        dates->noteWritten(number(VerseField::Book), number(VerseField::Chapter), number(VerseField::Verse),
+                           QDateTime::currentDateTimeUtc());
+    } catch (const StoreError&) {
+        // the note is stored; its dates are written with its next change
+    }
 }
 
 void NoteWriter::rescueUnsaved()

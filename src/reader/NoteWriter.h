@@ -56,6 +56,8 @@ private:
     };
 
     bool storeUnsaved();
+    // The note of verse `id` was stored now: its dates follow (NoteDates).
+    void noteDated(qint64 id);
 
     frmMain& m_window;
     std::optional<qint64> m_id;

@@ -3,6 +3,7 @@
 #include "app/AppState.h"
 #include "app/DisplayStyle.h"
 #include "app/ReaderSession.h"
+#include "app/VerseHighlights.h"
 #include "platform/Platform.h"
 #include "reader/Controls.h"
 #include "reader/NoteWriter.h"
@@ -13,24 +14,64 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextEdit>
 #include <optional>
 
-QString buildPageText(Recordset& rs, const BookTable& books, int verses, int* lines)
+namespace {
+
+int wholeNumberOf(const jet::Value& v)
+{
+    return v.kind == jet::Value::Kind::Integer ? int(v.integer) : v.toString().trimmed().toInt();
+}
+
+// The note mark's colour: a red-orange that stands out on a light page and on a dark one.
+const QColor NoteMarkColour(226, 84, 32);
+
+} // namespace
+
+QTextCharFormat noteMarkFormat()
+{
+    QTextCharFormat f;
+    f.setUnderlineStyle(QTextCharFormat::WaveUnderline);
+    f.setUnderlineColor(NoteMarkColour);
+    return f;
+}
+
+bool hasNoteMark(const QTextCharFormat& format)
+{
+    return format.underlineStyle() == QTextCharFormat::WaveUnderline && format.underlineColor() == NoteMarkColour;
+}
+
+QString buildPageText(Recordset& rs, const BookTable& books, int verses, int* lines, std::vector<PageVerse>* shown)
 {
     QString text;
     int appended = 0;
+    if (shown)
+        shown->clear();
     for (int count = 0; count < verses; ++count) {
         if (rs.bof())
             rs.moveFirst();
         if (rs.eof())
             break;
+        PageVerse line;
         try {
-            text += pageLineOf(rs, books);
+            const QString reference = verseReferenceOf(rs, books);
+            text += reference + rs.field(VerseField::Body).toString();
+            if (shown) {
+                line.id = rs.field(VerseField::ID).integer;
+                line.book = int(wholeNumberOf(rs.field(VerseField::Book)));
+                line.chapter = int(wholeNumberOf(rs.field(VerseField::Chapter)));
+                line.verse = int(wholeNumberOf(rs.field(VerseField::Verse)));
+                line.referenceLength = int(reference.size());
+                line.note = isNote(rs.field(VerseField::Note));
+            }
         } catch (const StoreError&) {
             // a row that names no book shows as an empty line
         }
+        if (shown)
+            shown->push_back(line);
         text += QLatin1Char('\n');
         ++appended;
         rs.moveNext();
@@ -74,6 +115,20 @@ void styleOccurrences(QTextCursor& cursor, const QString& page, const QString& w
 PageView::PageView(frmMain& window)
     : m_window(window)
 {
+    ReaderSession& s = m_window.session();
+    // A note typed or emptied, a highlight given or taken: the page's marks follow at once.
+    QObject::connect(&s, &ReaderSession::noteStored, &m_window, [this](qint64 id) {
+        Database* database = m_window.session().VerseDatabase();
+        for (PageVerse& line : m_verses)
+            if (line.id == id && database) {
+                try {
+                    line.note = isNote(database->readCell(VerseTable, id, VerseField::Note));
+                } catch (const StoreError&) {
+                }
+                MarkVerses();
+            }
+    });
+    QObject::connect(&s, &ReaderSession::highlightsChanged, &m_window, [this] { MarkVerses(); });
 }
 
 QString PageView::VerseReference()
@@ -111,7 +166,7 @@ void PageView::UpDateBibleText()
         // were, and so does the note box with the verse it is bound to
     }
 
-    const QString text = buildPageText(rs, s.Books, appState().VersesPerPage + 1);
+    const QString text = buildPageText(rs, s.Books, appState().VersesPerPage + 1, nullptr, &m_verses);
     // The box gives new text the character style at its cursor (a selected query word, say);
     // the page starts from no style of its own, so that it shows in the main style.
     QTextCursor whole(m_window.txtMain->document());
@@ -122,6 +177,7 @@ void PageView::UpDateBibleText()
     whole.beginEditBlock();
     m_window.txtMain->setPlainText(text);
     ColorText();
+    MarkVerses();
     whole.endEditBlock();
     // With no current row the note box keeps its text.
     if (const std::optional<qint64> id = currentVerseId(rs); id && id == named)
@@ -145,6 +201,43 @@ void PageView::ColorText()
             styleOccurrences(cursor, text, s.HighlightWords[i], queryStyle(i));
     cursor.endEditBlock();
     box->setUpdatesEnabled(true);
+}
+
+void PageView::MarkVerses()
+{
+    // Drawn over the page as extra selections: the document, its text and its formats stay as
+    // they are, and no line is laid out again.
+    QTextEdit* page = m_window.txtMain;
+    QTextDocument* document = page->document();
+    VerseHighlights* highlights = m_window.session().highlights();
+    QList<QTextEdit::ExtraSelection> marks;
+    QTextBlock block = document->begin();
+    for (const PageVerse& line : m_verses) {
+        if (!block.isValid())
+            break;
+        const int colour = highlights ? highlights->colourOf(line.book, line.chapter, line.verse) : 0;
+        if (colour > 0) {
+            QTextEdit::ExtraSelection mark;
+            // The selection takes the block's end too, so that every line of it, the last
+            // included, is filled to the page's right edge.
+            mark.cursor = QTextCursor(block);
+            mark.cursor.setPosition(std::min(block.position() + block.length(), document->characterCount() - 1),
+                                    QTextCursor::KeepAnchor);
+            mark.format.setBackground(highlightBackground(colour));
+            mark.format.setProperty(QTextFormat::FullWidthSelection, true);
+            marks.append(mark);
+        }
+        const int length = std::min(line.referenceLength, block.length() - 1);
+        if (line.note && length > 0) {
+            QTextEdit::ExtraSelection mark;
+            mark.cursor = QTextCursor(block);
+            mark.cursor.setPosition(block.position() + length, QTextCursor::KeepAnchor);
+            mark.format = noteMarkFormat();
+            marks.append(mark);
+        }
+        block = block.next();
+    }
+    page->setExtraSelections(marks);
 }
 
 void PageView::HighlightFindButton()

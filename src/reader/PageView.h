@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
+#include <vector>
 
 class QTextCharFormat;
 class QTextCursor;
@@ -8,6 +10,18 @@ class QTextCursor;
 class frmMain;
 class Recordset;
 class BookTable;
+
+// One line of the page: the verse's reference, the length of its "Book chapter:verse" at the
+// line's start, and whether it holds a note (isNote()).
+struct PageVerse
+{
+    qint64 id = 0;
+    int book = 0;
+    int chapter = 0;
+    int verse = 0;
+    int referenceLength = 0;
+    bool note = false;
+};
 
 // The page of verses: builds it from the shared cursor, styles query words and the quick-find
 // text in it, and gives the page and the note box the fonts and colours of the display settings.
@@ -21,15 +35,26 @@ public:
     void HighlightFindButton();
     void FormatText();
     QString VerseReference();
+    // Shows on the page which of its verses hold a note and which are highlighted, by formatting
+    // only: the text, its lines and what a copy gives stay as they are.
+    void MarkVerses();
 
 private:
     frmMain& m_window;
+    std::vector<PageVerse> m_verses; // the lines of the page shown
 };
 
 // The text of a page: up to `verses` lines from the current row of `rs`, each line ending in a
 // line feed; the cursor goes back to the page's first row. A row whose book names no book gives
-// an empty line. `lines` receives the number of lines.
-QString buildPageText(Recordset& rs, const BookTable& books, int verses, int* lines = nullptr);
+// an empty line. `lines` receives the number of lines, `shown` (when given) one entry per line.
+QString buildPageText(Recordset& rs, const BookTable& books, int verses, int* lines = nullptr,
+                      std::vector<PageVerse>* shown = nullptr);
+
+// The format of the note mark on a verse's reference (a wavy underline of its own colour, which no
+// display setting gives); the page draws it, and a highlight's background behind the verse's
+// lines, as extra selections of the page's box.
+QTextCharFormat noteMarkFormat();
+bool hasNoteMark(const QTextCharFormat& format);
 
 // What the note box shows for a Note field: nothing for Null, else the note less the one blank
 // that every write puts after the box's text (a note without it, as another program may store

@@ -3,7 +3,9 @@
 #include "search/NoteLinkDelegate.h"
 #include "search/SearchCommands.h"
 
+#include "app/NoteDates.h"
 #include "app/ReaderSession.h"
+#include "app/VerseHighlights.h"
 #include "platform/Platform.h"
 #include "platform/SingleWindow.h"
 #include "reader/ReaderWindow.h"
@@ -14,11 +16,13 @@
 #include "store/VerseText.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QPushButton>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -68,9 +72,19 @@ NoteListModel::NoteListModel(ReaderSession& session, QObject* parent)
 bool NoteListModel::entryFor(qint64 id, const QString& note, qint64 book, qint64 chapter, qint64 verse,
                              const QString& body, Entry& entry) const
 {
-    if (!isNote(note))
+    const VerseHighlights* highlights = m_session.highlights();
+    const int colour = highlights ? highlights->colourOf(int(book), int(chapter), int(verse)) : 0;
+    const bool holdsNote = isNote(note);
+    if (!holdsNote && colour == 0)
         return false;
     entry.id = id;
+    entry.colour = colour;
+    entry.note = holdsNote;
+    if (const NoteDates* dates = m_session.noteDates(); dates && holdsNote) {
+        NoteDates::Dates d = dates->of(int(book), int(chapter), int(verse));
+        entry.created = std::move(d.created);
+        entry.changed = std::move(d.changed);
+    }
     QString bookName;
     try {
         bookName = m_session.Books.name(book);
@@ -79,7 +93,7 @@ bool NoteListModel::entryFor(qint64 id, const QString& note, qint64 book, qint64
     }
     entry.reference =
         bookName + QLatin1Char(' ') + QString::number(chapter) + QLatin1Char(':') + QString::number(verse);
-    const QString shown = noteBoxText(QStringView(note)).toString();
+    const QString shown = holdsNote ? noteBoxText(QStringView(note)).toString() : QString();
     entry.firstLine = firstLineOf(shown);
     entry.verseStart = beginningOf(body);
     entry.folded = (shown + QLatin1Char('\n') + body).toCaseFolded();
@@ -92,16 +106,19 @@ void NoteListModel::reload()
     m_entries.clear();
     Database* db = m_session.VerseDatabase();
     if (db) {
+        const VerseHighlights* highlights = m_session.highlights();
+        const bool anyHighlight = highlights && highlights->count() > 0;
         try {
             const std::unique_ptr<Recordset> rows = db->openRecordset(VerseTable);
             for (rows->moveFirst(); rows->onRow(); rows->moveNext()) {
                 const jet::Value note = rows->field(VerseField::Note);
-                if (!isNote(note))
+                if (!isNote(note) && !anyHighlight)
                     continue;
                 Entry entry;
-                if (entryFor(rows->field(VerseField::ID).integer, note.text, rows->field(VerseField::Book).integer,
-                             rows->field(VerseField::Chapter).integer, rows->field(VerseField::Verse).integer,
-                             rows->field(VerseField::Body).toString(), entry))
+                if (entryFor(rows->field(VerseField::ID).integer,
+                             note.kind == jet::Value::Kind::Text ? note.text : QString(),
+                             rows->field(VerseField::Book).integer, rows->field(VerseField::Chapter).integer,
+                             rows->field(VerseField::Verse).integer, rows->field(VerseField::Body).toString(), entry))
                     m_entries.push_back(std::move(entry));
             }
         } catch (const StoreError&) {
@@ -109,9 +126,34 @@ void NoteListModel::reload()
         }
     }
     std::sort(m_entries.begin(), m_entries.end(), [](const Entry& a, const Entry& b) { return a.id < b.id; });
+    countHighlightOnly();
     m_haystackStale = true;
     showAllMatching();
     endResetModel();
+}
+
+void NoteListModel::countHighlightOnly()
+{
+    m_highlightOnly = int(std::count_if(m_entries.begin(), m_entries.end(), [](const Entry& e) { return !e.note; }));
+}
+
+void NoteListModel::setColourFilter(int colour)
+{
+    if (colour == m_colour)
+        return;
+    const bool narrowing = m_colour == AllRows || (m_colour == AnyColour && colour > 0);
+    m_colour = colour;
+    refilter(narrowing);
+}
+
+void NoteListModel::keepColour()
+{
+    if (m_colour == AllRows)
+        return;
+    std::erase_if(m_shown, [this](int i) {
+        const int c = m_entries[i].colour;
+        return m_colour == AnyColour ? c == 0 : c != m_colour;
+    });
 }
 
 void NoteListModel::noteChanged(qint64 id)
@@ -155,6 +197,7 @@ void NoteListModel::noteChanged(qint64 id)
         m_entries.erase(at);
     else
         m_entries.insert(m_entries.begin() + index, std::move(entry));
+    countHighlightOnly();
     m_haystackStale = true;
     showAllMatching();
     endResetModel();
@@ -162,7 +205,8 @@ void NoteListModel::noteChanged(qint64 id)
 
 bool NoteListModel::matches(const Entry& entry) const
 {
-    return m_filter.isEmpty() || entry.folded.contains(m_filter);
+    const bool colour = m_colour == AllRows || (m_colour == AnyColour ? entry.colour > 0 : entry.colour == m_colour);
+    return colour && (m_filter.isEmpty() || entry.folded.contains(m_filter));
 }
 
 void NoteListModel::setFilter(const QString& text)
@@ -180,19 +224,25 @@ void NoteListModel::setFilter(const QString& text)
 void NoteListModel::refilter(bool narrowing)
 {
     beginResetModel();
-    if (narrowing && !m_haystackStale) {
+    if (narrowing && (!m_haystackStale || m_filter.isEmpty())) {
         // Only the rows shown can still match: each is searched within its own text.
         const char* begin = m_haystack.constData();
         const QByteArray needle = m_filter.toUtf8();
         std::vector<int> kept;
         kept.reserve(m_shown.size());
         for (int i : m_shown) {
+            if (needle.isEmpty()) {
+                kept.push_back(i); // the colour alone narrows
+                continue;
+            }
             const char* from = begin + m_starts[i];
             const char* to = begin + m_starts[i + 1];
             if (findIn(from, to, needle) != to)
                 kept.push_back(i);
         }
         m_shown.swap(kept);
+        keepColour();
+        applySort();
     } else {
         showAllMatching();
     }
@@ -205,6 +255,8 @@ void NoteListModel::showAllMatching()
     if (m_filter.isEmpty()) {
         m_shown.resize(m_entries.size());
         std::iota(m_shown.begin(), m_shown.end(), 0);
+        keepColour();
+        applySort();
         return;
     }
     if (m_haystackStale) {
@@ -236,6 +288,53 @@ void NoteListModel::showAllMatching()
         m_shown.push_back(int(next - m_starts.begin()) - 1);
         from = begin + *next;
     }
+    keepColour();
+    applySort();
+}
+
+void NoteListModel::sort(int column, Qt::SortOrder order)
+{
+    if (column == m_sortColumn && order == m_sortOrder)
+        return;
+    beginResetModel();
+    m_sortColumn = column;
+    m_sortOrder = order;
+    // From Bible order, so that ties stay in it.
+    std::sort(m_shown.begin(), m_shown.end());
+    applySort();
+    endResetModel();
+}
+
+void NoteListModel::applySort()
+{
+    if (m_sortColumn == Reference && m_sortOrder == Qt::AscendingOrder)
+        return; // m_shown is in Bible order already
+    const auto text = [this](int i) -> const QString& {
+        const Entry& e = m_entries[i];
+        switch (m_sortColumn) {
+        case Note: return e.firstLine;
+        case Verse: return e.verseStart;
+        case Created: return e.created;
+        case Changed: return e.changed;
+        default: return e.reference;
+        }
+    };
+    const bool descending = m_sortOrder == Qt::DescendingOrder;
+    if (m_sortColumn == Reference) {
+        std::reverse(m_shown.begin(), m_shown.end());
+        return;
+    }
+    if (m_sortColumn == Colour) {
+        std::stable_sort(m_shown.begin(), m_shown.end(), [&](int a, int b) {
+            return descending ? m_entries[a].colour > m_entries[b].colour : m_entries[a].colour < m_entries[b].colour;
+        });
+        return;
+    }
+    std::stable_sort(m_shown.begin(), m_shown.end(), [&](int a, int b) {
+        const int c = m_sortColumn == Created || m_sortColumn == Changed ? text(a).compare(text(b))
+                                                                         : text(a).localeAwareCompare(text(b));
+        return descending ? c > 0 : c < 0;
+    });
 }
 
 qint64 NoteListModel::idAt(int row) const
@@ -245,6 +344,12 @@ qint64 NoteListModel::idAt(int row) const
 
 int NoteListModel::rowOf(qint64 id) const
 {
+    if (m_sortColumn != Reference || m_sortOrder != Qt::AscendingOrder) {
+        for (size_t row = 0; row < m_shown.size(); ++row)
+            if (m_entries[m_shown[row]].id == id)
+                return int(row);
+        return -1;
+    }
     const auto at = std::lower_bound(m_shown.begin(), m_shown.end(), id,
                                      [this](int i, qint64 key) { return m_entries[i].id < key; });
     return at != m_shown.end() && m_entries[*at].id == id ? int(at - m_shown.begin()) : -1;
@@ -257,7 +362,7 @@ int NoteListModel::rowCount(const QModelIndex& parent) const
 
 int NoteListModel::columnCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : 3;
+    return parent.isValid() ? 0 : 6;
 }
 
 QVariant NoteListModel::data(const QModelIndex& index, int role) const
@@ -270,8 +375,23 @@ QVariant NoteListModel::data(const QModelIndex& index, int role) const
         case Reference: return e.reference;
         case Note: return e.firstLine;
         case Verse: return e.verseStart;
+        case Colour: return highlightColourName(e.colour);
+        case Created:
+        case Changed: {
+            const QString& when = index.column() == Created ? e.created : e.changed;
+            if (when.isEmpty())
+                return QString();
+            return QDateTime::fromString(when, Qt::ISODate).toLocalTime().toString(QStringLiteral("yyyy-MM-dd hh:mm"));
+        }
         default: break;
         }
+    }
+    if (role == Qt::DecorationRole && index.column() == Colour && e.colour > 0) {
+        QColor tint = highlightBackground(e.colour);
+        tint.setAlpha(255);
+        QPixmap swatch(12, 12);
+        swatch.fill(tint);
+        return swatch;
     }
     return {};
 }
@@ -284,6 +404,9 @@ QVariant NoteListModel::headerData(int section, Qt::Orientation orientation, int
     case Reference: return QStringLiteral("Verse");
     case Note: return QStringLiteral("Note");
     case Verse: return QStringLiteral("Text");
+    case Colour: return QStringLiteral("Highlight");
+    case Created: return QStringLiteral("Written");
+    case Changed: return QStringLiteral("Changed");
     default: return {};
     }
 }
@@ -304,6 +427,14 @@ frmMyNotes::frmMyNotes(ReaderWindow& main)
     txtFilter->setClearButtonEnabled(true);
     txtFilter->setToolTip(QStringLiteral("Shows only the notes whose note or verse holds this text"));
     lblFilter->setBuddy(txtFilter);
+    cmbColour = new QComboBox(this);
+    cmbColour->setObjectName(QStringLiteral("cmbColour"));
+    cmbColour->setAccessibleName(QStringLiteral("Highlight colour"));
+    cmbColour->setToolTip(QStringLiteral("Shows only the verses highlighted in this colour"));
+    cmbColour->addItem(QStringLiteral("Every verse"), NoteListModel::AllRows);
+    cmbColour->addItem(QStringLiteral("Any highlight"), NoteListModel::AnyColour);
+    for (int c = 1; c <= HighlightColourCount; ++c)
+        cmbColour->addItem(highlightColourName(c), c);
 
     m_model = new NoteListModel(main.session(), this);
     lstNotes = new QTreeView(this);
@@ -316,7 +447,11 @@ frmMyNotes::frmMyNotes(ReaderWindow& main)
     lstNotes->setSelectionMode(QAbstractItemView::SingleSelection);
     lstNotes->setSelectionBehavior(QAbstractItemView::SelectRows);
     lstNotes->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    lstNotes->header()->setStretchLastSection(true);
+    lstNotes->header()->setStretchLastSection(false);
+    lstNotes->header()->setSectionResizeMode(NoteListModel::Verse, QHeaderView::Stretch);
+    // A click on a column's header sorts by it (Bible order, the dates, the texts), again the other way.
+    lstNotes->setSortingEnabled(true);
+    lstNotes->sortByColumn(NoteListModel::Reference, Qt::AscendingOrder);
     lstNotes->header()->setSectionsMovable(false);
     const QFontMetrics metrics(font());
     lstNotes->setColumnWidth(NoteListModel::Reference,
@@ -345,6 +480,7 @@ frmMyNotes::frmMyNotes(ReaderWindow& main)
     auto* filterRow = new QHBoxLayout;
     filterRow->addWidget(lblFilter);
     filterRow->addWidget(txtFilter, 1);
+    filterRow->addWidget(cmbColour);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(cmdGoTo);
@@ -353,11 +489,13 @@ frmMyNotes::frmMyNotes(ReaderWindow& main)
     layout->addLayout(filterRow);
     layout->addWidget(lstNotes, 1);
     layout->addLayout(buttons);
-    setTabOrder(txtFilter, lstNotes);
+    setTabOrder(txtFilter, cmbColour);
+    setTabOrder(cmbColour, lstNotes);
     setTabOrder(lstNotes, cmdGoTo);
     setTabOrder(cmdGoTo, cmdClose);
 
     connect(txtFilter, &QLineEdit::textChanged, this, &frmMyNotes::filterChanged);
+    connect(cmbColour, &QComboBox::currentIndexChanged, this, &frmMyNotes::filterChanged);
     // Enter and a double-click on a row (both activate it).
     connect(lstNotes, &QAbstractItemView::activated, this, [this] { goToSelected(); });
     connect(cmdGoTo, &QPushButton::clicked, this, [this] { goToSelected(); });
@@ -371,6 +509,7 @@ frmMyNotes::frmMyNotes(ReaderWindow& main)
             lstNotes->setCurrentIndex(m_model->index(row, 0));
     });
     connect(&s, &ReaderSession::notesReplaced, m_model, &NoteListModel::reload);
+    connect(&s, &ReaderSession::highlightsChanged, m_model, &NoteListModel::reload);
     txtFilter->installEventFilter(this);
     lstNotes->installEventFilter(this);
 
@@ -385,7 +524,10 @@ void frmMyNotes::showCount()
 {
     const int total = m_model->totalCount();
     const int shown = m_model->shownCount();
-    const QString notes = total == 1 ? QStringLiteral("1 note") : QStringLiteral("%1 notes").arg(total);
+    // Verses, once some are listed for their highlight alone.
+    const bool verses = m_model->listsHighlightsOnly();
+    const QString notes = verses ? (total == 1 ? QStringLiteral("1 verse") : QStringLiteral("%1 verses").arg(total))
+                                 : (total == 1 ? QStringLiteral("1 note") : QStringLiteral("%1 notes").arg(total));
     setWindowTitle(shown == total ? QStringLiteral("My Notes - %1").arg(notes)
                                   : QStringLiteral("My Notes - %1 of %2").arg(shown).arg(notes));
     cmdGoTo->setEnabled(shown > 0);
@@ -397,6 +539,7 @@ void frmMyNotes::filterChanged()
 {
     const qint64 selected = m_model->idAt(lstNotes->currentIndex().row());
     m_model->setFilter(txtFilter->text());
+    m_model->setColourFilter(cmbColour->currentData().toInt());
     const int row = m_model->rowOf(selected);
     if (row >= 0)
         lstNotes->setCurrentIndex(m_model->index(row, 0));

@@ -7,6 +7,7 @@
 #include <vector>
 
 class NoteLinkDelegate;
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -14,9 +15,10 @@ class QTreeView;
 class ReaderSession;
 class ReaderWindow;
 
-// Every verse of the verse database that holds a study note, in Bible order, as the rows of a
-// list: the reference, the note's first line and the beginning of the verse. A filter narrows the
-// rows to those whose note or verse text holds a text, whatever its case.
+// Every verse of the verse database that holds a study note or is highlighted, in Bible order, as
+// the rows of a list: the reference, the note's first line, the beginning of the verse and the
+// highlight's colour. A filter narrows the rows to those whose note or verse text holds a text,
+// whatever its case, and a colour filter to those of one colour (or any).
 class NoteListModel : public QAbstractTableModel
 {
     Q_OBJECT
@@ -24,8 +26,14 @@ public:
     enum Column {
         Reference = 0,
         Note = 1,
-        Verse = 2
+        Verse = 2,
+        Colour = 3,
+        Created = 4, // when the note was first written
+        Changed = 5  // ... and last changed
     };
+    // The colour filter: every row, every highlighted row, or a colour from 1 to 6.
+    static constexpr int AllRows = -1;
+    static constexpr int AnyColour = 0;
     static constexpr int VerseStartLength = 60;
 
     explicit NoteListModel(ReaderSession& session, QObject* parent = nullptr);
@@ -36,6 +44,10 @@ public:
     void noteChanged(qint64 id);
     // Shows only the notes whose note or verse holds `text` (case ignored); empty shows all.
     void setFilter(const QString& text);
+    // Shows only the rows of highlight colour `colour` (AllRows, AnyColour, or 1 to 6).
+    void setColourFilter(int colour);
+    // Whether some row is a highlighted verse without a note.
+    bool listsHighlightsOnly() const { return m_highlightOnly > 0; }
 
     int totalCount() const { return int(m_entries.size()); }
     int shownCount() const { return int(m_shown.size()); }
@@ -46,6 +58,9 @@ public:
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
+    // The rows shown in the order of `column`: Bible order for the reference, time for the dates
+    // (a note without dates first), text for the others; ties in Bible order.
+    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
@@ -57,9 +72,16 @@ private:
         QString firstLine;
         QString verseStart;
         QString folded; // note and verse, case folded, for the filter
+        int colour = 0; // of the highlight, 0 for none
+        bool note = false;
+        QString created; // UTC, ISO form; empty when unknown
+        QString changed;
     };
     bool entryFor(qint64 id, const QString& note, qint64 book, qint64 chapter, qint64 verse, const QString& body,
                   Entry& entry) const;
+    void countHighlightOnly();
+    void keepColour();
+    void applySort();
     bool matches(const Entry& entry) const;
     void refilter(bool narrowing);
     void showAllMatching();
@@ -68,6 +90,10 @@ private:
     std::vector<Entry> m_entries; // in ascending ID, which is Bible order
     std::vector<int> m_shown;     // indexes into m_entries
     QString m_filter;             // case folded
+    int m_colour = AllRows;
+    int m_sortColumn = Reference;
+    Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
+    int m_highlightOnly = 0; // rows without a note
     // The folded texts of every entry in UTF-8 one after another, each ended by a NUL, which no
     // filter holds: one scan finds the filter in all of them. m_starts[i] is where entry i begins.
     // A match of UTF-8 in UTF-8 always starts on a whole character.
@@ -93,6 +119,7 @@ public:
 
     QLabel* lblFilter;
     QLineEdit* txtFilter;
+    QComboBox* cmbColour; // the colour filter: every verse, every highlighted verse, or one colour
     QTreeView* lstNotes;
     QPushButton* cmdGoTo;
     QPushButton* cmdClose;

@@ -769,7 +769,13 @@ void Database::execute(const QString& statement)
     QByteArray sql = "CREATE TABLE " + quoted(parsed.table) + " (";
     for (size_t c = 0; c < parsed.columns.size(); ++c) {
         const QString type = sqliteType(parsed.types[c]);
-        sql += (c ? ", " : "") + quoted(parsed.columns[c]) + ' ' + type.toUtf8();
+        // A COUNTER is the table's key: SQLite's rowid, numbered as rows are added.
+        const bool counter = parsed.types[c] == QLatin1String("COUNTER") && table->keyColumn < 0;
+        sql += (c ? ", " : "") + quoted(parsed.columns[c]) + ' ' + type.toUtf8() + (counter ? " PRIMARY KEY" : "");
+        if (counter)
+            table->keyColumn = int(c);
+        if (parsed.columns[c].compare(QLatin1String("ID"), Qt::CaseInsensitive) == 0)
+            table->idColumn = int(c);
         table->schema.columns.push_back(parsed.columns[c]);
         table->types.push_back(type);
     }
@@ -830,4 +836,10 @@ void Database::beginTransaction()
 void Database::commitTransaction()
 {
     m_data->exec("COMMIT");
+}
+
+void Database::rollbackTransaction()
+{
+    if (!sqlite3_get_autocommit(m_data->handle))
+        sqlite3_exec(m_data->handle, "ROLLBACK", nullptr, nullptr, nullptr);
 }

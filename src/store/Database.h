@@ -96,6 +96,8 @@ public:
     // such a database away (closing it rolls the file back).
     void beginTransaction();
     void commitTransaction();
+    // Ends an open transaction with none of its writes in the file; nothing when none is open.
+    void rollbackTransaction();
 
 private:
     friend class strongs::Words; // reads the table of words, which is not held in memory

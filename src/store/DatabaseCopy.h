@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -28,6 +29,11 @@ struct FilledVerse
 // The verses of tblMain in the file at `path` whose column `column` holds anything but Null or an
 // empty text, in ascending ID. Throws StoreError as readFilledCells does.
 std::vector<FilledVerse> readFilledVerses(const QString& path, const QString& column);
+
+// The whole numbers of `columns` in every row of `table` in the file at `path`, in rowid order;
+// none when the file has no such table or columns. Throws StoreError as readFirstText does.
+std::vector<std::vector<qint64>> readWholeNumbers(const QString& path, const QString& table,
+                                                  const QStringList& columns);
 
 // The text of `column` in the first row of `table` in the file at `path`; empty when the file has
 // no such table or column, or the table no row. Throws StoreError with a sentence when the file is

@@ -2,6 +2,7 @@
 #include "Fixtures.h"
 
 #include "app/NoteBackups.h"
+#include "app/VerseHighlights.h"
 #include "platform/ScriptedPlatform.h"
 #include "store/Database.h"
 #include "store/DatabaseCopy.h"
@@ -166,6 +167,7 @@ private Q_SLOTS:
     void restoreSurvivesAKill();
     void eachDatabaseHasItsOwnBackups();
     void restoreMatchesVersesByReference();
+    void highlightsAreBackedUpAndRestoredByReference();
     void oldBackupsAreCarriedOver();
 
 private:
@@ -594,6 +596,46 @@ void TestNoteBackups::restoreMatchesVersesByReference()
     QCOMPARE(restored.notes, 2);
     QCOMPARE(restored.notHere, 2);
     QCOMPARE(restored.leftOut, std::vector<VerseReference>({{2, 1, 1}, {65, 1, 25}}));
+}
+
+void TestNoteBackups::highlightsAreBackedUpAndRestoredByReference()
+{
+    const QString path = makeSmallDatabase(
+        m_dir->path() + "/bible.mdb", {"1|1|1|In the beginning", "1|1|2|And the earth", "43|3|16|For God so loved"});
+    auto database = Database::open(path);
+    NoteBackups backups(NoteBackups::folderOf(folder(), *database), path);
+    // Highlights alone make a backup due, and change its digest.
+    QVERIFY(!backups.due(*database, Start));
+    VerseHighlights highlights(*database);
+    highlights.setColour(1, 1, 2, 5);
+    QVERIFY(backups.due(*database, Start));
+    backups.make(*database, Start);
+    QVERIFY(!backups.due(*database, Start.addDays(2)));
+    highlights.setColour(1, 1, 2, 4);
+    QVERIFY(backups.due(*database, Start.addDays(2)));
+
+    // Another layout holds Genesis 1:2 as ID 4, John 3:16 as ID 2, and Exodus 1:1, which this one
+    // lacks.
+    QVERIFY(QDir().mkpath(m_dir->path() + "/other"));
+    const QString backupPath = makeSmallDatabase(
+        m_dir->path() + "/other/bible.mdb", {"43|3|16|For God so loved", "2|1|1|Now these are", "1|1|2|And the earth"});
+    {
+        auto other = Database::open(backupPath);
+        VerseHighlights(*other).setColours({{43, 3, 16, 1}, {2, 1, 1, 2}, {1, 1, 2, 3}});
+    }
+    highlights.setColour(1, 1, 1, 6); // not in the backup: taken away by the restore
+    const NoteBackups::Restored restored = backups.restore(*database, backupPath, Start.addDays(3), &highlights);
+    QCOMPARE(restored.highlights, 2);
+    QCOMPARE(restored.highlightsLeftOut, std::vector<VerseReference>({{2, 1, 1}}));
+    const VerseHighlights again(*Database::open(path));
+    QCOMPARE(again.colourOf(1, 1, 1), 0);
+    QCOMPARE(again.colourOf(1, 1, 2), 3);
+    QCOMPARE(again.colourOf(43, 3, 16), 1);
+    QCOMPARE(highlights.colourOf(1, 1, 2), 3);
+    // A backup made before there were highlights restores none: the database's go.
+    const QString plain = makeSmallDatabase(m_dir->path() + "/plain.mdb", {"1|1|2|And the earth"});
+    backups.restore(*database, plain, Start.addDays(4), &highlights);
+    QCOMPARE(highlights.count(), 0);
 }
 
 // Backups made before each database had its folder lie in backups/ itself. Each goes into the

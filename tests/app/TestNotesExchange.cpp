@@ -1,7 +1,9 @@
 #include "FaultyVfs.h"
 #include "Fixtures.h"
 #include "NamedPipe.h"
+#include "app/NoteDates.h"
 #include "app/NotesExchange.h"
+#include "app/VerseHighlights.h"
 #include "store/BookTable.h"
 #include "store/Database.h"
 #include "store/Recordset.h"
@@ -119,6 +121,128 @@ private Q_SLOTS:
         QCOMPARE(storedNote(into, 23181), texts[4]);
     }
 
+    void highlightsGoAndCome()
+    {
+        // Genesis 1:1 with a note and a highlight, 1:3 highlighted without a note, 1 John 1:1 with a
+        // note only.
+        const QString from =
+            smallDatabase(QStringLiteral("marked.mdb"), {QStringLiteral("noted "), QStringLiteral("<null>"),
+                                                         QStringLiteral(" "), QStringLiteral("only a note ")});
+        {
+            auto db = Database::open(from);
+            VerseHighlights(*db).setColours({{1, 1, 1, 2}, {1, 1, 3, 6}});
+            NoteDates(*db).addDates({{1, 1, 1, {"2026-05-01T08:00:00Z", "2026-12-24T20:15:00Z"}}});
+        }
+        const std::vector<Note> notes = notesIn(from);
+        QCOMPARE(int(notes.size()), 3);
+        QCOMPARE(notes[1].colour, 6);
+        QVERIFY(notes[1].stored.isEmpty());
+        const QByteArray json = render(notes, Format::Json, QStringLiteral("KJV"), QDateTime::currentDateTime());
+        const QJsonArray entries = QJsonDocument::fromJson(json).object().value(QLatin1String("notes")).toArray();
+        QCOMPARE(entries.at(0).toObject().value(QLatin1String("highlight")).toString(), QStringLiteral("Green"));
+        QCOMPARE(entries.at(0).toObject().value(QLatin1String("changed")).toString(),
+                 QStringLiteral("2026-12-24T20:15:00Z"));
+        QVERIFY(!entries.at(2).toObject().contains(QLatin1String("created")));
+        QVERIFY(!entries.at(1).toObject().contains(QLatin1String("note")));
+        QVERIFY(!entries.at(2).toObject().contains(QLatin1String("highlight")));
+        const QString csv = QString::fromUtf8(render(notes, Format::Csv, QStringLiteral("KJV"), QDateTime()));
+        QVERIFY(csv.contains(QStringLiteral("\"And God said, Let there be light.\",Purple\r\n")));
+        const QString md = QString::fromUtf8(render(notes, Format::Markdown, QStringLiteral("KJV"), QDateTime()));
+        QVERIFY(md.contains(QStringLiteral("\nHighlight: Green\n")));
+
+        // Into a database that holds Genesis 1:3 in blue already: its own colour is kept.
+        QString error;
+        const std::optional<NotesFile> read = parse(json, &error);
+        QVERIFY2(read, qPrintable(error));
+        const QString into = smallDatabase(QStringLiteral("into.mdb"));
+        auto target = Database::open(into);
+        VerseHighlights own(*target);
+        own.setColour(1, 1, 3, 3);
+        const ImportPlan planned = plan(*target, *read, QStringLiteral("notes.json"));
+        QCOMPARE(planned.added, 2);
+        QCOMPARE(planned.highlighted, 1);
+        QCOMPARE(planned.blank, 0);
+        apply(*target, planned, &own);
+        QCOMPARE(own.colourOf(1, 1, 1), 2);
+        QCOMPARE(own.colourOf(1, 1, 3), 3);
+        QCOMPARE(VerseHighlights(*Database::open(into)).colourOf(1, 1, 1), 2);
+        // The dates come with the notes added; a note without dates in the file gets none.
+        const NoteDates dated(*Database::open(into));
+        QCOMPARE(dated.of(1, 1, 1).created, QStringLiteral("2026-05-01T08:00:00Z"));
+        QCOMPARE(dated.of(1, 1, 1).changed, QStringLiteral("2026-12-24T20:15:00Z"));
+        QVERIFY(dated.of(62, 1, 1).changed.isEmpty());
+    }
+
+    void highlightsOfAFile_data()
+    {
+        QTest::addColumn<QByteArray>("entries"); // the "notes" of a file
+        QTest::addColumn<int>("version");
+        QTest::addColumn<QString>("error");      // empty when it is read
+        QTest::addColumn<QList<int>>("colours"); // of the notes read
+        QTest::addColumn<int>("missing");        // of the plan, on the small database
+        QTest::newRow("version 1, no highlights")
+            << QByteArray(R"([{"book": 1, "chapter": 1, "verse": 1, "note": "a "}])") << 1 << "" << QList<int>{0} << 0;
+        QTest::newRow("a highlight alone")
+            << QByteArray(R"([{"book": 1, "chapter": 1, "verse": 2, "highlight": "blue"}])") << 2 << "" << QList<int>{3}
+            << 0;
+        QTest::newRow("a highlight with an empty note")
+            << QByteArray(R"([{"book": 1, "chapter": 1, "verse": 2, "note": "", "highlight": "Pink"}])") << 2 << ""
+            << QList<int>{4} << 0;
+        QTest::newRow("a verse this Bible lacks")
+            << QByteArray(R"([{"book": 2, "chapter": 1, "verse": 1, "highlight": "Yellow"}])") << 2 << ""
+            << QList<int>{1} << 1;
+        QTest::newRow("no such colour")
+            << QByteArray(R"([{"book": 1, "chapter": 1, "verse": 1, "note": "a ", "highlight": "Mauve"}])") << 2
+            << "Note 1: \"highlight\" must be one of Yellow, Green, Blue, Pink, Orange, Purple." << QList<int>{} << 0;
+        QTest::newRow("a colour as a number")
+            << QByteArray(R"([{"book": 1, "chapter": 1, "verse": 1, "highlight": 2}])") << 2
+            << "Note 1: \"highlight\" must be one of Yellow, Green, Blue, Pink, Orange, Purple." << QList<int>{} << 0;
+        QTest::newRow("dates")
+            << QByteArray(R"([{"book": 1, "chapter": 1, "verse": 1, "note": "a ", "created": "2026-01-02T03:04:05Z"}])")
+            << 2 << "" << QList<int>{0} << 0;
+        QTest::newRow("a date not in UTC")
+            << QByteArray(
+                   R"([{"book": 1, "chapter": 1, "verse": 1, "note": "a ", "changed": "2026-01-02T03:04:05+01:00"}])")
+            << 2 << "Note 1: \"changed\" must be a time in UTC such as \"2027-01-03T23:40:05Z\"." << QList<int>{} << 0;
+        QTest::newRow("a date that is no date")
+            << QByteArray(R"([{"book": 1, "chapter": 1, "verse": 1, "note": "a ", "created": "yesterday"}])") << 2
+            << "Note 1: \"created\" must be a time in UTC such as \"2027-01-03T23:40:05Z\"." << QList<int>{} << 0;
+        QTest::newRow("neither note nor highlight") << QByteArray(R"([{"book": 1, "chapter": 1, "verse": 1}])") << 2
+                                                    << "Note 1: \"note\" is missing." << QList<int>{} << 0;
+    }
+    void highlightsOfAFile()
+    {
+        QFETCH(QByteArray, entries);
+        QFETCH(int, version);
+        QFETCH(QString, error);
+        QFETCH(QList<int>, colours);
+        QFETCH(int, missing);
+        const QByteArray data = R"({"format": "lectoria-notes", "version": )" + QByteArray::number(version) +
+                                R"(, "notes": )" + entries + "}";
+        QString why;
+        const std::optional<NotesFile> read = parse(data, &why);
+        QCOMPARE(why, error);
+        if (!error.isEmpty()) {
+            QVERIFY(!read);
+            return;
+        }
+        QVERIFY(read);
+        QList<int> got;
+        for (const ImportedNote& n : read->notes)
+            got << n.colour;
+        QCOMPARE(got, colours);
+        if (QByteArray(QTest::currentDataTag()) == "dates") {
+            QCOMPARE(read->notes[0].created, QStringLiteral("2026-01-02T03:04:05Z"));
+            QCOMPARE(read->notes[0].changed, read->notes[0].created); // the last date is the first
+        }
+        auto db = Database::open(smallDatabase(QStringLiteral("plan.mdb")));
+        const ImportPlan planned = plan(*db, *read, QStringLiteral("f.json"));
+        QCOMPARE(planned.missing, missing);
+        QCOMPARE(planned.blank, 0);
+        QCOMPARE(int(planned.highlights.size()),
+                 colours.count(0) == colours.size() ? 0 : int(colours.size()) - missing);
+    }
+
     void jsonNamesTheBookAndTheTranslation_data()
     {
         QTest::addColumn<bool>("translationTable");
@@ -148,7 +272,7 @@ private Q_SLOTS:
         const QByteArray data = render(notesOf(*db, books), Format::Json, translationName(*db), when);
         const QJsonObject top = QJsonDocument::fromJson(data).object();
         QCOMPARE(top.value(QLatin1String("format")).toString(), QStringLiteral("lectoria-notes"));
-        QCOMPARE(top.value(QLatin1String("version")).toInt(), 1);
+        QCOMPARE(top.value(QLatin1String("version")).toInt(), 2);
         QCOMPARE(top.value(QLatin1String("translation")).toString(), translation);
         QCOMPARE(top.value(QLatin1String("exported")).toString(), QStringLiteral("2024-05-01T09:30:00+02:00"));
         const QJsonArray notes = top.value(QLatin1String("notes")).toArray();
@@ -174,10 +298,10 @@ private Q_SLOTS:
                                      "> That which was from the beginning.\n"
                                      "\n\\# not a heading\n";
         QTest::newRow("csv") << int(Format::Csv)
-                             << "Reference,Book,Chapter,Verse,Note,Verse text\r\n"
+                             << "Reference,Book,Chapter,Verse,Note,Verse text,Highlight\r\n"
                                 "Genesis 1:1,Genesis,1,1,\"Creation, \"\"out of nothing\"\"\nsecond line\","
-                                "In the beginning God created the heaven and the earth.\r\n"
-                                "John I 1:1,John I,1,1,# not a heading,That which was from the beginning.\r\n";
+                                "In the beginning God created the heaven and the earth.,\r\n"
+                                "John I 1:1,John I,1,1,# not a heading,That which was from the beginning.,\r\n";
     }
     void readableFormats()
     {
@@ -325,7 +449,7 @@ private Q_SLOTS:
         QVERIFY(old.open(QIODevice::ReadOnly));
         const QByteArray written = old.readAll();
         QVERIFY(written.startsWith("Reference,"));
-        QVERIFY(written.endsWith("new note,In the beginning God created the heaven and the earth.\r\n"));
+        QVERIFY(written.endsWith("new note,In the beginning God created the heaven and the earth.,\r\n"));
         const QStringList left = QDir(m_dir.path()).entryList({QStringLiteral("replace.csv*")}, QDir::Files);
         QCOMPARE(left, QStringList{QStringLiteral("replace.csv")});
     }
@@ -364,9 +488,9 @@ private Q_SLOTS:
                                          << "The file's \"version\" must be a whole number from 1.";
         QTest::newRow("version 0") << QByteArray(R"({"format": "lectoria-notes", "version": 0, "notes": []})")
                                    << "The file's \"version\" must be a whole number from 1.";
-        QTest::newRow("newer version") << QByteArray(R"({"format": "lectoria-notes", "version": 2, "notes": []})")
-                                       << "The file is of version 2 of the notes format, newer than this Lectoria "
-                                          "reads (version 1).";
+        QTest::newRow("newer version") << QByteArray(R"({"format": "lectoria-notes", "version": 3, "notes": []})")
+                                       << "The file is of version 3 of the notes format, newer than this Lectoria "
+                                          "reads (version 2).";
         QTest::newRow("translation a number")
             << QByteArray(R"({"format": "lectoria-notes", "version": 1, "translation": 5, "notes": []})")
             << "The file's \"translation\" must be a text.";

@@ -32,6 +32,10 @@ class NotesExchangeTest(DesktopTest):
         with open(path, encoding="utf-8") as f:
             exported = json.load(f)
         self.assertEqual(exported["format"], "lectoria-notes")
+        # The note with the time it was written, in UTC.
+        dates = {key: exported["notes"][0].pop(key) for key in ("created", "changed")}
+        self.assertRegex(dates["created"], r"^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\dZ$")
+        self.assertEqual(dates["changed"], dates["created"])
         self.assertEqual(exported["notes"], [{"book": 1, "bookName": "Genesis", "chapter": 1, "verse": 1,
                                               "note": 'light, "day" & night '}])
         first.kill()

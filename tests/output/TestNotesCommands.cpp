@@ -93,8 +93,9 @@ private Q_SLOTS:
         QCOMPARE(platform().messages[0].text, QStringLiteral("1 note written to %1 (Lectoria notes).").arg(path));
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
+        // The note typed, with the time it was written.
         QVERIFY(file.readAll().contains(
-            R"({"book": 1, "bookName": "Genesis", "chapter": 4, "verse": 19, "note": "cain "})"));
+            R"({"book": 1, "bookName": "Genesis", "chapter": 4, "verse": 19, "note": "cain ", "created": ")"));
     }
 
     void exportNameGetsTheExtensionOfTheFilter_data()

@@ -61,6 +61,13 @@ const QHash<QString, MainCommand>& commandNames()
         {"zoomOut", MainCommand::ZoomOut},
         {"zoomNormal", MainCommand::ZoomNormal},
         {"readingPlan", MainCommand::ReadingPlan},
+        {"yellow", MainCommand::HighlightYellow},
+        {"green", MainCommand::HighlightGreen},
+        {"blue", MainCommand::HighlightBlue},
+        {"pink", MainCommand::HighlightPink},
+        {"orange", MainCommand::HighlightOrange},
+        {"purple", MainCommand::HighlightPurple},
+        {"removeHighlight", MainCommand::RemoveHighlight},
     };
     return names;
 }
@@ -149,7 +156,7 @@ void TestCommands::menus_data()
     QTest::addColumn<int>("menu"); // 0 to 5, or -1 for the pop-up menu
     QTest::addColumn<QString>("title");
     // Each item "text|shortcut|what it runs"; "-" is a separator. What it runs: a command's name,
-    // or exit, copy, popupCopy, unquery, about.
+    // or exit, copy, popupCopy, unquery, about, highlightMenu (the submenu of the six colours).
     QTest::addColumn<QStringList>("items");
 
     QTest::newRow("File") << 0 << "&File"
@@ -165,7 +172,7 @@ void TestCommands::menus_data()
                                          "Import Bib&le...||importBible",
                                          "-",
                                          "E&xit|Ctrl+X|exit"};
-    QTest::newRow("Edit") << 1 << "&Edit" << QStringList{"&Copy|Ctrl+C|copy"};
+    QTest::newRow("Edit") << 1 << "&Edit" << QStringList{"&Copy|Ctrl+C|copy", "-", "&Highlight||highlightMenu"};
     QTest::newRow("Search") << 2 << "&Search"
                             << QStringList{"&Search (Query) for many pages|Ctrl+S|query",
                                            "Find P&revious|Ctrl+R|findPrevious",
@@ -198,7 +205,9 @@ void TestCommands::menus_data()
                                            "&Search (Query) for many verses||query",
                                            "-",
                                            "&Find text (Advanced)||advancedFindFocused",
-                                           "Find text in your &notes||noteSearchFocused"};
+                                           "Find text in your &notes||noteSearchFocused",
+                                           "-",
+                                           "&Highlight||highlightMenu"};
 }
 
 void TestCommands::menus()
@@ -255,6 +264,30 @@ void TestCommands::menus()
             QVERIFY(about);
             QVERIFY(about->isVisible());
             about->close();
+        } else if (runs == QLatin1String("highlightMenu")) {
+            QVERIFY(action->menu());
+            const QList<QAction*> entries = action->menu()->actions();
+            const QStringList expected{"&Yellow|Ctrl+1|yellow",
+                                       "&Green|Ctrl+2|green",
+                                       "&Blue|Ctrl+3|blue",
+                                       "&Pink|Ctrl+4|pink",
+                                       "&Orange|Ctrl+5|orange",
+                                       "Pu&rple|Ctrl+6|purple",
+                                       "-",
+                                       "Remove &Highlight|Ctrl+H|removeHighlight"};
+            QCOMPARE(entries.size(), expected.size());
+            for (int e = 0; e < expected.size(); ++e) {
+                if (expected.at(e) == QLatin1String("-")) {
+                    QVERIFY(entries.at(e)->isSeparator());
+                    continue;
+                }
+                const QStringList entry = expected.at(e).split(QLatin1Char('|'));
+                QCOMPARE(entries.at(e)->text(), entry.at(0));
+                QCOMPARE(entries.at(e)->shortcut().toString(), entry.at(1));
+                m_ran.clear();
+                entries.at(e)->trigger();
+                QCOMPARE(m_ran, QList<int>{int(commandNames().value(entry.at(2)))});
+            }
         } else if (runs == QLatin1String("exit")) {
             action->trigger();
             QVERIFY(!w->isVisible());

@@ -4,10 +4,12 @@
 #include "app/ReaderSession.h"
 #include "app/Settings.h"
 #include "app/SettingsStore.h"
+#include "app/VerseHighlights.h"
 #include "main/Startup.h"
 #include "platform/ScriptedPlatform.h"
 #include "platform/frmWorking.h"
 #include "reader/Controls.h"
+#include "reader/HighlightCommands.h"
 #include "reader/NoteWriter.h"
 #include "reader/PageView.h"
 #include "reader/frmMain.h"
@@ -21,6 +23,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
+#include <QTextBlockFormat>
 #include <QTextCursor>
 #include <QTextEdit>
 #include <QTextLayout>
@@ -60,6 +63,9 @@ private Q_SLOTS:
     void newPageStartsInMainStyle();
     void queryWordFace_data();
     void queryWordFace();
+    void verseMarks_data();
+    void verseMarks();
+    void marksFollowTheNoteAndTheHighlight();
 
 private:
     QString folder(const QString& name) const { return m_dir.path() + QLatin1Char('/') + name + QLatin1Char('/'); }
@@ -70,6 +76,10 @@ private:
     // The query style (0 to 6) that the character at `position` of the page is shown in, or -1.
     int queryStyleAt(int position) const;
     QTextCharFormat formatAt(int position) const;
+    // The highlight's background drawn behind the page's block `block` (none: an invalid colour),
+    // and whether the note mark is drawn under the character at `position`.
+    QColor highlightOf(const QTextBlock& block) const;
+    bool noteMarkAt(int position) const;
 
     QTemporaryDir m_dir;
     QString m_previousCurrent;
@@ -83,7 +93,7 @@ private:
 void TestPageView::initTestCase()
 {
     QVERIFY(m_dir.isValid());
-    for (const char* name : {"small", "kjv", "cwd", "none"})
+    for (const char* name : {"small", "kjv", "cwd", "none", "marks"})
         QVERIFY(QDir().mkpath(folder(QString::fromLatin1(name))));
     // IDs 2 to 13; the fifth field, when present, is the Note.
     makeSmallDatabase(folder(QStringLiteral("small")) + QStringLiteral("bible.mdb"),
@@ -102,6 +112,10 @@ void TestPageView::initTestCase()
                           "18|1|6|The last of all.",
                       });
     copyKjvDatabase(folder(QStringLiteral("kjv")));
+    // Notes of every kind: none, Null, white space only, a note.
+    makeSmallDatabase(folder(QStringLiteral("marks")) + QStringLiteral("bible.mdb"),
+                      {"1|1|1|In the beginning.", "1|1|2|And the earth.|A note ", "1|1|3|And God said.| \t\n ",
+                       "1|1|4|And God saw.| ", "1|1|5|And God called.|x"});
     m_previousCurrent = QDir::currentPath();
     QVERIFY(QDir::setCurrent(folder(QStringLiteral("cwd"))));
 }
@@ -166,6 +180,23 @@ QTextCharFormat TestPageView::formatAt(int position) const
     cursor.setPosition(position);
     cursor.setPosition(position + 1, QTextCursor::KeepAnchor);
     return cursor.charFormat();
+}
+
+QColor TestPageView::highlightOf(const QTextBlock& block) const
+{
+    for (const QTextEdit::ExtraSelection& s : m_window->txtMain->extraSelections())
+        if (s.format.boolProperty(QTextFormat::FullWidthSelection) && s.cursor.selectionStart() == block.position() &&
+            s.cursor.selectionEnd() >= block.position() + block.length() - 1)
+            return s.format.background().color();
+    return {};
+}
+
+bool TestPageView::noteMarkAt(int position) const
+{
+    for (const QTextEdit::ExtraSelection& s : m_window->txtMain->extraSelections())
+        if (hasNoteMark(s.format) && s.cursor.selectionStart() <= position && position < s.cursor.selectionEnd())
+            return true;
+    return false;
 }
 
 int TestPageView::queryStyleAt(int position) const
@@ -598,6 +629,73 @@ void TestPageView::queryWordFace()
     QVERIFY(at > 0);
     QCOMPARE(weightsDrawn(at, 4), QList<int>{queryBold == QLatin1String("-1") ? QFont::Bold : QFont::Normal});
     QCOMPARE(weightsDrawn(at - 4, 3), QList<int>{mainBold == QLatin1String("-1") ? QFont::Bold : QFont::Normal});
+}
+
+void TestPageView::verseMarks_data()
+{
+    QTest::addColumn<QList<int>>("colours"); // of Genesis 1:1 to 1:5, given before the page is shown
+    QTest::addColumn<QList<int>>("marked");  // the lines whose reference carries the note mark
+
+    QTest::newRow("no highlight") << QList<int>{0, 0, 0, 0, 0} << QList<int>{1, 4};
+    QTest::newRow("one of each kind") << QList<int>{1, 2, 3, 0, 6} << QList<int>{1, 4};
+    QTest::newRow("every verse") << QList<int>{4, 4, 4, 4, 4} << QList<int>{1, 4};
+}
+
+void TestPageView::verseMarks()
+{
+    QFETCH(QList<int>, colours);
+    QFETCH(QList<int>, marked);
+    open(QStringLiteral("marks"));
+    const QString plain = m_window->txtMain->toPlainText();
+    QCOMPARE(plain.section(QLatin1Char('\n'), 0, 0), QStringLiteral("Genesis 1:1In the beginning."));
+    for (int v = 0; v < colours.size(); ++v)
+        testSession().highlights()->setColour(1, 1, v + 1, colours[v]);
+    showFrom(QStringLiteral("ID=2"));
+    m_window->FormatText(); // the display styles given again keep the marks
+
+    // Formatting only: the page's text is as it was, line by line.
+    QCOMPARE(m_window->txtMain->toPlainText(), plain);
+    QTextBlock block = m_window->txtMain->document()->begin();
+    for (int line = 0; line < colours.size(); ++line, block = block.next()) {
+        QVERIFY(block.isValid());
+        QCOMPARE(highlightOf(block), colours[line] ? highlightBackground(colours[line]) : QColor());
+        QVERIFY(!block.blockFormat().hasProperty(QTextFormat::BackgroundBrush));
+        const int reference = int(QStringLiteral("Genesis 1:1").size());
+        QCOMPARE(noteMarkAt(block.position()), marked.contains(line));
+        QCOMPARE(noteMarkAt(block.position() + reference - 1), marked.contains(line));
+        QVERIFY(!noteMarkAt(block.position() + reference));
+        QVERIFY(!hasNoteMark(formatAt(block.position()))); // drawn over the text, not in it
+    }
+}
+
+void TestPageView::marksFollowTheNoteAndTheHighlight()
+{
+    open(QStringLiteral("marks"));
+    showFrom(QStringLiteral("ID=2"));
+    const QString plain = m_window->txtMain->toPlainText();
+    const auto background = [this] { return highlightOf(m_window->txtMain->document()->begin()); };
+    QCOMPARE(m_window->notes().boundId(), std::optional<qint64>(2));
+
+    // A colour, the same colour again (taken away), another colour, Remove Highlight.
+    QCOMPARE(highlightNamedVerse(*m_window, 3), 3);
+    QCOMPARE(background(), highlightBackground(3));
+    QCOMPARE(highlightNamedVerse(*m_window, 3), 0);
+    QCOMPARE(background(), QColor());
+    QCOMPARE(highlightNamedVerse(*m_window, 5), 5);
+    QCOMPARE(testSession().highlights()->colourOf(1, 1, 1), 5);
+    QCOMPARE(highlightNamedVerse(*m_window, 0), 0);
+    QCOMPARE(background(), QColor());
+
+    // A note typed marks the verse; the note emptied takes the mark away.
+    QVERIFY(!noteMarkAt(0));
+    m_window->txtNote->setPlainText(QStringLiteral("Mine"));
+    QVERIFY(m_window->WriteNote());
+    QVERIFY(noteMarkAt(0));
+    m_window->txtNote->setPlainText(QStringLiteral("\t"));
+    QVERIFY(m_window->WriteNote());
+    QVERIFY(!noteMarkAt(0));
+    QCOMPARE(m_window->txtMain->toPlainText(), plain);
+    QVERIFY(m_platform->messages.isEmpty());
 }
 
 QTEST_MAIN(TestPageView)

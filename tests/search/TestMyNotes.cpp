@@ -1,7 +1,9 @@
 #include "Fixtures.h"
 #include "MainWindowFixture.h"
 
+#include "app/NoteDates.h"
 #include "app/ReaderSession.h"
+#include "app/VerseHighlights.h"
 #include "reader/Controls.h"
 #include "reader/frmMain.h"
 #include "search/SearchCommands.h"
@@ -10,6 +12,7 @@
 #include "store/VerseFields.h"
 
 #include <QComboBox>
+#include <QDateTime>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -59,6 +62,11 @@ private Q_SLOTS:
     void filter();
     void followsTheNotesAsTheyAreTyped();
     void followsNotesReplaced();
+    void colourFilter_data();
+    void colourFilter();
+    void sortByDates_data();
+    void sortByDates();
+    void typingDatesTheNote();
     void goesToTheVerse_data();
     void goesToTheVerse();
 
@@ -182,6 +190,108 @@ void TestMyNotes::followsNotesReplaced()
                   {{10, jet::Value::null()}, {31103, jet::Value::fromText(QStringLiteral("last verse "))}});
     Q_EMIT testSession().notesReplaced();
     QCOMPARE(shownReferences(), (QStringList{"Genesis 1:29", "Genesis 2:18", "Matthew 3:6", "Revelation 22:21"}));
+}
+
+void TestMyNotes::colourFilter_data()
+{
+    QTest::addColumn<int>("colour"); // of the colour filter
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("shown");
+    QTest::addColumn<QString>("caption");
+    const int all = NoteListModel::AllRows;
+    QTest::newRow("every verse") << all << ""
+                                 << QStringList{"Genesis 1:3", "Genesis 1:9", "Genesis 1:29", "Genesis 2:18",
+                                                "Matthew 3:6"}
+                                 << "My Notes - 5 verses";
+    QTest::newRow("any highlight") << int(NoteListModel::AnyColour) << ""
+                                   << QStringList{"Genesis 1:3", "Genesis 1:9", "Matthew 3:6"}
+                                   << "My Notes - 3 of 5 verses";
+    QTest::newRow("blue") << 3 << "" << QStringList{"Genesis 1:3", "Matthew 3:6"} << "My Notes - 2 of 5 verses";
+    QTest::newRow("blue and a word") << 3 << "grace" << QStringList{"Matthew 3:6"} << "My Notes - 1 of 5 verses";
+    QTest::newRow("a colour none has") << 6 << "" << QStringList{} << "My Notes - 0 of 5 verses";
+    QTest::newRow("a word, every verse") << all << "light" << QStringList{"Genesis 1:3"} << "My Notes - 1 of 5 verses";
+}
+
+void TestMyNotes::colourFilter()
+{
+    QFETCH(int, colour);
+    QFETCH(QString, typed);
+    QFETCH(QStringList, shown);
+    QFETCH(QString, caption);
+    // Genesis 1:3 is highlighted without a note; Genesis 1:9 and Matthew 3:6 hold notes too.
+    testSession().highlights()->setColours({{1, 1, 3, 3}, {1, 1, 9, 1}, {40, 3, 6, 3}});
+    Q_EMIT testSession().highlightsChanged();
+    QCOMPARE(cell(0, NoteListModel::Colour), QStringLiteral("Blue"));
+    QCOMPARE(cell(0, NoteListModel::Note), QString());
+    QCOMPARE(cell(2, NoteListModel::Colour), QString());
+
+    // A colour chosen first, then the filter typed, then another colour and this one again.
+    w->cmbColour->setCurrentIndex(w->cmbColour->findData(colour));
+    typeInto(w->txtFilter, typed);
+    w->cmbColour->setCurrentIndex(0);
+    w->cmbColour->setCurrentIndex(w->cmbColour->findData(colour));
+    QCOMPARE(shownReferences(), shown);
+    QCOMPARE(w->windowTitle(), caption);
+
+    // A highlight taken away leaves the list; one given joins it.
+    testSession().highlights()->setColours({{1, 1, 3, 0}, {1, 1, 29, 3}});
+    Q_EMIT testSession().highlightsChanged();
+    QCOMPARE(shownReferences().contains(QStringLiteral("Genesis 1:3")), false);
+    QCOMPARE(w->cmbColour->currentData().toInt(), colour);
+}
+
+void TestMyNotes::sortByDates_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::addColumn<int>("order");
+    QTest::addColumn<QStringList>("shown");
+    // Genesis 2:18 has no dates (a note of another program).
+    QTest::newRow("Bible order") << int(NoteListModel::Reference) << int(Qt::AscendingOrder)
+                                 << QStringList{"Genesis 1:9", "Genesis 1:29", "Genesis 2:18", "Matthew 3:6"};
+    QTest::newRow("Bible order backwards") << int(NoteListModel::Reference) << int(Qt::DescendingOrder)
+                                           << QStringList{"Matthew 3:6", "Genesis 2:18", "Genesis 1:29", "Genesis 1:9"};
+    QTest::newRow("first written") << int(NoteListModel::Created) << int(Qt::AscendingOrder)
+                                   << QStringList{"Genesis 2:18", "Matthew 3:6", "Genesis 1:29", "Genesis 1:9"};
+    QTest::newRow("last changed, newest first")
+        << int(NoteListModel::Changed) << int(Qt::DescendingOrder)
+        << QStringList{"Matthew 3:6", "Genesis 1:9", "Genesis 1:29", "Genesis 2:18"};
+}
+
+void TestMyNotes::sortByDates()
+{
+    QFETCH(int, column);
+    QFETCH(int, order);
+    QFETCH(QStringList, shown);
+    testSession().noteDates()->addDates({{1, 1, 9, {"2026-03-01T10:00:00Z", "2026-06-01T10:00:00Z"}},
+                                         {1, 1, 29, {"2026-02-01T10:00:00Z", "2026-04-01T10:00:00Z"}},
+                                         {40, 3, 6, {"2025-12-24T23:59:59Z", "2027-01-01T00:00:00Z"}}});
+    Q_EMIT testSession().notesReplaced();
+    QCOMPARE(cell(0, NoteListModel::Created),
+             QDateTime(QDate(2026, 3, 1), QTime(10, 0), Qt::UTC).toLocalTime().toString("yyyy-MM-dd hh:mm"));
+    // A click on the column's header sorts; the filter keeps the order.
+    w->lstNotes->sortByColumn(column, Qt::SortOrder(order));
+    QCOMPARE(shownReferences(), shown);
+    typeInto(w->txtFilter, QStringLiteral("grace"));
+    QStringList graced = shown;
+    graced.removeAll(QStringLiteral("Genesis 2:18"));
+    QCOMPARE(shownReferences(), graced);
+    QCOMPARE(w->lstNotes->currentIndex().row(), 0);
+}
+
+void TestMyNotes::typingDatesTheNote()
+{
+    ReaderSession& s = testSession();
+    QVERIFY(s.goToId(2)); // Genesis 1:1
+    const QString before = NoteDates::textOf(QDateTime::currentDateTimeUtc().addSecs(-1));
+    m_main->txtNote->setFocus();
+    QTest::keyClicks(m_main->txtNote, QStringLiteral("Dated"));
+    const NoteDates::Dates dates = s.noteDates()->of(1, 1, 1);
+    QVERIFY(NoteDates::isTime(dates.created));
+    QCOMPARE(dates.changed, dates.created);
+    QVERIFY(dates.created >= before);
+    QVERIFY(!cell(0, NoteListModel::Changed).isEmpty());
+    // Kept in the verse database by reference: read again from the file.
+    QCOMPARE(NoteDates(*s.VerseDatabase()).of(1, 1, 1).created, dates.created);
 }
 
 void TestMyNotes::goesToTheVerse_data()
