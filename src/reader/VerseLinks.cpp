@@ -120,10 +120,12 @@ void NoteBoxLinks::pointAt(QPoint point, bool ctrl)
 
 bool NoteBoxLinks::eventFilter(QObject* watched, QEvent* event)
 {
-    QWidget* viewport = m_box.viewport();
+    // The box is asked for its viewport only for the events below: others come while the box is
+    // being destroyed, when it is no longer a scroll area.
+    const auto viewport = [this] { return m_box.viewport(); };
     switch (event->type()) {
     case QEvent::MouseMove:
-        if (watched == viewport) {
+        if (watched == viewport()) {
             const auto* mouse = static_cast<QMouseEvent*>(event);
             if (mouse->buttons() == Qt::NoButton)
                 pointAt(mouse->position().toPoint(), mouse->modifiers() & Qt::ControlModifier);
@@ -132,20 +134,20 @@ bool NoteBoxLinks::eventFilter(QObject* watched, QEvent* event)
     case QEvent::KeyPress:
     case QEvent::KeyRelease:
         if (watched == &m_box && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Control) {
-            const QPoint point = viewport->mapFromGlobal(QCursor::pos());
-            if (viewport->rect().contains(point))
+            const QPoint point = viewport()->mapFromGlobal(QCursor::pos());
+            if (viewport()->rect().contains(point))
                 pointAt(point, event->type() == QEvent::KeyPress);
         }
         break;
     case QEvent::Leave:
-        if (watched == viewport && m_hand) {
+        if (watched == viewport() && m_hand) {
             m_hand = false;
-            viewport->setCursor(Qt::IBeamCursor);
+            viewport()->setCursor(Qt::IBeamCursor);
         }
         break;
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
-        if (watched == viewport) {
+        if (watched == viewport()) {
             // A press that comes soon after another arrives as a double-click: it follows the
             // reference as well, unless its first press has already.
             const bool second = event->type() == QEvent::MouseButtonDblClick;
