@@ -140,7 +140,7 @@ bool NoteBoxLinks::eventFilter(QObject* watched, QEvent* event)
         }
         break;
     case QEvent::Leave:
-        if (watched == viewport() && m_hand) {
+        if (m_hand && watched == viewport()) {
             m_hand = false;
             viewport()->setCursor(Qt::IBeamCursor);
         }

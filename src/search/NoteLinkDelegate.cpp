@@ -144,7 +144,9 @@ bool NoteLinkDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, con
 
 bool NoteLinkDelegate::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_view.viewport() && (event->type() == QEvent::MouseMove || event->type() == QEvent::Leave)) {
+    // The type first: the view is asked for its viewport only for these events, not for those
+    // that come while it is destroyed, when it is no longer a scroll area.
+    if ((event->type() == QEvent::MouseMove || event->type() == QEvent::Leave) && watched == m_view.viewport()) {
         bool hand = false;
         if (event->type() == QEvent::MouseMove) {
             const QPoint point = static_cast<QMouseEvent*>(event)->position().toPoint();

@@ -15,6 +15,7 @@
 #include "store/VerseFields.h"
 #include "store/VerseText.h"
 
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QHBoxLayout>

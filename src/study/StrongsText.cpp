@@ -185,7 +185,9 @@ bool StrongsText::writeVerse(QTextCursor& at, const StudyColumn& column, const S
 bool StrongsText::eventFilter(QObject* watched, QEvent* event)
 {
     // The tip of a tagged word: its numbers and their glosses, looked up when asked for.
-    if (watched == m_browser.viewport() && event->type() == QEvent::ToolTip) {
+    // The type first: the browser is asked for its viewport only for a tip, not for the events
+    // that come while it is destroyed, when it is no longer a scroll area.
+    if (event->type() == QEvent::ToolTip && watched == m_browser.viewport()) {
         auto* help = static_cast<QHelpEvent*>(event);
         const QStringList numbers = numbersOfLink(m_browser.anchorAt(help->pos()));
         if (!numbers.isEmpty()) {

@@ -438,7 +438,7 @@ void frmStudy::render()
 bool frmStudy::eventFilter(QObject* watched, QEvent* event)
 {
     // The columns share the width that the references leave: laid out again when it changes.
-    if (watched == txtStudy->viewport() && event->type() == QEvent::Resize &&
+    if (event->type() == QEvent::Resize && watched == txtStudy->viewport() &&
         txtStudy->viewport()->width() != m_laidOutWidth) {
         // Once the resize is over: a scroll bar that comes or goes resizes the page again.
         m_laidOutWidth = txtStudy->viewport()->width();
