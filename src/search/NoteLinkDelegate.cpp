@@ -10,6 +10,7 @@
 NoteLinkDelegate::NoteLinkDelegate(QAbstractItemView& view, Finder find, Tip tip)
     : QStyledItemDelegate(&view)
     , m_view(view)
+    , m_viewport(view.viewport())
     , m_find(std::move(find))
     , m_tip(std::move(tip))
 {
@@ -144,9 +145,7 @@ bool NoteLinkDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, con
 
 bool NoteLinkDelegate::eventFilter(QObject* watched, QEvent* event)
 {
-    // The type first: the view is asked for its viewport only for these events, not for those
-    // that come while it is destroyed, when it is no longer a scroll area.
-    if ((event->type() == QEvent::MouseMove || event->type() == QEvent::Leave) && watched == m_view.viewport()) {
+    if (watched == m_viewport && (event->type() == QEvent::MouseMove || event->type() == QEvent::Leave)) {
         bool hand = false;
         if (event->type() == QEvent::MouseMove) {
             const QPoint point = static_cast<QMouseEvent*>(event)->position().toPoint();
@@ -160,7 +159,7 @@ bool NoteLinkDelegate::eventFilter(QObject* watched, QEvent* event)
                 m_view.viewport()->unsetCursor();
         }
     }
-    if (watched == m_view.viewport())
+    if (watched == m_viewport)
         return false;
     return QStyledItemDelegate::eventFilter(watched, event);
 }

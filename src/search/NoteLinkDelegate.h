@@ -58,6 +58,9 @@ private:
     std::vector<TextReference> referencesOf(const QString& text) const;
 
     QAbstractItemView& m_view;
+    // The view's viewport, kept: the filter meets it while the view is destroyed, when the view
+    // can no longer be asked for it.
+    QWidget* m_viewport;
     Finder m_find;
     Tip m_tip;
     mutable QHash<QString, std::vector<TextReference>> m_found; // by cell text
