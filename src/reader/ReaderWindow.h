@@ -4,6 +4,7 @@
 
 #include <QIcon>
 #include <QString>
+#include <QtGlobal>
 #include <functional>
 
 class QObject;
@@ -79,3 +80,8 @@ public:
     // before its windows go, while `context` lives: a window keeps its state then.
     virtual void whenClosing(QObject* context, std::function<void()> handler) = 0;
 };
+
+// Shows the verse with ID `id` of the database read, as a jump: the main window's unsaved note is
+// stored first; the verse is shown within what the main window shows (a query's verses, a
+// testament) when it is there, else in the whole Bible.
+void showVerse(ReaderWindow& main, qint64 id);

@@ -556,22 +556,7 @@ bool frmMyNotes::goToSelected()
     const qint64 id = m_model->idAt(row);
     if (id < 0)
         return false;
-    ReaderSession& s = m_main.session();
-    // The unsaved note of the page goes first, so that nothing typed waits behind the jump.
-    m_main.WriteNote();
-    // The verse is shown within what the main window shows (a query's verses, a testament) when
-    // it is there; otherwise the main window goes back to the whole Bible to show it.
-    if (!s.goToId(id)) {
-        if (s.QueryActive)
-            m_main.UnQuery();
-        if (!s.goToId(id)) {
-            if (m_main.testament() != 0) {
-                m_main.showTestament(0);
-                m_main.ChooseTestament(0);
-            }
-            s.goToId(id);
-        }
-    }
+    showVerse(m_main, id);
     return true;
 }
 

@@ -254,20 +254,7 @@ bool frmReadingPlan::goToSelected()
                                      Platform::Icon::Information);
         return false;
     }
-    // The unsaved note of the page goes first, so that nothing typed waits behind the jump.
-    m_main.WriteNote();
-    // Within what the main window shows when the chapter is there; else the whole Bible again.
-    if (!s.goToId(id)) {
-        if (s.QueryActive)
-            m_main.UnQuery();
-        if (!s.goToId(id)) {
-            if (m_main.testament() != 0) {
-                m_main.showTestament(0);
-                m_main.ChooseTestament(0);
-            }
-            s.goToId(id);
-        }
-    }
+    showVerse(m_main, id);
     return true;
 }
 

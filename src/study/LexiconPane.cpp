@@ -213,20 +213,7 @@ bool LexiconPane::goToVerse(int row)
     if (row < 0 || row >= m_model->verses().size())
         return false;
     const qint64 id = m_model->verses()[row].id;
-    ReaderSession& s = m_main.session();
-    // The unsaved note of the page goes first, so that nothing typed waits behind the jump.
-    m_main.WriteNote();
-    if (!s.goToId(id)) {
-        if (s.QueryActive)
-            m_main.UnQuery();
-        if (!s.goToId(id)) {
-            if (m_main.testament() != 0) {
-                m_main.showTestament(0);
-                m_main.ChooseTestament(0);
-            }
-            s.goToId(id);
-        }
-    }
+    showVerse(m_main, id);
     return true;
 }
 
