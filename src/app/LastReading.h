@@ -18,6 +18,9 @@ struct LastReading
     int verse = 0;
     int testament = 0;
     bool query = false;
+    // In query mode, whether the page showed the query's verses (false: a testament chosen during
+    // the query, whose verses the page showed while query mode stayed on).
+    bool queryRows = true;
     std::array<QString, 7> queryTexts;
     std::array<QString, 6> queryOperators; // "AND" or "OR"
     int queryScope = 0;                    // 0 to 2

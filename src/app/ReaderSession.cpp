@@ -39,6 +39,7 @@ void ReaderSession::openDatabase(std::unique_ptr<Database> database)
         Books.readFrom(*m_database);
         VerseCountText = QString::number(Books.highestId());
         m_cursor = m_database->openRecordset(VerseTable);
+        m_cursorHoldsQuery = false;
         m_cursor->moveFirst();
     } catch (const StoreError&) {
         m_cursor.reset();
@@ -81,6 +82,7 @@ void ReaderSession::switchDatabase(std::unique_ptr<Database> database, int book,
     // nothing read from the former database is kept: the layout is read again from this one.
     Q_EMIT databaseSwitching();
     m_cursor = std::move(cursor);
+    m_cursorHoldsQuery = false;
     std::unique_ptr<Database> former = std::exchange(m_database, std::move(database));
     m_verseLayout.reset();
     m_highlights.reset();
@@ -118,6 +120,7 @@ void ReaderSession::showAll(std::optional<qint64> id)
     if (!m_database)
         return;
     m_cursor = allVerses(id);
+    m_cursorHoldsQuery = false;
     Q_EMIT cursorChanged(Move::Jump);
 }
 
@@ -141,6 +144,7 @@ void ReaderSession::showRows(const QString& source)
         return;
     std::unique_ptr<Recordset> rows = m_database->openRecordset(source);
     m_cursor = std::move(rows);
+    m_cursorHoldsQuery = false;
     m_cursor->moveFirst();
     Q_EMIT cursorChanged(Move::Jump);
 }
@@ -152,6 +156,7 @@ bool ReaderSession::runQuery(const QString& sql)
     std::unique_ptr<Recordset> found = m_database->openRecordset(sql);
     QueryActive = found->recordCount() > 0;
     m_cursor = QueryActive ? std::move(found) : allVerses();
+    m_cursorHoldsQuery = QueryActive;
     m_cursor->moveFirst();
     Q_EMIT cursorChanged(Move::Jump);
     return QueryActive;

@@ -81,6 +81,9 @@ public:
     // verse the cursor shows all verses and query mode stays off; returns whether it gave any.
     // Throws StoreError when the statement fails; the cursor and query mode are then as they were.
     bool runQuery(const QString& sql);
+    // Whether the cursor holds the verses of the last query. A testament chosen in query mode
+    // shows the testament's verses while query mode stays on: then it does not.
+    bool cursorHoldsQuery() const { return m_cursorHoldsQuery; }
     // The range of IDs of testament `index` (0 the whole Bible, 1 the Old, 2 the New Testament).
     struct IdRange
     {
@@ -157,6 +160,7 @@ private:
 
     std::unique_ptr<Database> m_database;
     std::unique_ptr<Recordset> m_cursor;
+    bool m_cursorHoldsQuery = false;
     std::unique_ptr<VerseLayout> m_verseLayout;
     std::unique_ptr<VerseHighlights> m_highlights;
     std::unique_ptr<NoteDates> m_noteDates;

@@ -25,6 +25,7 @@ LastReading lastReadingOf(frmMain& window)
     }
     last.testament = std::max(0, window.cmbTestament->currentIndex());
     last.query = s.QueryActive;
+    last.queryRows = s.cursorHoldsQuery();
     last.queryTexts = s.QueryTexts;
     last.queryOperators = s.QueryOperators;
     last.queryScope = s.QueryScope;
@@ -64,9 +65,16 @@ void restoreLastReading(frmMain& window, const LastReading& last)
             s.QueryScope = last.queryScope;
             s.QueryBook = last.queryBook;
             s.QuerySql = queryStatement(form, s.Books.oldTestamentLastId());
-            window.navigation().setScrollGuarded(2, s.Books.highestId(), 2);
-            s.runQuery(s.QuerySql);
-            countFound(s);
+            if (last.queryRows) {
+                window.navigation().setScrollGuarded(2, s.Books.highestId(), 2);
+                s.runQuery(s.QuerySql);
+                countFound(s);
+            } else {
+                // A testament chosen during the query: its verses, with query mode still on.
+                s.QueryActive = true;
+                window.cmbTestament->setCurrentIndex(last.testament);
+                window.ChooseTestament(last.testament);
+            }
         } else if (last.testament != 0) {
             window.cmbTestament->setCurrentIndex(last.testament);
             window.ChooseTestament(last.testament);

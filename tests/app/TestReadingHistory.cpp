@@ -210,6 +210,7 @@ void TestReadingHistory::lastReadingRoundTrip()
     last.verse = 28;
     last.testament = 2;
     last.query = true;
+    last.queryRows = false;
     last.queryTexts = {QStringLiteral("love \"and\" 'hope'"), QStringLiteral("faith"), {}, {}, {}, {}, {}};
     last.queryOperators = {QStringLiteral("AND"), QStringLiteral("OR"), QStringLiteral("OR"),
                            QStringLiteral("OR"),  QStringLiteral("OR"), QStringLiteral("OR")};
@@ -226,7 +227,7 @@ void TestReadingHistory::lastReadingGarbage_data()
 {
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("value");
-    QTest::addColumn<QString>("effect"); // noPlace, testament0, noQuery
+    QTest::addColumn<QString>("effect"); // noPlace, testament0, noQuery, queryRows
     QTest::newRow("an ID that is not a number") << "LastVerseId"
                                                 << "abc"
                                                 << "noPlace";
@@ -248,6 +249,9 @@ void TestReadingHistory::lastReadingGarbage_data()
     QTest::newRow("an operator that is neither") << "LastQueryOperator3"
                                                  << "XOR; DROP"
                                                  << "noQuery";
+    QTest::newRow("which verses the query showed, not a flag") << "LastQueryRows"
+                                                               << "some"
+                                                               << "queryRows";
     QTest::newRow("query mode that is not a flag") << "LastQuery"
                                                    << "yes"
                                                    << "noQuery";
@@ -267,6 +271,7 @@ void TestReadingHistory::lastReadingGarbage()
     last.verse = 15;
     last.testament = 1;
     last.query = true;
+    last.queryRows = false;
     last.queryTexts[0] = QStringLiteral("Cain");
     last.queryOperators.fill(QStringLiteral("OR"));
     writeLastReading(store, last);
@@ -275,6 +280,8 @@ void TestReadingHistory::lastReadingGarbage()
     QCOMPARE(read.id, effect == QLatin1String("noPlace") ? 0 : 100);
     QCOMPARE(read.testament, effect == QLatin1String("testament0") ? 0 : 1);
     QCOMPARE(read.query, effect != QLatin1String("noQuery"));
+    // the query's own verses, as a start before this key was kept reads them
+    QCOMPARE(read.queryRows, effect == QLatin1String("queryRows"));
 }
 
 QTEST_GUILESS_MAIN(TestReadingHistory)

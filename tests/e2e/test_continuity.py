@@ -78,6 +78,35 @@ class ContinuityTest(DesktopTest):
         app.start()
         self.wait_page(app, "Genesis 1:3")
 
+    def test_a_start_after_a_testament_chosen_in_query_mode_opens_at_the_verse_of_the_close(self):
+        # A testament chosen during a query shows the testament's verses while query mode stays
+        # on: the verse of the close may be no verse of the query.
+        app = self.launch()
+        app.key("ctrl+s")
+        wait_for(lambda: (app.window("frmQuery", visible=True) or {}).get("active"), 10, "the query dialog")
+        app.focus_control("txtQuery0", "frmQuery")
+        app.type("Eden")
+        app.click("cmdQuery0", "frmQuery")
+        self.wait_page(app, "Genesis 2:8")
+        if app.window("frmQuery", visible=True):
+            app.click("cmdQuery2", "frmQuery")
+            wait_for(lambda: not app.window("frmQuery", visible=True), 10, "the query dialog to close")
+        app.click("cmbTestament", "frmMain")
+        listed = lambda: any(w["visible"] and w["class"] == "QComboBoxPrivateContainer" for w in app.windows())
+        wait_for(listed, 10, "the testament list")
+        app.key("Home", "Down", "Return")
+        self.wait_page(app, "Genesis 1:1")
+        app.click("SpinQueryForward", "frmMain")
+        self.wait_page(app, "Genesis 1:2")
+        app.close_main_window()
+        self.assertEqual(app.wait_exit(), 0)
+
+        app.start()
+        self.wait_page(app, "Genesis 1:2")
+        # The testament's verses again, not the query's: the next step is the next verse.
+        app.click("SpinQueryForward", "frmMain")
+        self.wait_page(app, "Genesis 1:3")
+
 
 if __name__ == "__main__":
     unittest.main()
