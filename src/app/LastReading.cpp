@@ -47,6 +47,7 @@ LastReading readLastReading(const SettingsStore& store)
     last.query =
         number(store, QStringLiteral("LastQuery"), -1, 1, 0) != 0 && operatorsRead && !last.queryTexts[0].isEmpty();
 
+    last.queryStrongs = store.read(QStringLiteral("LastQueryStrongs"), QString()).trimmed();
     last.queryRows = number(store, QStringLiteral("LastQueryRows"), -1, 1, -1) != 0;
 
     last.historyBack = store.read(QStringLiteral("HistoryBack"), QString());
@@ -65,6 +66,7 @@ void writeLastReading(SettingsStore& store, const LastReading& last)
         store.write(QStringLiteral("LastQueryText%1").arg(i + 1), last.queryTexts[i]);
     for (int i = 0; i < 6; ++i)
         store.write(QStringLiteral("LastQueryOperator%1").arg(i + 1), last.queryOperators[i]);
+    store.write(QStringLiteral("LastQueryStrongs"), last.queryStrongs);
     store.write(QStringLiteral("LastQueryRows"), last.queryRows ? QStringLiteral("-1") : QStringLiteral("0"));
     store.write(QStringLiteral("LastQueryScope"), QString::number(last.queryScope));
     store.write(QStringLiteral("LastQueryBook"), QString::number(last.queryBook));

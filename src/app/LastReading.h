@@ -23,6 +23,7 @@ struct LastReading
     bool queryRows = true;
     std::array<QString, 7> queryTexts;
     std::array<QString, 6> queryOperators; // "AND" or "OR"
+    QString queryStrongs;                  // a query of the verses with a Strong's number: the number
     int queryScope = 0;                    // 0 to 2
     int queryBook = 0;                     // 0 to 66
     QString findText;

@@ -129,6 +129,8 @@ public:
 
     bool QueryActive = false;
     QString QuerySql;
+    // The Strong's number whose verses the query shows ("G26"); empty for a query of words.
+    QString QueryStrongs;
     std::array<QString, 7> QueryTexts;
     std::array<QString, 6> QueryOperators;
     std::array<QString, 7> HighlightWords;

@@ -2,6 +2,7 @@
 
 #include "app/ReaderSession.h"
 #include "app/ScriptureReference.h"
+#include "app/StrongsQuery.h"
 #include "reader/Navigation.h"
 #include "reader/PlaceKeeper.h"
 #include "reader/frmMain.h"
@@ -26,6 +27,7 @@ LastReading lastReadingOf(frmMain& window)
     last.testament = std::max(0, window.cmbTestament->currentIndex());
     last.query = s.QueryActive;
     last.queryRows = s.cursorHoldsQuery();
+    last.queryStrongs = s.QueryStrongs;
     last.queryTexts = s.QueryTexts;
     last.queryOperators = s.QueryOperators;
     last.queryScope = s.QueryScope;
@@ -65,6 +67,17 @@ void restoreLastReading(frmMain& window, const LastReading& last)
             s.QueryScope = last.queryScope;
             s.QueryBook = last.queryBook;
             s.QuerySql = queryStatement(form, s.Books.oldTestamentLastId());
+            s.QueryStrongs.clear();
+            if (!last.queryStrongs.isEmpty()) {
+                // The verses with the number, found again in this database's words; a database
+                // without them finds the query's words instead.
+                const StrongsQuery tagged =
+                    strongsQuery(strongs::Words(*s.VerseDatabase()).versesWith(last.queryStrongs));
+                if (!tagged.sql.isEmpty()) {
+                    s.QuerySql = tagged.sql;
+                    s.QueryStrongs = last.queryStrongs;
+                }
+            }
             if (last.queryRows) {
                 window.navigation().setScrollGuarded(2, s.Books.highestId(), 2);
                 s.runQuery(s.QuerySql);

@@ -243,6 +243,7 @@ bool frmQuery::MakeSQLString()
     form.scope = std::max(0, cboScope->currentIndex());
     form.book = queryBookNumber(form.scope, cboBook->currentIndex());
     s.QuerySql = queryStatement(form, s.Books.oldTestamentLastId());
+    s.QueryStrongs.clear();
     s.QueryScope = form.scope;
     s.QueryBook = form.book;
     return true;

@@ -3,6 +3,7 @@
 #include "app/FoundVerses.h"
 #include "app/ReaderSession.h"
 #include "app/ScriptureReference.h"
+#include "app/StrongsQuery.h"
 #include "app/StudyRegistry.h"
 #include "platform/Platform.h"
 #include "reader/ReaderWindow.h"
@@ -12,11 +13,9 @@
 
 #include <QAbstractListModel>
 #include <QHBoxLayout>
-#include <QHash>
 #include <QLabel>
 #include <QListView>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QTextBrowser>
 #include <QTextDocumentFragment>
 #include <QVBoxLayout>
@@ -305,41 +304,14 @@ bool LexiconPane::showAsQuery()
     const QVector<strongs::Verse>& verses = m_model->verses();
     if (verses.isEmpty())
         return false;
-    // The query words: the English words tagged, the most frequent first, one to a style.
-    QHash<QString, int> counts;
-    for (const strongs::Verse& v : verses)
-        for (const strongs::Word& w : v.words)
-            ++counts[w.text.toLower()];
-    QStringList tagged = counts.keys();
-    std::sort(tagged.begin(), tagged.end(), [&counts](const QString& a, const QString& b) {
-        return counts[a] != counts[b] ? counts[a] > counts[b] : a < b;
-    });
-    // A phrase that holds a word chosen already ("the love" after "love") is coloured with it.
-    QStringList words;
-    for (const QString& t : tagged) {
-        const bool covered = std::any_of(words.begin(), words.end(), [&t](const QString& chosen) {
-            return QRegularExpression(QStringLiteral("\\b") + QRegularExpression::escape(chosen) +
-                                      QStringLiteral("\\b"))
-                .match(t)
-                .hasMatch();
-        });
-        if (!covered)
-            words << t;
-    }
-    // The statement names the verses by their IDs only: no text of the user's goes into it.
-    QStringList criteria;
-    criteria.reserve(verses.size());
-    for (const strongs::Verse& v : verses)
-        criteria << QStringLiteral("ID=%1").arg(v.id);
+    const StrongsQuery query = strongsQuery(verses);
     ReaderSession& s = m_main.session();
-    const auto before = std::make_tuple(s.QuerySql, s.QueryTexts, s.QueryOperators, s.HighlightWords);
-    s.QuerySql = QStringLiteral("SELECT * FROM tblMain WHERE ") + criteria.join(QStringLiteral(" OR "));
-    for (int i = 0; i < 7; ++i) {
-        s.QueryTexts[size_t(i)] = i < words.size() ? words[i] : QString();
-        s.HighlightWords[size_t(i)] = s.QueryTexts[size_t(i)];
-        if (i < 6)
-            s.QueryOperators[size_t(i)] = QStringLiteral("OR");
-    }
+    const auto before = std::make_tuple(s.QuerySql, s.QueryStrongs, s.QueryTexts, s.QueryOperators, s.HighlightWords);
+    s.QuerySql = query.sql;
+    s.QueryStrongs = m_number;
+    s.QueryTexts = query.words;
+    s.HighlightWords = query.words;
+    s.QueryOperators.fill(QStringLiteral("OR"));
     const ReaderWindow::ScrollBar old = m_main.scrollBar();
     try {
         m_main.setScrollBar(2, s.Books.highestId(), 2);
@@ -348,7 +320,7 @@ bool LexiconPane::showAsQuery()
         bringForward(&m_main.widget());
         return found;
     } catch (const StoreError& e) {
-        std::tie(s.QuerySql, s.QueryTexts, s.QueryOperators, s.HighlightWords) = before;
+        std::tie(s.QuerySql, s.QueryStrongs, s.QueryTexts, s.QueryOperators, s.HighlightWords) = before;
         m_main.setScrollBar(old.minimum, old.maximum, old.value);
         Platform::instance().message(QStringLiteral("The verses cannot be shown as a query:\n\n") + e.description());
         return false;

@@ -211,6 +211,7 @@ void TestReadingHistory::lastReadingRoundTrip()
     last.testament = 2;
     last.query = true;
     last.queryRows = false;
+    last.queryStrongs = QStringLiteral("G26");
     last.queryTexts = {QStringLiteral("love \"and\" 'hope'"), QStringLiteral("faith"), {}, {}, {}, {}, {}};
     last.queryOperators = {QStringLiteral("AND"), QStringLiteral("OR"), QStringLiteral("OR"),
                            QStringLiteral("OR"),  QStringLiteral("OR"), QStringLiteral("OR")};

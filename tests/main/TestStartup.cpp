@@ -5,6 +5,7 @@
 #include "app/ReaderSession.h"
 #include "app/Settings.h"
 #include "app/SettingsStore.h"
+#include "app/StrongsQuery.h"
 #include "main/Startup.h"
 #include "platform/ScriptedPlatform.h"
 #include "platform/frmWorking.h"
@@ -617,6 +618,12 @@ void TestStartup::reopensWhereTheReaderLeftOff_data()
                                                   << "Lectoria [Romans 8:28] " << 2 << false;
     QTest::newRow("a page of a query") << "query"
                                        << "Lectoria [Romans 8:28] " << 0 << true;
+    // Query mode stays on over the testament's verses.
+    QTest::newRow("a testament chosen in query mode") << "query testament"
+                                                      << "Lectoria [Romans 8:28] " << 2 << true;
+    // The verses tagged with the number, not those holding its English words.
+    QTest::newRow("the verses of a Strong's number") << "strongs"
+                                                     << "Lectoria [Matthew 24:12] " << 0 << true;
     QTest::newRow("the first verse") << "first"
                                      << "Lectoria [Genesis 1:1] " << 0 << false;
 }
@@ -631,6 +638,7 @@ void TestStartup::reopensWhereTheReaderLeftOff()
     m_store->write(QStringLiteral("Path"), folder(QStringLiteral("data")));
     constexpr int Romans8_28 = 28146;
     QString history;
+    int rows = 0;
     {
         const std::unique_ptr<frmMain> first = start();
         QVERIFY(first);
@@ -646,9 +654,25 @@ void TestStartup::reopensWhereTheReaderLeftOff()
             s.HighlightWords = s.QueryTexts;
             QVERIFY(s.runQuery(
                 QStringLiteral("Select * from tblMain where Body like \"*good*\" AND Body like \"*love*\"")));
+        } else if (reading == QLatin1String("query testament")) {
+            s.QueryTexts[0] = QStringLiteral("grace");
+            s.HighlightWords = s.QueryTexts;
+            QVERIFY(s.runQuery(QStringLiteral("Select * from tblMain where Body like \"*grace*\"")));
+            first->cmbTestament->setCurrentIndex(2);
+            Q_EMIT first->cmbTestament->activated(2);
+        } else if (reading == QLatin1String("strongs")) {
+            // As "Show as a query" leaves it.
+            const StrongsQuery tagged = strongsQuery(strongs::Words(*s.VerseDatabase()).versesWith(u"G26"));
+            s.QuerySql = tagged.sql;
+            s.QueryStrongs = QStringLiteral("G26");
+            s.QueryTexts = tagged.words;
+            s.HighlightWords = tagged.words;
+            s.QueryOperators.fill(QStringLiteral("OR"));
+            QVERIFY(s.runQuery(s.QuerySql));
         }
-        if (reading != QLatin1String("first"))
+        if (reading != QLatin1String("first") && reading != QLatin1String("strongs"))
             QVERIFY(s.goToId(Romans8_28));
+        rows = s.CurrentRecordset()->recordCount();
         first->txtFind->setText(QStringLiteral("grace \"and\" [peace]"));
         history = first->places().history().backText();
         QVERIFY(first->close());
@@ -660,9 +684,10 @@ void TestStartup::reopensWhereTheReaderLeftOff()
     QCOMPARE(second->windowTitle(), caption);
     QCOMPARE(second->cmbTestament->currentIndex(), testament);
     QCOMPARE(testSession().QueryActive, query);
-    if (query) {
+    QCOMPARE(testSession().CurrentRecordset()->recordCount(), rows); // the verses shown at the close
+    if (reading == QLatin1String("query")) {
         QCOMPARE(testSession().HighlightWords[1], QStringLiteral("love"));
-        QCOMPARE(testSession().CurrentRecordset()->recordCount(), 28); // the verses holding both words
+        QCOMPARE(rows, 28); // the verses holding both words
     }
     QCOMPARE(second->txtFind->text(), QStringLiteral("grace \"and\" [peace]"));
     QCOMPARE(second->places().history().backText(), history);
