@@ -44,6 +44,7 @@
 #include "ImportedBible.h"
 #include "OsisEntry.h"
 #include "OsisFile.h"
+#include "PartialDatabase.h"
 #include "StudyDatabaseWriter.h"
 #include "StudyModule.h"
 #include "SwordModule.h"

@@ -1,5 +1,7 @@
 #include "OsisEntry.h"
 
+#include "Markup.h"
+
 #include <QRegularExpression>
 
 #include <stdexcept>
@@ -11,36 +13,10 @@ namespace {
     throw std::runtime_error(message.toStdString());
 }
 
-// One tag of the markup, between '<' and '>'.
-struct Tag
+// Whether the tag has an attribute that `attribute` matches.
+bool has(const MarkupTag& tag, const QRegularExpression& attribute)
 {
-    QStringView name;
-    bool end = false;         // </name>
-    bool selfClosing = false; // <name ... />
-    QStringView attributes;
-
-    bool has(const QRegularExpression& attribute) const { return attribute.match(attributes).hasMatch(); }
-};
-
-Tag parseTag(QStringView inside)
-{
-    Tag tag;
-    QStringView rest = inside.trimmed();
-    if (rest.startsWith(QLatin1Char('/'))) {
-        tag.end = true;
-        rest = rest.mid(1);
-    }
-    if (rest.endsWith(QLatin1Char('/'))) {
-        tag.selfClosing = true;
-        rest.chop(1);
-    }
-    qsizetype length = 0;
-    while (length < rest.size() && !rest.at(length).isSpace()) {
-        ++length;
-    }
-    tag.name = rest.left(length);
-    tag.attributes = rest.mid(length);
-    return tag;
+    return attribute.match(tag.attributes).hasMatch();
 }
 
 // The text between tags with its character references decoded.
@@ -58,24 +34,8 @@ QString decoded(QStringView text)
         result += text.mid(i, amp - i);
         const qsizetype semicolon = text.indexOf(QLatin1Char(';'), amp);
         const QStringView name = semicolon < 0 ? QStringView() : text.mid(amp + 1, semicolon - amp - 1);
-        bool ok = false;
-        char32_t code = 0;
-        if (name == u"amp") {
-            code = '&';
-        } else if (name == u"lt") {
-            code = '<';
-        } else if (name == u"gt") {
-            code = '>';
-        } else if (name == u"quot") {
-            code = '"';
-        } else if (name == u"apos") {
-            code = '\'';
-        } else if (name.startsWith(u"#x") || name.startsWith(u"#X")) {
-            code = name.mid(2).toUInt(&ok, 16);
-        } else if (name.startsWith(u"#")) {
-            code = name.mid(1).toUInt(&ok, 10);
-        }
-        if (code == 0 || (name.startsWith(u"#") && !ok) || code > 0x10FFFF) {
+        const char32_t code = characterReference(name);
+        if (code == 0) {
             fail(QStringLiteral("unknown character reference in \"%1\"")
                      .arg(text.mid(amp, semicolon < 0 ? 12 : semicolon - amp + 1)));
         }
@@ -161,9 +121,9 @@ OsisEntry readOsisEntry(QStringView markup, bool markWords)
     bool quoteMilestone = false;
     QVector<bool> openWords;
 
-    auto openTitle = [&](const Tag& tag) {
+    auto openTitle = [&](const MarkupTag& tag) {
         if (titleDepth++ == 0) {
-            titleKept = noteDepth == 0 && tag.has(canonical);
+            titleKept = noteDepth == 0 && has(tag, canonical);
             title.clear();
         }
     };
@@ -197,39 +157,29 @@ OsisEntry readOsisEntry(QStringView markup, bool markWords)
         target += plain;
     };
 
-    qsizetype i = 0;
-    while (i < markup.size()) {
-        const qsizetype open = markup.indexOf(QLatin1Char('<'), i);
-        if (open < 0) {
-            addText(markup.mid(i));
-            break;
-        }
-        addText(markup.mid(i, open - i));
-        const qsizetype close = markup.indexOf(QLatin1Char('>'), open);
-        if (close < 0) {
-            fail(QStringLiteral("a tag has no closing '>': %1").arg(markup.mid(open, 40)));
-        }
-        const Tag tag = parseTag(markup.mid(open + 1, close - open - 1));
-        i = close + 1;
+    MarkupReader reader(markup);
+    while (reader.next()) {
+        addText(reader.text());
+        const MarkupTag tag = reader.tag();
         capitals = tag.name == u"divineName" && !tag.end && !tag.selfClosing;
         if (!ended && (tag.name == u"chapter" || tag.name == u"div")) {
             const QRegularExpressionMatch type = typeValue.match(tag.attributes);
             ended = endsVerse(tag.name, type.hasMatch() ? type.capturedView(2) : QStringView(),
-                              tag.end || (tag.selfClosing && tag.has(endId)));
+                              tag.end || (tag.selfClosing && has(tag, endId)));
         }
         if (markWords && tag.name == u"q") {
             if (tag.selfClosing) {
-                if (tag.has(endId)) {
+                if (has(tag, endId)) {
                     quoteMilestone = false;
-                } else if (tag.has(startId)) {
-                    quoteMilestone = tag.has(jesus);
+                } else if (has(tag, startId)) {
+                    quoteMilestone = has(tag, jesus);
                 }
             } else if (tag.end) {
                 if (!quotes.isEmpty()) {
                     quotes.removeLast();
                 }
             } else {
-                quotes.append(tag.has(jesus));
+                quotes.append(has(tag, jesus));
             }
         } else if (markWords && tag.name == u"w" && !tag.selfClosing) {
             QString& target = titleDepth > 0 ? title : entry.text;
@@ -263,12 +213,16 @@ OsisEntry readOsisEntry(QStringView markup, bool markWords)
             }
         } else if (tag.name == u"title") {
             // A title is an element, or a pair of milestones <title sID=.../> ... <title eID=.../>.
-            if (tag.end || (tag.selfClosing && tag.has(endId))) {
+            if (tag.end || (tag.selfClosing && has(tag, endId))) {
                 closeTitle();
-            } else if (!tag.selfClosing || tag.has(startId)) {
+            } else if (!tag.selfClosing || has(tag, startId)) {
                 openTitle(tag);
             }
         }
+    }
+    addText(reader.text());
+    if (!reader.unclosed().isEmpty()) {
+        fail(QStringLiteral("a tag has no closing '>': %1").arg(reader.unclosed().left(40)));
     }
     if (noteDepth > 0 || titleDepth > 0) {
         fail(QStringLiteral("a %1 is still open at the end of the entry")

@@ -1,6 +1,7 @@
 #include "StudyMarkup.h"
 
 #include "ImportedBible.h"
+#include "Markup.h"
 
 #include <QRegularExpression>
 #include <QVector>
@@ -9,64 +10,39 @@ namespace {
 
 QString decoded(QStringView text);
 
-struct Tag
+// The value of the attribute `key` of `tag`, empty when the tag has none.
+QString attribute(const MarkupTag& tag, const char* key)
 {
-    QStringView name;
-    bool end = false;
-    bool selfClosing = false;
-    QStringView attributes;
-
-    // The value of the attribute `key`, empty when the tag has none.
-    QString attribute(const char* key) const
-    {
-        const QLatin1String name(key);
-        qsizetype at = 0;
-        while ((at = attributes.indexOf(name, at)) >= 0) {
-            const bool starts = at == 0 || attributes.at(at - 1).isSpace();
-            qsizetype i = at + name.size();
-            at = i;
-            while (i < attributes.size() && attributes.at(i).isSpace()) {
-                ++i;
-            }
-            if (!starts || i >= attributes.size() || attributes.at(i) != QLatin1Char('=')) {
-                continue;
-            }
+    const QStringView attributes = tag.attributes;
+    const QLatin1String name(key);
+    qsizetype at = 0;
+    while ((at = attributes.indexOf(name, at)) >= 0) {
+        const bool starts = at == 0 || attributes.at(at - 1).isSpace();
+        qsizetype i = at + name.size();
+        at = i;
+        while (i < attributes.size() && attributes.at(i).isSpace()) {
             ++i;
-            while (i < attributes.size() && attributes.at(i).isSpace()) {
-                ++i;
-            }
-            if (i >= attributes.size() ||
-                (attributes.at(i) != QLatin1Char('"') && attributes.at(i) != QLatin1Char('\''))) {
-                continue;
-            }
-            const qsizetype close = attributes.indexOf(attributes.at(i), i + 1);
-            return close < 0 ? QString() : decoded(attributes.mid(i + 1, close - i - 1));
         }
-        return QString();
+        if (!starts || i >= attributes.size() || attributes.at(i) != QLatin1Char('=')) {
+            continue;
+        }
+        ++i;
+        while (i < attributes.size() && attributes.at(i).isSpace()) {
+            ++i;
+        }
+        if (i >= attributes.size() || (attributes.at(i) != QLatin1Char('"') && attributes.at(i) != QLatin1Char('\''))) {
+            continue;
+        }
+        const qsizetype close = attributes.indexOf(attributes.at(i), i + 1);
+        return close < 0 ? QString() : decoded(attributes.mid(i + 1, close - i - 1));
     }
-    bool milestoneEnd() const { return selfClosing && attributes.contains(u"eID="); }
-    bool milestoneStart() const { return selfClosing && attributes.contains(u"sID="); }
-};
+    return QString();
+}
 
-Tag parseTag(QStringView inside)
+// Whether `tag` is the start of a pair of milestones (<title sID="..."/>).
+bool milestoneStart(const MarkupTag& tag)
 {
-    Tag tag;
-    QStringView rest = inside.trimmed();
-    if (rest.startsWith(QLatin1Char('/'))) {
-        tag.end = true;
-        rest = rest.mid(1);
-    }
-    if (rest.endsWith(QLatin1Char('/'))) {
-        tag.selfClosing = true;
-        rest.chop(1);
-    }
-    qsizetype length = 0;
-    while (length < rest.size() && !rest.at(length).isSpace()) {
-        ++length;
-    }
-    tag.name = rest.left(length);
-    tag.attributes = rest.mid(length);
-    return tag;
+    return tag.selfClosing && tag.attributes.contains(u"sID=");
 }
 
 // Text between tags with its character references decoded; an unknown one stays as written.
@@ -87,26 +63,8 @@ QString decoded(QStringView text)
         const qsizetype semicolon = text.indexOf(QLatin1Char(';'), amp);
         const QStringView name =
             semicolon < 0 || semicolon - amp > 10 ? QStringView() : text.mid(amp + 1, semicolon - amp - 1);
-        char32_t code = 0;
-        bool ok = true;
-        if (name == u"amp") {
-            code = '&';
-        } else if (name == u"lt") {
-            code = '<';
-        } else if (name == u"gt") {
-            code = '>';
-        } else if (name == u"quot") {
-            code = '"';
-        } else if (name == u"apos") {
-            code = '\'';
-        } else if (name == u"nbsp") {
-            code = 0xA0;
-        } else if (name.startsWith(u"#x") || name.startsWith(u"#X")) {
-            code = name.mid(2).toUInt(&ok, 16);
-        } else if (name.startsWith(u"#")) {
-            code = name.mid(1).toUInt(&ok, 10);
-        }
-        if (!ok || code == 0 || code > 0x10FFFF) {
+        const char32_t code = name == u"nbsp" ? 0xA0 : characterReference(name);
+        if (code == 0) {
             result += QLatin1Char('&');
             i = amp + 1;
             continue;
@@ -241,9 +199,9 @@ bool breaks(QStringView name)
 }
 
 // Elements dropped with all they hold.
-bool dropped(const Tag& tag)
+bool dropped(const MarkupTag& tag)
 {
-    return tag.name == u"note" || (tag.name == u"orth" && tag.attribute("type") == u"writing");
+    return tag.name == u"note" || (tag.name == u"orth" && attribute(tag, "type") == u"writing");
 }
 
 // The elements that a lexicon entry gives its own field: the first of each.
@@ -254,13 +212,13 @@ enum class Field {
     Pronunciation
 };
 
-Field fieldOf(const Tag& tag)
+Field fieldOf(const MarkupTag& tag)
 {
     if (tag.name == u"pron") {
         return Field::Pronunciation;
     }
     if (tag.name == u"orth") {
-        const QString type = tag.attribute("type");
+        const QString type = attribute(tag, "type");
         return type.isEmpty() ? Field::Headword : type == u"trans" ? Field::Transliteration : Field::None;
     }
     return Field::None;
@@ -300,7 +258,7 @@ Converted convert(QStringView markup, bool lexicon)
         }
         out.text(escaped(plain));
     };
-    auto openInline = [&](const Tag& tag, const QString& start, const QString& end) {
+    auto openInline = [&](const MarkupTag& tag, const QString& start, const QString& end) {
         inlineDepths.append({tag.name.toString(), out.depth()});
         out.open(start, end);
     };
@@ -314,21 +272,10 @@ Converted convert(QStringView markup, bool lexicon)
         }
     };
 
-    qsizetype i = 0;
-    while (i < markup.size()) {
-        const qsizetype open = markup.indexOf(QLatin1Char('<'), i);
-        if (open < 0) {
-            addText(markup.mid(i));
-            break;
-        }
-        addText(markup.mid(i, open - i));
-        const qsizetype close = markup.indexOf(QLatin1Char('>'), open);
-        if (close < 0) {
-            addText(markup.mid(open));
-            break;
-        }
-        const Tag tag = parseTag(markup.mid(open + 1, close - open - 1));
-        i = close + 1;
+    MarkupReader reader(markup);
+    while (reader.next()) {
+        addText(reader.text());
+        const MarkupTag tag = reader.tag();
         if (dropDepth > 0) {
             if (tag.name == droppedName && !tag.selfClosing) {
                 dropDepth += tag.end ? -1 : 1;
@@ -342,12 +289,12 @@ Converted convert(QStringView markup, bool lexicon)
         }
         if (capturing != Field::None) {
             // A superscript in a headword is the lexicon's mark on it, not a letter.
-            if (!tag.end && !tag.selfClosing && tag.name == u"hi" && tag.attribute("rend") == u"super") {
+            if (!tag.end && !tag.selfClosing && tag.name == u"hi" && attribute(tag, "rend") == u"super") {
                 dropDepth = 1;
                 droppedName = tag.name.toString();
                 continue;
             }
-            if (tag.end && fieldOf(Tag{tag.name, false, false, {}}) != Field::None) {
+            if (tag.end && fieldOf(MarkupTag{tag.name, false, false, {}}) != Field::None) {
                 fieldText(capturing) = capture.simplified();
                 capturing = Field::None;
             }
@@ -364,7 +311,7 @@ Converted convert(QStringView markup, bool lexicon)
         if (breaks(tag.name)) {
             out.paragraph();
             if (tag.name == u"title") {
-                if (!tag.end && (!tag.selfClosing || tag.milestoneStart())) {
+                if (!tag.end && (!tag.selfClosing || milestoneStart(tag))) {
                     openInline(tag, QStringLiteral("<b>"), QStringLiteral("</b>"));
                 } else {
                     closeInline(tag.name);
@@ -384,7 +331,7 @@ Converted convert(QStringView markup, bool lexicon)
             continue;
         }
         if (tag.name == u"hi" || tag.name == u"emph" || tag.name == u"orth" || tag.name == u"pron") {
-            const QString style = tag.attribute("type") + QLatin1Char(' ') + tag.attribute("rend");
+            const QString style = attribute(tag, "type") + QLatin1Char(' ') + attribute(tag, "rend");
             const bool bold = style.contains(QLatin1String("bold")) || tag.name == u"orth";
             const bool italic = style.contains(QLatin1String("italic")) || tag.name == u"emph" || tag.name == u"pron";
             openInline(tag,
@@ -395,8 +342,8 @@ Converted convert(QStringView markup, bool lexicon)
                        : italic ? QStringLiteral("</i>")
                                 : QString());
         } else if (tag.name == u"ref" || tag.name == u"reference") {
-            const QString osisRef = tag.attribute("osisRef");
-            const QString target = tag.attribute("target");
+            const QString osisRef = attribute(tag, "osisRef");
+            const QString target = attribute(tag, "target");
             QString href;
             if (!osisRef.isEmpty()) {
                 href = QStringLiteral("bible:") + osisRef;
@@ -404,8 +351,8 @@ Converted convert(QStringView markup, bool lexicon)
             } else if (target.startsWith(QLatin1String("Strongs"))) {
                 // The address is taken from the link's text ("G25"), which the module gets right
                 // where its target does not; read ahead to the end of the link.
-                const qsizetype end = markup.indexOf(QLatin1String("</ref>"), i);
-                const QString label = end < 0 ? QString() : decoded(markup.mid(i, end - i));
+                const qsizetype end = reader.rest().indexOf(QLatin1String("</ref>"));
+                const QString label = end < 0 ? QString() : decoded(reader.rest().left(end));
                 href = QStringLiteral("strongs:") + strongsLink(label, target);
             } else if (target.contains(QLatin1Char(':'))) {
                 href = QStringLiteral("topic:") + target.mid(target.indexOf(QLatin1Char(':')) + 1);
@@ -417,6 +364,8 @@ Converted convert(QStringView markup, bool lexicon)
             openInline(tag, QString(), QString());
         }
     }
+    addText(reader.text());
+    addText(reader.unclosed()); // a '<' without its '>' is text
     if (capturing != Field::None) {
         fieldText(capturing) = capture.simplified();
     }

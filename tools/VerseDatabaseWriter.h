@@ -19,10 +19,7 @@ struct WriteOptions
 // Writes the database to a temporary file beside `path` and gives it the name `path` only when
 // it is complete. On failure (a full disk, a folder that refuses files, a file already there
 // when replaceExisting is false) throws std::runtime_error with a description and leaves no
-// file of its own behind; whatever was at `path` is untouched.
+// file of its own behind; whatever was at `path` is untouched. An import stopped while it writes
+// removes the temporary file with removePartialDatabase() (PartialDatabase.h).
 void writeVerseDatabase(const QString& path, const QVector<VerseLine>& verses, const Translation& translation,
                         const WriteOptions& options = {});
-
-// For a handler of SIGTERM and the like: removes the temporary file of a write in progress, if
-// any (async-signal-safe), so that an import that is stopped leaves nothing behind.
-void removePartialDatabase();

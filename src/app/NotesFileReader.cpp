@@ -310,6 +310,23 @@ private:
             ++m_at;
     }
 
+    // Skips the blanks inside an open container of `kind`; false, with the error of a document
+    // that ends inside it, when nothing follows them.
+    bool blanksIn(Value::Kind kind)
+    {
+        blanks();
+        return m_at < m_end || failAtEnd(kind);
+    }
+
+    // Whether the closing `bracket` stands next; the reader is then past it.
+    bool closedBy(char bracket)
+    {
+        if (m_at >= m_end || *m_at != bracket)
+            return false;
+        ++m_at;
+        return true;
+    }
+
     bool report()
     {
         if (!m_progress || m_at - m_reported < ProgressStep)
@@ -352,37 +369,23 @@ private:
     bool members(const Member& member)
     {
         blanks();
-        if (m_at < m_end && *m_at == '}') {
-            ++m_at;
+        if (closedBy('}'))
             return true;
-        }
         QString key;
         for (bool first = true;; first = false) {
-            blanks();
-            if (m_at >= m_end)
-                return failAtEnd(Value::Kind::Object);
+            if (!blanksIn(Value::Kind::Object))
+                return false;
             if (*m_at != '"')
                 return fail(first ? "unterminated object" : "object is missing after a comma");
-            if (!string(&key))
+            if (!string(&key) || !blanksIn(Value::Kind::Object))
                 return false;
-            blanks();
-            if (m_at >= m_end)
-                return failAtEnd(Value::Kind::Object);
             if (*m_at != ':')
                 return fail("missing name separator");
             ++m_at;
-            blanks();
-            if (m_at >= m_end)
-                return failAtEnd(Value::Kind::Object);
-            if (!member(key))
+            if (!blanksIn(Value::Kind::Object) || !member(key) || !blanksIn(Value::Kind::Object))
                 return false;
-            blanks();
-            if (m_at >= m_end)
-                return failAtEnd(Value::Kind::Object);
-            if (*m_at == '}') {
-                ++m_at;
+            if (closedBy('}'))
                 return true;
-            }
             if (*m_at != ',')
                 return fail("unterminated object");
             ++m_at;
@@ -394,16 +397,11 @@ private:
     {
         ++m_at;
         blanks();
-        if (m_at < m_end && *m_at == ']') {
-            ++m_at;
+        if (closedBy(']'))
             return true;
-        }
         for (int index = 1;; ++index) {
-            if (!report())
+            if (!report() || !blanksIn(Value::Kind::List))
                 return false;
-            blanks();
-            if (m_at >= m_end)
-                return failAtEnd(Value::Kind::List);
             const bool wanted = m_entryError.isEmpty();
             if (*m_at == '{') {
                 ++m_at;
@@ -444,13 +442,10 @@ private:
                     m_entryError =
                         QStringLiteral("Note %1 is not an object with a book, chapter, verse and note.").arg(index);
             }
-            blanks();
-            if (m_at >= m_end)
-                return failAtEnd(Value::Kind::List);
-            if (*m_at == ']') {
-                ++m_at;
+            if (!blanksIn(Value::Kind::List))
+                return false;
+            if (closedBy(']'))
                 return true;
-            }
             if (*m_at != ',')
                 return fail("missing value separator");
             ++m_at;
@@ -522,11 +517,8 @@ private:
                 }
                 if (c != '"')
                     return fail(next == Next::Key ? "object is missing after a comma" : "unterminated object");
-                if (!string(nullptr))
+                if (!string(nullptr) || !blanksIn(Value::Kind::Object))
                     return false;
-                blanks();
-                if (m_at >= m_end)
-                    return failAtEnd(Value::Kind::Object);
                 if (*m_at != ':')
                     return fail("missing name separator");
                 ++m_at;

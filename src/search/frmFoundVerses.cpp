@@ -1,5 +1,6 @@
 #include "search/frmFoundVerses.h"
 
+#include "search/ListWindow.h"
 #include "search/SearchCommands.h"
 
 #include "app/AppState.h"
@@ -16,10 +17,8 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -293,38 +292,23 @@ frmFoundVerses::frmFoundVerses(ReaderWindow& main)
     lstVerses->setAccessibleName(QStringLiteral("Found verses"));
     lstVerses->setModel(m_model);
     lstVerses->setItemDelegate(new FoundVerseDelegate(*m_model, lstVerses));
-    lstVerses->setRootIsDecorated(false);
-    lstVerses->setUniformRowHeights(true);
-    lstVerses->setAllColumnsShowFocus(true);
-    lstVerses->setSelectionMode(QAbstractItemView::SingleSelection);
-    lstVerses->setSelectionBehavior(QAbstractItemView::SelectRows);
-    lstVerses->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setUpRowList(lstVerses);
     lstVerses->header()->setStretchLastSection(true);
-    lstVerses->header()->setSectionsMovable(false);
     const QFontMetrics metrics(font());
     lstVerses->setColumnWidth(FoundVerseListModel::Reference,
                               metrics.horizontalAdvance(QStringLiteral("Thessalonians II 000:000")));
 
-    cmdGoTo = new QPushButton(QStringLiteral("&Go to Verse"), this);
-    cmdGoTo->setObjectName(QStringLiteral("cmdGoTo"));
-    cmdGoTo->setToolTip(QStringLiteral("Shows the page of the selected verse in the main window"));
-    cmdGoTo->setAutoDefault(false);
-    cmdClose = new QPushButton(QStringLiteral("&Close"), this);
-    cmdClose->setObjectName(QStringLiteral("cmdClose"));
-    cmdClose->setAutoDefault(false);
+    cmdGoTo = newGoToVerseButton(this);
+    cmdClose = newCloseButton(this);
 
     auto* filterRow = new QHBoxLayout;
     filterRow->addWidget(lblFilter);
     filterRow->addWidget(txtFilter, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(cmdGoTo);
-    buttons->addWidget(cmdClose);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(lblCount);
     layout->addLayout(filterRow);
     layout->addWidget(lstVerses, 1);
-    layout->addLayout(buttons);
+    layout->addLayout(buttonRow(cmdGoTo, cmdClose));
     setTabOrder(txtFilter, lstVerses);
     setTabOrder(lstVerses, cmdGoTo);
     setTabOrder(cmdGoTo, cmdClose);
@@ -342,9 +326,7 @@ frmFoundVerses::frmFoundVerses(ReaderWindow& main)
     if (saved.isValid()) {
         setGeometry(placeOnScreens(saved, Platform::instance().desktopScreens()));
     } else {
-        const int width =
-            std::min(twipsToPixelsX(Platform::instance().screenWidthTwips()) * 2 / 3, metrics.averageCharWidth() * 110);
-        resize(width, metrics.height() * 28);
+        resize(firstListWindowSize(metrics));
     }
     showCount();
     txtFilter->setFocus();
@@ -391,11 +373,7 @@ void frmFoundVerses::filterChanged()
     const int book = selected ? selected->book : 0, chapter = selected ? selected->chapter : 0,
               verse = selected ? selected->verse : 0;
     m_model->setFilter(txtFilter->text());
-    const int row = m_model->rowOf(book, chapter, verse);
-    if (row >= 0)
-        lstVerses->setCurrentIndex(m_model->index(row, 0));
-    else if (m_model->shownCount() > 0)
-        lstVerses->setCurrentIndex(m_model->index(0, 0));
+    selectRowOrFirst(lstVerses, m_model->rowOf(book, chapter, verse));
     showCount();
 }
 
@@ -428,18 +406,8 @@ bool frmFoundVerses::goToSelected()
 bool frmFoundVerses::eventFilter(QObject* watched, QEvent* event)
 {
     // In the filter box, Up and Down move through the list and Enter goes to the verse.
-    if (watched == txtFilter && event->type() == QEvent::KeyPress) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        switch (key->key()) {
-        case Qt::Key_Return:
-        case Qt::Key_Enter: goToSelected(); return true;
-        case Qt::Key_Up:
-        case Qt::Key_Down:
-        case Qt::Key_PageUp:
-        case Qt::Key_PageDown: QCoreApplication::sendEvent(lstVerses, event); return true;
-        default: break;
-        }
-    }
+    if (watched == txtFilter && filterBoxKey(event, lstVerses, [this] { goToSelected(); }))
+        return true;
     return QDialog::eventFilter(watched, event);
 }
 

@@ -1,5 +1,6 @@
 #include "search/frmMyNotes.h"
 
+#include "search/ListWindow.h"
 #include "search/NoteLinkDelegate.h"
 #include "search/SearchCommands.h"
 
@@ -16,7 +17,6 @@
 #include "store/VerseText.h"
 
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QDateTime>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -442,18 +442,12 @@ frmMyNotes::frmMyNotes(ReaderWindow& main)
     lstNotes->setObjectName(QStringLiteral("lstNotes"));
     lstNotes->setAccessibleName(QStringLiteral("Notes"));
     lstNotes->setModel(m_model);
-    lstNotes->setRootIsDecorated(false);
-    lstNotes->setUniformRowHeights(true);
-    lstNotes->setAllColumnsShowFocus(true);
-    lstNotes->setSelectionMode(QAbstractItemView::SingleSelection);
-    lstNotes->setSelectionBehavior(QAbstractItemView::SelectRows);
-    lstNotes->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setUpRowList(lstNotes);
     lstNotes->header()->setStretchLastSection(false);
     lstNotes->header()->setSectionResizeMode(NoteListModel::Verse, QHeaderView::Stretch);
     // A click on a column's header sorts by it (Bible order, the dates, the texts), again the other way.
     lstNotes->setSortingEnabled(true);
     lstNotes->sortByColumn(NoteListModel::Reference, Qt::AscendingOrder);
-    lstNotes->header()->setSectionsMovable(false);
     const QFontMetrics metrics(font());
     lstNotes->setColumnWidth(NoteListModel::Reference,
                              metrics.horizontalAdvance(QStringLiteral("Thessalonians II 00:00")));
@@ -470,26 +464,17 @@ frmMyNotes::frmMyNotes(ReaderWindow& main)
             [this](const QString& written, const TextReference& r) { followReference(m_main, written, r); });
     connect(&session, &ReaderSession::databaseSwitched, m_links, &NoteLinkDelegate::forget);
 
-    cmdGoTo = new QPushButton(QStringLiteral("&Go to Verse"), this);
-    cmdGoTo->setObjectName(QStringLiteral("cmdGoTo"));
-    cmdGoTo->setToolTip(QStringLiteral("Shows the page of the selected verse in the main window"));
-    cmdGoTo->setAutoDefault(false);
-    cmdClose = new QPushButton(QStringLiteral("&Close"), this);
-    cmdClose->setObjectName(QStringLiteral("cmdClose"));
-    cmdClose->setAutoDefault(false);
+    cmdGoTo = newGoToVerseButton(this);
+    cmdClose = newCloseButton(this);
 
     auto* filterRow = new QHBoxLayout;
     filterRow->addWidget(lblFilter);
     filterRow->addWidget(txtFilter, 1);
     filterRow->addWidget(cmbColour);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(cmdGoTo);
-    buttons->addWidget(cmdClose);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(filterRow);
     layout->addWidget(lstNotes, 1);
-    layout->addLayout(buttons);
+    layout->addLayout(buttonRow(cmdGoTo, cmdClose));
     setTabOrder(txtFilter, cmbColour);
     setTabOrder(cmbColour, lstNotes);
     setTabOrder(lstNotes, cmdGoTo);
@@ -514,9 +499,7 @@ frmMyNotes::frmMyNotes(ReaderWindow& main)
     txtFilter->installEventFilter(this);
     lstNotes->installEventFilter(this);
 
-    const int width =
-        std::min(twipsToPixelsX(Platform::instance().screenWidthTwips()) * 2 / 3, metrics.averageCharWidth() * 110);
-    resize(width, metrics.height() * 28);
+    resize(firstListWindowSize(metrics));
     showCount();
     txtFilter->setFocus();
 }
@@ -541,11 +524,7 @@ void frmMyNotes::filterChanged()
     const qint64 selected = m_model->idAt(lstNotes->currentIndex().row());
     m_model->setFilter(txtFilter->text());
     m_model->setColourFilter(cmbColour->currentData().toInt());
-    const int row = m_model->rowOf(selected);
-    if (row >= 0)
-        lstNotes->setCurrentIndex(m_model->index(row, 0));
-    else if (m_model->shownCount() > 0)
-        lstNotes->setCurrentIndex(m_model->index(0, 0));
+    selectRowOrFirst(lstNotes, m_model->rowOf(selected));
 }
 
 bool frmMyNotes::goToSelected()
@@ -583,18 +562,8 @@ bool frmMyNotes::eventFilter(QObject* watched, QEvent* event)
         }
     }
     // In the filter box, Up and Down move through the list and Enter goes to the verse.
-    if (watched == txtFilter && event->type() == QEvent::KeyPress) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        switch (key->key()) {
-        case Qt::Key_Return:
-        case Qt::Key_Enter: goToSelected(); return true;
-        case Qt::Key_Up:
-        case Qt::Key_Down:
-        case Qt::Key_PageUp:
-        case Qt::Key_PageDown: QCoreApplication::sendEvent(lstNotes, event); return true;
-        default: break;
-        }
-    }
+    if (watched == txtFilter && filterBoxKey(event, lstNotes, [this] { goToSelected(); }))
+        return true;
     return QDialog::eventFilter(watched, event);
 }
 
