@@ -1,6 +1,7 @@
 #include "platform/BandedScrollBarStyle.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QPainter>
 #include <QStyleOptionSlider>
 
@@ -16,25 +17,31 @@ void BandedScrollBarStyle::drawComplexControl(ComplexControl control, const QSty
                                               QPainter* painter, const QWidget* widget) const
 {
     const auto* bar = qstyleoption_cast<const QStyleOptionSlider*>(option);
-    if (control != CC_ScrollBar || !bar || !painter) {
-        QProxyStyle::drawComplexControl(control, option, painter, widget);
-        return;
-    }
-    // The lines of the device that one logical pixel covers (the screen's ratio, any scaling).
-    const QTransform& t = painter->deviceTransform();
-    qreal scale = std::max(std::hypot(t.m12(), t.m22()), std::hypot(t.m11(), t.m21()));
-    if (painter->device())
-        scale = std::max(scale, painter->device()->devicePixelRatioF());
     const QRect r = option->rect;
-    const int band = std::max(1, int(std::floor(BandLines / std::max(scale, 1.0))));
-    if (r.height() <= band) {
+    // Bands only where a pixel of the bar is a pixel of the device (no scaling, whole pixels of
+    // offset): on a screen of another density an image of a band and the bar painted whole differ
+    // in their last bits.
+    const QTransform device = painter ? painter->deviceTransform() : QTransform();
+    const bool whole = control != CC_ScrollBar || !bar || !painter || r.height() <= BandLines ||
+                       device.type() > QTransform::TxTranslate || device.dx() != std::round(device.dx()) ||
+                       device.dy() != std::round(device.dy());
+    if (whole) {
         QProxyStyle::drawComplexControl(control, option, painter, widget);
         return;
     }
-    for (int top = r.top(); top <= r.bottom(); top += band) {
-        painter->save();
-        painter->setClipRect(QRect(r.left(), top, r.width(), std::min(band, r.bottom() + 1 - top)), Qt::IntersectClip);
-        QProxyStyle::drawComplexControl(control, option, painter, widget);
-        painter->restore();
+    // Each band is painted into an image of its own (the style sets clips of its own, which a clip
+    // of the band would not bound) and copied into place. The style fills the whole bar first, so
+    // that a band's pixels do not depend on what lay beneath them.
+    QImage image(QSize(r.width(), BandLines), QImage::Format_ARGB32_Premultiplied);
+    for (int top = r.top(); top <= r.bottom(); top += BandLines) {
+        const int height = std::min(BandLines, r.bottom() + 1 - top);
+        image.fill(Qt::transparent);
+        {
+            QPainter band(&image);
+            band.setRenderHints(painter->renderHints());
+            band.translate(-r.left(), -top);
+            QProxyStyle::drawComplexControl(control, option, &band, widget);
+        }
+        painter->drawImage(QPoint(r.left(), top), image, QRect(0, 0, r.width(), height));
     }
 }
