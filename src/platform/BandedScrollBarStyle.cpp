@@ -33,15 +33,18 @@ void BandedScrollBarStyle::drawComplexControl(ComplexControl control, const QSty
     // of the band would not bound) and copied into place. The style fills the whole bar first, so
     // that a band's pixels do not depend on what lay beneath them.
     QImage image(QSize(r.width(), BandLines), QImage::Format_ARGB32_Premultiplied);
+    QPainter band(&image);
+    band.setRenderHints(painter->renderHints());
     for (int top = r.top(); top <= r.bottom(); top += BandLines) {
         const int height = std::min(BandLines, r.bottom() + 1 - top);
-        image.fill(Qt::transparent);
-        {
-            QPainter band(&image);
-            band.setRenderHints(painter->renderHints());
-            band.translate(-r.left(), -top);
-            QProxyStyle::drawComplexControl(control, option, &band, widget);
-        }
+        band.save();
+        band.setCompositionMode(QPainter::CompositionMode_Source);
+        band.fillRect(image.rect(), Qt::transparent);
+        band.restore();
+        band.save();
+        band.translate(-r.left(), -top);
+        QProxyStyle::drawComplexControl(control, option, &band, widget);
+        band.restore();
         painter->drawImage(QPoint(r.left(), top), image, QRect(0, 0, r.width(), height));
     }
 }
