@@ -1,7 +1,8 @@
 // A page step of the main window with the Study window closed, and with it showing three
 // translations side by side: the King James Version the main window reads and two more verse
 // databases of the whole Bible, each read through the window's own read-only connection; and the
-// same with the Commentary pane showing Matthew Henry's Concise Commentary beside them.
+// same with the Commentary pane showing Matthew Henry's Concise Commentary beside them (and the
+// Lexicon pane, showing an entry of Strong's Greek dictionary, behind it).
 #include "BenchSupport.h"
 #include "StudyDatabaseWriter.h"
 #include "StudyModule.h"
@@ -10,6 +11,7 @@
 #include "reader/Controls.h"
 #include "reader/frmMain.h"
 #include "study/CommentaryPane.h"
+#include "study/LexiconPane.h"
 #include "study/TopicPane.h"
 #include "study/frmStudy.h"
 
@@ -44,6 +46,9 @@ frmMain& mainWindowWithTranslations()
         QDir(folder).mkpath(QStringLiteral("commentaries"));
         writeStudyDatabase(folder + QStringLiteral("commentaries/mhcc.sqlite"),
                            readStudyModule(QStringLiteral("MHCC")));
+        QDir(folder).mkpath(QStringLiteral("lexicons"));
+        writeStudyDatabase(folder + QStringLiteral("lexicons/greek.sqlite"),
+                           readStudyModule(QStringLiteral("StrongsGreek")));
         appState().Settings.DataPath = folder;
         made = true;
     }
@@ -79,11 +84,17 @@ void pageStepStudyThreeTranslations(benchmark::State& state, bool scrollBar, boo
     // 1:6-13, 1:14-19...), so that the pane lays out its text anew each time.
     if (commentary)
         bench::session().goToReference(1, 1, 5);
+    if (study && commentary)
+        study->showLexicon({QStringLiteral("G26")}); // a tab of the panes from now on
     if (study && pane)
         study->tabPanes->setCurrentWidget(commentary ? static_cast<QWidget*>(pane) : study->findChild<TopicPane*>());
     QApplication::processEvents();
     if (commentary && (!pane || !pane->isVisible() || pane->entries().isEmpty())) {
         state.SkipWithError("the Commentary pane shows no entries");
+        return;
+    }
+    if (commentary && study->tabPanes->indexOf(study->lexiconPane()) < 0) {
+        state.SkipWithError("the Lexicon pane is not a tab of the panes");
         return;
     }
     if (!study || study->columns().size() != 3 || !study->columns()[1].error().isEmpty()) {
@@ -99,7 +110,7 @@ void pageStepStudyThreeTranslations(benchmark::State& state, bool scrollBar, boo
         state.SkipWithError("the Commentary pane shows no entries");
     study->close();
     QApplication::processEvents();
-    state.SetLabel(commentary  ? "page step, three translations and the Commentary pane"
+    state.SetLabel(commentary  ? "page step, three translations, the Commentary pane and the Lexicon's tab"
                    : scrollBar ? "page step, Study window showing three translations"
                                : "the same, the Study window's scroll bar hidden");
 }

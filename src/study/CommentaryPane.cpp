@@ -3,6 +3,7 @@
 #include "app/ReaderSession.h"
 #include "reader/ReaderWindow.h"
 #include "store/StoreError.h"
+#include "study/KeptLayouts.h"
 #include "study/StudyLinks.h"
 
 #include <QComboBox>
@@ -160,6 +161,7 @@ QTextFrame* CommentaryPane::insertEntry(QTextCursor& cursor, int i)
     QTextCursor in = frame->firstCursorPosition();
     in.insertHtml(QStringLiteral("<h3><a name=\"%1\"></a>%2</h3>%3")
                       .arg(anchorOf(m_entries[i]), heading(i).toHtmlEscaped(), m_entries[i].html));
+    keepLayouts(*txtEntry->document(), frame->firstPosition(), frame->lastPosition());
     return frame;
 }
 
@@ -185,8 +187,10 @@ void CommentaryPane::layOutAll(bool noVerse, const StudyPlace& place)
 
 void CommentaryPane::replaceEntries(const QVector<CommentaryEntry>& shown)
 {
+    // Each entry that goes and each that comes is an edit of its own: an edit tells the layout the
+    // span from its first change to its last, and every entry within that span would be laid out
+    // again.
     QTextCursor cursor(txtEntry->document());
-    cursor.beginEditBlock();
     // The entries that went, out of the document.
     QVector<qint64> kept;
     QVector<QPointer<QTextFrame>> frames;
@@ -214,9 +218,10 @@ void CommentaryPane::replaceEntries(const QVector<CommentaryEntry>& shown)
             cursor.setPosition(frames[k]->firstPosition() - 1);
         else
             cursor.movePosition(QTextCursor::End);
+        cursor.beginEditBlock();
         m_frames.push_back(insertEntry(cursor, i));
+        cursor.endEditBlock();
     }
-    cursor.endEditBlock();
 }
 
 void CommentaryPane::scrollToCurrent()

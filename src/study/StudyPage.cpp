@@ -66,6 +66,7 @@ void StudyColumn::follow(const ReaderSession& session, bool retry, bool open)
     m_sessions = database && canonical(database->path()) == m_canonical;
     if (m_sessions) {
         m_reader.reset();
+        m_read.clear();
         m_error.clear();
         return;
     }
@@ -73,6 +74,7 @@ void StudyColumn::follow(const ReaderSession& session, bool retry, bool open)
         return;
     try {
         m_reader = std::make_unique<VerseFileReader>(m_translation.path);
+        m_read.clear();
         m_error.clear();
     } catch (const StoreError& e) {
         m_error = e.description();
@@ -84,18 +86,31 @@ std::vector<StudyCell> StudyColumn::read(const std::vector<StudyReference>& refe
     std::vector<StudyCell> cells(references.size());
     if (!m_reader)
         return cells;
+    // A step of the page brings one reference and keeps the others: those read already are taken
+    // from what this connection read of them (the file is read only here).
+    if (m_read.size() > MostKept)
+        m_read.clear();
     try {
         for (size_t i = 0; i < references.size(); ++i) {
             const StudyReference& r = references[i];
+            const quint32 key = quint32(r.book) << 16 | quint32(r.chapter & 0xff) << 8 | quint32(r.verse & 0xff);
+            const bool plain = r.chapter >= 0 && r.chapter < 256 && r.verse >= 0 && r.verse < 256;
+            if (const auto kept = m_read.constFind(key); plain && kept != m_read.cend()) {
+                cells[i] = *kept;
+                continue;
+            }
             if (const auto v = m_reader->verse(r.book, r.chapter, r.verse)) {
                 cells[i].present = true;
                 cells[i].body = v->body;
                 if (isNote(QStringView(v->note)))
                     cells[i].note = noteBoxText(QStringView(v->note)).toString();
             }
+            if (plain)
+                m_read.insert(key, cells[i]);
         }
     } catch (const StoreError& e) {
         m_reader.reset();
+        m_read.clear();
         m_error = e.description();
         return std::vector<StudyCell>(references.size());
     }

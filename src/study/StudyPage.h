@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -71,6 +72,8 @@ public:
 private:
     StudyTranslation m_translation;
     std::unique_ptr<VerseFileReader> m_reader;
+    QHash<quint32, StudyCell> m_read; // the cells read through m_reader, by reference
+    static constexpr qsizetype MostKept = 4096;
     QString m_canonical; // the file's canonical path, to compare with the session's
     QString m_error;
     bool m_sessions = false;

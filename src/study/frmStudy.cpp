@@ -4,6 +4,7 @@
 #include "app/DisplayStyle.h"
 #include "app/ReaderSession.h"
 #include "app/SettingsStore.h"
+#include "platform/BandedScrollBarStyle.h"
 #include "platform/Platform.h"
 #include "platform/ScreenPlace.h"
 #include "platform/SingleWindow.h"
@@ -11,13 +12,16 @@
 #include "reader/ReaderWindow.h"
 #include "reader/StayInFront.h"
 #include "study/CommentaryPane.h"
+#include "study/KeptLayouts.h"
 #include "study/LexiconPane.h"
 #include "study/StrongsText.h"
 #include "study/StudyCommands.h"
 #include "study/TopicPane.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QFontMetrics>
 #include <QListWidget>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QStyle>
 #include <QTabWidget>
@@ -28,6 +32,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <cmath>
 #include <deque>
 
 namespace {
@@ -131,6 +136,9 @@ frmStudy::frmStudy(ReaderWindow& main)
 
     addPane(new CommentaryPane(main, this), QStringLiteral("&Commentary"));
     addPane(new TopicPane(main, this), QStringLiteral("&Topics"));
+    m_barStyle = new BandedScrollBarStyle;
+    m_barStyle->setParent(this);
+    bandScrollBars(this);
 
     placeFirstTime();
     // The strip one row high to begin with (the splitter makes it higher).
@@ -277,6 +285,7 @@ QTextTable* frmStudy::insertRow(QTextCursor& cursor, size_t pageRow, const Forma
             at.insertText(cell.note, f.note);
         }
     }
+    keepLayouts(*txtStudy->document(), grid->firstPosition(), grid->lastPosition());
     return grid;
 }
 
@@ -293,6 +302,91 @@ void frmStudy::colourQueryWords(QTextCursor& cursor, const std::vector<std::pair
     for (int i = 0; i < 7; ++i)
         if (!m_session.HighlightWords[size_t(i)].isEmpty())
             styleOccurrences(cursor, verses, m_session.HighlightWords[size_t(i)], queryStyle(i));
+}
+
+void frmStudy::shiftRows(size_t k, bool forward, const Formats& f)
+{
+    QTextDocument* doc = txtStudy->document();
+    QAbstractTextDocumentLayout* layout = doc->documentLayout();
+    QTextCursor cursor(doc);
+    const size_t n = m_rows.size();
+    // The rows that stay move by the height of those that go and come, and are the same pixels
+    // there: the viewport moves them, and paints only the rest (the rows that come, the strip
+    // that the move uncovers). A text document asks to paint the whole viewport again after every
+    // edit, so its layout's signals wait until the edits are over. Where the rows do not move by
+    // whole pixels of the screen, or text is selected, the viewport is painted as a whole.
+    QPointer<QTextTable> firstKept = forward ? m_rows[k] : m_rows.front();
+    QPointer<QTextTable> lastKept = forward ? m_rows.back() : m_rows[n - 1 - k];
+    const QRectF keptBefore = layout->frameBoundingRect(firstKept).united(layout->frameBoundingRect(lastKept));
+    const bool moveKept = !txtStudy->textCursor().hasSelection() && txtStudy->isVisible();
+    QSignalBlocker quiet(moveKept ? layout : nullptr);
+
+    // The rows that go and those that come, each an edit of its own: an edit tells the layout the
+    // span from its first change to its last, and every row within that span would be laid out
+    // again.
+    cursor.beginEditBlock();
+    for (size_t i = 0; i < k; ++i) {
+        QTextTable* t = forward ? m_rows.front() : m_rows.back();
+        cursor.setPosition(t->firstPosition() - 1);
+        cursor.setPosition(t->lastPosition() + 1, QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
+        if (forward)
+            m_rows.pop_front();
+        else
+            m_rows.pop_back();
+    }
+    cursor.endEditBlock();
+    std::vector<std::pair<int, int>> verseRanges;
+    cursor.beginEditBlock();
+    if (forward) {
+        for (size_t r = n - k; r < n; ++r) {
+            cursor.movePosition(QTextCursor::End);
+            m_rows.push_back(insertRow(cursor, r, f, verseRanges));
+        }
+    } else {
+        int at = m_header->lastPosition() + 1;
+        std::deque<QPointer<QTextTable>> top;
+        for (size_t r = 0; r < k; ++r) {
+            cursor.setPosition(at);
+            QTextTable* t = insertRow(cursor, r, f, verseRanges);
+            top.push_back(t);
+            at = t->lastPosition() + 1;
+        }
+        m_rows.insert(m_rows.begin(), top.begin(), top.end());
+    }
+    colourQueryWords(cursor, verseRanges);
+    cursor.endEditBlock();
+    if (!moveKept)
+        return;
+
+    const QRectF keptAfter = layout->frameBoundingRect(firstKept).united(layout->frameBoundingRect(lastKept));
+    const double dy = keptAfter.top() - keptBefore.top();
+    const double ratio = txtStudy->viewport()->devicePixelRatioF();
+    QWidget* viewport = txtStudy->viewport();
+    QRegion paint(viewport->rect());
+    if (std::abs(dy * ratio - std::round(dy * ratio)) < 1e-6 && std::abs(dy - std::round(dy)) < 1e-6 &&
+        std::abs(keptAfter.height() - keptBefore.height()) < 1e-6) {
+        // The whole lines of pixels of the rows that stay, in the viewport (the margins beside
+        // them are the background, which moves as well).
+        const int scrolled = txtStudy->verticalScrollBar()->value();
+        const QRect inner(0, int(std::ceil(keptBefore.top())) - scrolled, viewport->width(),
+                          int(std::floor(keptBefore.bottom())) - int(std::ceil(keptBefore.top())));
+        // Where they come to lie in the viewport, from where they lay in it.
+        const int by = int(std::round(dy));
+        const QRect to = inner.intersected(viewport->rect()).translated(0, by).intersected(viewport->rect());
+        if (!to.isEmpty()) {
+            viewport->scroll(0, by, to.united(to.translated(0, -by)));
+            paint -= to;
+        }
+        // The titles above the rows stay where they were.
+        const QRectF titles = layout->frameBoundingRect(m_header);
+        paint -= QRect(0, int(std::ceil(titles.top())) - scrolled, viewport->width(),
+                       int(std::floor(titles.bottom())) - int(std::ceil(titles.top())));
+    }
+    viewport->update(paint);
+    // The scroll bar follows the document's new height, as the layout's own signal would have it.
+    quiet.unblock();
+    Q_EMIT layout->documentSizeChanged(layout->documentSize());
 }
 
 void frmStudy::render()
@@ -345,45 +439,12 @@ void frmStudy::render()
                     return false;
             return true;
         };
-        const auto remove = [&cursor](QTextTable* t) {
-            cursor.setPosition(t->firstPosition() - 1);
-            cursor.setPosition(t->lastPosition() + 1, QTextCursor::KeepAnchor);
-            cursor.removeSelectedText();
-        };
         for (size_t k = 0; k < n; ++k) {
             for (const bool forward : {true, false}) {
                 if (!shiftedBy(k, forward))
                     continue;
-                if (k > 0) {
-                    std::vector<std::pair<int, int>> verseRanges;
-                    cursor.beginEditBlock();
-                    if (forward) {
-                        for (size_t i = 0; i < k; ++i) {
-                            remove(m_rows.front());
-                            m_rows.pop_front();
-                        }
-                        for (size_t r = n - k; r < n; ++r) {
-                            cursor.movePosition(QTextCursor::End);
-                            m_rows.push_back(insertRow(cursor, r, f, verseRanges));
-                        }
-                    } else {
-                        for (size_t i = 0; i < k; ++i) {
-                            remove(m_rows.back());
-                            m_rows.pop_back();
-                        }
-                        int at = m_header->lastPosition() + 1;
-                        std::deque<QPointer<QTextTable>> top;
-                        for (size_t r = 0; r < k; ++r) {
-                            cursor.setPosition(at);
-                            QTextTable* t = insertRow(cursor, r, f, verseRanges);
-                            top.push_back(t);
-                            at = t->lastPosition() + 1;
-                        }
-                        m_rows.insert(m_rows.begin(), top.begin(), top.end());
-                    }
-                    colourQueryWords(cursor, verseRanges);
-                    cursor.endEditBlock();
-                }
+                if (k > 0)
+                    shiftRows(k, forward, f);
                 m_shown = m_page;
                 return;
             }
@@ -425,6 +486,7 @@ void frmStudy::render()
                 at.insertText(QStringLiteral("This translation cannot be shown: ") + column.error(), f.error);
             }
         }
+        keepLayouts(*doc, m_header->firstPosition(), m_header->lastPosition());
         std::vector<std::pair<int, int>> verseRanges;
         for (size_t r = 0; r < n; ++r) {
             cursor.movePosition(QTextCursor::End);
@@ -447,6 +509,13 @@ bool frmStudy::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
+void frmStudy::bandScrollBars(QWidget* root)
+{
+    // The scroll bars that follow every step are painted without waking Qt's painting threads.
+    for (QScrollBar* bar : root->findChildren<QScrollBar*>())
+        bar->setStyle(m_barStyle);
+}
+
 void frmStudy::addPane(QWidget* pane, const QString& title)
 {
     tabPanes->addTab(pane, title);
@@ -458,6 +527,7 @@ LexiconPane* frmStudy::lexiconPane()
     if (!m_lexicon) {
         m_lexicon = new LexiconPane(m_main, *strongs, dataFolder(), this);
         m_lexicon->hide(); // until it is a tab of the panes
+        bandScrollBars(m_lexicon);
     }
     return m_lexicon;
 }

@@ -12,6 +12,7 @@
 class QListWidget;
 class QListWidgetItem;
 class QSplitter;
+class QStyle;
 class QTabWidget;
 class QTextBrowser;
 class LexiconPane;
@@ -70,6 +71,8 @@ private:
     };
     Formats formats() const;
     void render();
+    // Shows the page moved by `k` rows (forward: those at the top go, as many come at the bottom).
+    void shiftRows(size_t k, bool forward, const Formats& f);
     // A table of one row for verse `pageRow` of the page at `cursor`, its verses' places added to
     // `verseRanges`.
     QTextTable* insertRow(QTextCursor& cursor, size_t pageRow, const Formats& f,
@@ -77,6 +80,7 @@ private:
     void colourQueryWords(QTextCursor& cursor, const std::vector<std::pair<int, int>>& verseRanges);
     void savePlace();
     void placeFirstTime();
+    void bandScrollBars(QWidget* root);
 
     ReaderWindow& m_main;
     ReaderSession& m_session;
@@ -92,6 +96,7 @@ private:
     bool m_placed = false;
     int m_laidOutWidth = -1; // the width of the verses that the columns were laid out for
     LexiconPane* m_lexicon = nullptr;
+    QStyle* m_barStyle = nullptr; // the style of the window's scroll bars
 };
 
 // Shows the one Study window, making it when none is open, and brings it forward.

@@ -17,8 +17,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QListWidget>
 #include <QPointer>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTest>
 #include <QTextBrowser>
@@ -78,6 +80,37 @@ private Q_SLOTS:
     {
         w = nullptr;
         m_fixture.reset();
+    }
+
+    // A step moves the rows that stay on the screen and paints only the rest: what the window
+    // shows after each step, scrolled or not, is what painting it whole shows.
+    void aStepShowsWhatAWholePaintShows()
+    {
+        frmMain& main = *m_fixture->window();
+        w->resize(520, 480); // fewer rows shown than the page has
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        QWidget* viewport = w->txtStudy->viewport();
+        QVERIFY(w->txtStudy->document()->size().height() > viewport->height());
+        const auto shownAsWhole = [&] {
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+            const QRect place(viewport->mapTo(w, QPoint(0, 0)), viewport->size());
+            const QImage shown =
+                w->screen()->grabWindow(w->winId()).toImage().copy(place).convertToFormat(QImage::Format_RGB32);
+            const QImage whole = viewport->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            return shown == whole;
+        };
+        QVERIFY2(shownAsWhole(), "opened");
+        main.SpinQuery->downArrow->click();
+        QVERIFY2(shownAsWhole(), "a step forward");
+        main.SpinQuery->upArrow->click();
+        QVERIFY2(shownAsWhole(), "a step back");
+        w->txtStudy->verticalScrollBar()->setValue(w->txtStudy->verticalScrollBar()->maximum());
+        main.SpinQuery->downArrow->click();
+        QVERIFY2(shownAsWhole(), "a step forward, the rows scrolled to their end");
+        main.SpinQuery->upArrow->click();
+        QVERIFY2(shownAsWhole(), "a step back, the rows scrolled to their end");
     }
 
     // Every translation of the data folder is offered and, before any is unticked, shown; the
