@@ -167,6 +167,29 @@ void PageView::UpDateBibleText()
     }
 
     const QString text = buildPageText(rs, s.Books, appState().VersesPerPage + 1, nullptr, &m_verses);
+    if (m_held)
+        m_heldText = text;
+    else
+        fillPage(text);
+    // With no current row the note box keeps its text.
+    if (const std::optional<qint64> id = currentVerseId(rs); id && id == named)
+        m_window.notes().showNote(*id, reference, *rs.current(VerseField::Note));
+}
+
+void PageView::holdPage()
+{
+    m_held = true;
+}
+
+void PageView::releasePage()
+{
+    m_held = false;
+    if (std::optional<QString> text = std::exchange(m_heldText, std::nullopt))
+        fillPage(*text);
+}
+
+void PageView::fillPage(const QString& text)
+{
     // The box gives new text the character style at its cursor (a selected query word, say);
     // the page starts from no style of its own, so that it shows in the main style.
     QTextCursor whole(m_window.txtMain->document());
@@ -179,9 +202,6 @@ void PageView::UpDateBibleText()
     ColorText();
     MarkVerses();
     whole.endEditBlock();
-    // With no current row the note box keeps its text.
-    if (const std::optional<qint64> id = currentVerseId(rs); id && id == named)
-        m_window.notes().showNote(*id, reference, *rs.current(VerseField::Note));
 }
 
 void PageView::ColorText()

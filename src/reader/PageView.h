@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QtGlobal>
+#include <optional>
 #include <vector>
 
 class QTextCharFormat;
@@ -39,9 +40,21 @@ public:
     // only: the text, its lines and what a copy gives stay as they are.
     void MarkVerses();
 
+    // While the page is held, UpDateBibleText() keeps the page's text instead of laying it out;
+    // releasing it shows the last one kept. The load shows the page several times before the
+    // window is shown, and only the last of them can be seen: each one laid out in full took
+    // about a millisecond. The caption, the note label, the note box and the verses' list follow
+    // each call at once.
+    void holdPage();
+    void releasePage();
+
 private:
+    void fillPage(const QString& text);
+
     frmMain& m_window;
     std::vector<PageVerse> m_verses; // the lines of the page shown
+    bool m_held = false;
+    std::optional<QString> m_heldText; // the page to show when released
 };
 
 // The text of a page: up to `verses` lines from the current row of `rs`, each line ending in a

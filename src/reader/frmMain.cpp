@@ -174,6 +174,18 @@ void frmMain::Load()
     LoadDatabases();
     ShowProgress(QStringLiteral("Assigning Values"), 70);
     ShowProgress(QStringLiteral("Creating Screen"), 80);
+    // The page is laid out once, when the steps that show it before the window is shown are done.
+    struct HeldPage
+    {
+        PageView& page;
+        explicit HeldPage(PageView& p)
+            : page(p)
+        {
+            page.holdPage();
+        }
+        ~HeldPage() { page.releasePage(); }
+        void release() { page.releasePage(); }
+    } held(*m_page);
     UpDateBibleText();
     // From here on the page follows the reader session's cursor.
     connect(&m_session, &ReaderSession::cursorChanged, this, &frmMain::UpDateBibleText, Qt::UniqueConnection);
@@ -181,6 +193,7 @@ void frmMain::Load()
     connect(&m_session, &ReaderSession::databaseSwitched, this, &frmMain::translationSwitched, Qt::UniqueConnection);
     showTranslationTitle();
     ScreenSetup();
+    held.release();
     FormatText();
     frmWorking::closeWindow();
 }
