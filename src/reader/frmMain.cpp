@@ -5,6 +5,7 @@
 #include "app/ReaderSession.h"
 #include "app/SettingsChanges.h"
 #include "app/VerseDatabaseFile.h"
+#include "platform/Pictures.h"
 #include "platform/Platform.h"
 #include "platform/ScreenPlace.h"
 #include "platform/frmWorking.h"
@@ -56,7 +57,7 @@ frmMain::frmMain(ReaderSession& session, QWidget* parent)
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(Platform::applicationTitle());
-    setWindowIcon(QIcon(QStringLiteral(":/icons/lectoria.svg")));
+    setWindowIcon(ownPicture(QStringLiteral("lectoria")));
     buildControls();
     m_commands = new MainCommands(*this);
     m_places = new PlaceKeeper(*this);
