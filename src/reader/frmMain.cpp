@@ -194,8 +194,8 @@ void frmMain::Load()
     connect(&m_session, &ReaderSession::databaseSwitched, this, &frmMain::translationSwitched, Qt::UniqueConnection);
     showTranslationTitle();
     ScreenSetup();
-    held.release();
     FormatText();
+    held.release();
     frmWorking::closeWindow();
 }
 
