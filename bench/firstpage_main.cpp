@@ -20,7 +20,7 @@
 
 int main(int argc, char* argv[])
 {
-    useOneAllocatorPool();
+    useTwoAllocatorPools();
     bool reportPss = false;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--pss") == 0) {

@@ -3,7 +3,9 @@
 of each benchmark for both: on a machine whose speed drifts from minute to minute, two figures
 are only comparable when they were taken side by side.
 
-    bench/side_by_side.py BEFORE_BENCH_DIR NOW_BENCH_DIR [ROUNDS]
+    bench/side_by_side.py BEFORE_BENCH_DIR NOW_BENCH_DIR [ROUNDS [PROGRAM...]]
+
+The programs are bench_store, bench_search and bench_startup unless named.
 
 Each run gets a scratch home, so it reads and writes nothing of the user's.
 """
@@ -22,13 +24,14 @@ def main():
         sys.exit(__doc__)
     trees = {"before": sys.argv[1], "now": sys.argv[2]}
     rounds = int(sys.argv[3]) if len(sys.argv) > 3 else 5
+    programs = sys.argv[4:] or PROGRAMS
     results = {}
     with tempfile.TemporaryDirectory() as home:
         env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=home + "/config", XDG_DATA_HOME=home + "/data",
                    XDG_CACHE_HOME=home + "/cache", QT_QPA_PLATFORM="offscreen")
         for _ in range(rounds):
             for tree, folder in trees.items():
-                for program in PROGRAMS:
+                for program in programs:
                     out = subprocess.run(["./" + program, "--benchmark_format=json"], cwd=folder, env=env,
                                          capture_output=True, text=True, check=True).stdout
                     for b in json.loads(out)["benchmarks"]:

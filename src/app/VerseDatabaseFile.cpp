@@ -8,6 +8,7 @@
 
 #include <QFileInfo>
 #include <QLockFile>
+#include <exception>
 #include <future>
 #include <system_error>
 
@@ -25,11 +26,22 @@ HeldLock& heldLock()
     return held;
 }
 
+// What the read ahead of the verse database made on its thread: the file's lock, taken there so
+// that its write to the disk does not hold back the windows, and the file read under it.
+struct ReadAhead
+{
+    bool read = false;               // false: the lock was not to be had, nothing was read
+    std::unique_ptr<QLockFile> lock; // none when this run held the lock already
+    std::unique_ptr<Database> database;
+    std::exception_ptr failure; // what the read threw
+};
+
 // The verse database being read ahead (prepareVerseDatabase), named by its absolute path.
 struct Prepared
 {
     QString path;
-    std::future<std::unique_ptr<Database>> made;
+    QString lockPath;
+    std::future<ReadAhead> made;
 };
 
 Prepared& prepared()
@@ -81,47 +93,71 @@ void prepareVerseDatabase(const QString& file)
 {
     dropPreparedVerseDatabase();
     const QString path = verseDatabaseLockPath(file);
-    HeldLock& held = heldLock();
-    if (!held.lock || held.path != path) {
-        auto lock = std::make_unique<QLockFile>(path);
-        lock->setStaleLockTime(0);
-        if (!lock->tryLock(0))
-            return; // held by another copy, or a folder that takes no lock file: read at the load
-        held.lock = std::move(lock);
-        held.path = path;
-    }
+    const HeldLock& held = heldLock();
+    const bool locked = held.lock && held.path == path;
     try {
-        prepared().made = std::async(std::launch::async, [file] { return Database::open(file); });
+        prepared().made = std::async(std::launch::async, [file, path, locked] {
+            ReadAhead ahead;
+            if (!locked) {
+                auto lock = std::make_unique<QLockFile>(path);
+                lock->setStaleLockTime(0);
+                if (!lock->tryLock(0))
+                    return ahead; // held by another copy, or a folder that takes no lock file: read at the load
+                ahead.lock = std::move(lock);
+            }
+            ahead.read = true;
+            try {
+                ahead.database = Database::open(file);
+            } catch (...) {
+                ahead.failure = std::current_exception();
+            }
+            return ahead;
+        });
         prepared().path = QFileInfo(file).absoluteFilePath();
+        prepared().lockPath = path;
     } catch (const std::system_error&) {
         // no thread to be had: the load reads the file itself
     }
 }
 
-void dropPreparedVerseDatabase()
+namespace {
+// Waits for the read ahead and takes what it made; the lock it took is this run's from now on.
+ReadAhead takeReadAhead()
 {
     Prepared& p = prepared();
-    if (!p.made.valid())
-        return;
     p.path.clear();
+    ReadAhead ahead;
     try {
-        p.made.get(); // waits for the read, and closes what it opened
+        ahead = p.made.get();
     } catch (...) {
-        // what the read met is no longer asked for
+        return ahead; // the thread's own failure: nothing was read
     }
+    if (ahead.lock) {
+        HeldLock& held = heldLock();
+        held.lock = std::move(ahead.lock);
+        held.path = p.lockPath;
+    }
+    return ahead;
+}
+} // namespace
+
+void dropPreparedVerseDatabase()
+{
+    if (prepared().made.valid())
+        takeReadAhead(); // closes what the read opened; what it met is no longer asked for
 }
 
 std::unique_ptr<Database> openVerseDatabase(const QString& file)
 {
-    lockOrEnd(file);
-    std::unique_ptr<Database> database;
-    if (prepared().made.valid() && prepared().path == QFileInfo(file).absoluteFilePath()) {
-        prepared().path.clear();
-        database = prepared().made.get(); // throws what the read threw
-    } else {
+    ReadAhead ahead;
+    if (prepared().made.valid() && prepared().path == QFileInfo(file).absoluteFilePath())
+        ahead = takeReadAhead();
+    else
         dropPreparedVerseDatabase();
-        database = Database::open(file);
-    }
+    lockOrEnd(file); // held already when the read ahead took it
+    if (ahead.failure)
+        std::rethrow_exception(ahead.failure);
+    std::unique_ptr<Database> database = ahead.read ? std::move(ahead.database) : Database::open(file);
     if (!database->openNotice().isEmpty())
         Platform::instance().message(database->openNotice(), Platform::Icon::Exclamation);
     return database;

@@ -19,8 +19,9 @@ std::unique_ptr<Database> openVerseDatabase(const QString& file);
 
 // Starts reading the verse database at `file` on a thread of its own, for the start: the file is
 // read while the windows are built, and openVerseDatabase() of the same file takes what was read
-// (or throws what the read threw) instead of reading it again. Takes the file's lock first, and
-// reads nothing when another copy holds it: openVerseDatabase() then says so as it always does.
+// (or throws what the read threw) instead of reading it again. The thread takes the file's lock
+// first (its write to the disk can take milliseconds), and reads nothing when another copy holds
+// it: openVerseDatabase() then says so as it always does.
 // A file read ahead that is not asked for is dropped by the next openVerseDatabase() of another
 // file, or by dropPreparedVerseDatabase().
 void prepareVerseDatabase(const QString& file);

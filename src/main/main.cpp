@@ -12,7 +12,7 @@
 
 int main(int argc, char* argv[])
 {
-    useOneAllocatorPool();
+    useTwoAllocatorPools();
     const CommandLine command = parseCommandLine(argc, argv);
     if (!command.run)
         return command.exitCode;

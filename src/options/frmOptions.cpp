@@ -6,6 +6,7 @@
 #include "app/SettingsChanges.h"
 #include "options/CommonDialog.h"
 #include "platform/PasteGuard.h"
+#include "platform/Pictures.h"
 #include "platform/Platform.h"
 #include "platform/SingleWindow.h"
 #include "platform/frmWorking.h"
@@ -140,7 +141,7 @@ frmOptions::frmOptions(ReaderWindow& main)
     setAttribute(Qt::WA_DeleteOnClose);
     setModal(false);
     setWindowTitle(QStringLiteral("Options"));
-    setWindowIcon(QIcon(QStringLiteral(":/icons/lectoria.svg")));
+    setWindowIcon(ownPicture(QStringLiteral("lectoria")));
     setFixedSize(twipsToPixelsX(WindowWidth), twipsToPixelsY(WindowHeight));
 
     tabOptions = placed(new QTabWidget(this), QStringLiteral("tabOptions"), 105, 105, 4335, 5535);

@@ -1,5 +1,7 @@
 #include "platform/ApplicationStyle.h"
 
+#include "platform/Pictures.h"
+
 #include <QApplication>
 #include <QIcon>
 #include <QProxyStyle>
@@ -12,8 +14,8 @@ public:
     QIcon standardIcon(StandardPixmap icon, const QStyleOption* option, const QWidget* widget) const override
     {
         switch (icon) {
-        case SP_ToolBarHorizontalExtensionButton: return QIcon(QStringLiteral(":/icons/more.svg"));
-        case SP_ToolBarVerticalExtensionButton: return QIcon(QStringLiteral(":/icons/more-down.svg"));
+        case SP_ToolBarHorizontalExtensionButton: return ownPicture(QStringLiteral("more"));
+        case SP_ToolBarVerticalExtensionButton: return ownPicture(QStringLiteral("more-down"));
         default: return QProxyStyle::standardIcon(icon, option, widget);
         }
     }

@@ -4,9 +4,9 @@
 #include <malloc.h>
 #endif
 
-void useOneAllocatorPool()
+void useTwoAllocatorPools()
 {
 #if defined(__GLIBC__)
-    mallopt(M_ARENA_MAX, 1);
+    mallopt(M_ARENA_MAX, 2);
 #endif
 }

@@ -1,5 +1,6 @@
 #include "reader/CommandActions.h"
 
+#include "platform/Pictures.h"
 #include "reader/frmMain.h"
 
 #include <QAction>
@@ -102,8 +103,7 @@ const ToolbarPicture* buttonOf(int index)
 // The desktop theme's picture where the theme has one, else the project's own.
 QIcon picture(const char* themeIcon, const char* ownIcon)
 {
-    return QIcon::fromTheme(QLatin1String(themeIcon),
-                            QIcon(QStringLiteral(":/icons/%1.svg").arg(QLatin1String(ownIcon))));
+    return QIcon::fromTheme(QLatin1String(themeIcon), ownPicture(QLatin1String(ownIcon)));
 }
 
 // Gives `action` the toolbar's picture and tip; the menus go on showing it without a picture.

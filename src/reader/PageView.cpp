@@ -39,6 +39,18 @@ QTextCharFormat noteMarkFormat()
     return f;
 }
 
+namespace {
+// The page's main style: the main font and colour of the display settings.
+QTextCharFormat mainCharFormat()
+{
+    const DisplaySettings& d = appState().Display;
+    QTextCharFormat plain;
+    plain.setFont(displayFont(d, DisplayText::Main));
+    plain.setForeground(colorFromValue(valueAsInt32(d.MainColor).value_or(0)));
+    return plain;
+}
+} // namespace
+
 bool hasNoteMark(const QTextCharFormat& format)
 {
     return format.underlineStyle() == QTextCharFormat::WaveUnderline && format.underlineColor() == NoteMarkColour;
@@ -167,6 +179,31 @@ void PageView::UpDateBibleText()
     }
 
     const QString text = buildPageText(rs, s.Books, appState().VersesPerPage + 1, nullptr, &m_verses);
+    if (m_held) {
+        m_heldText = text;
+        m_heldMainStyle = false;
+    } else {
+        fillPage(text, false);
+    }
+    // With no current row the note box keeps its text.
+    if (const std::optional<qint64> id = currentVerseId(rs); id && id == named)
+        m_window.notes().showNote(*id, reference, *rs.current(VerseField::Note));
+}
+
+void PageView::holdPage()
+{
+    m_held = true;
+}
+
+void PageView::releasePage()
+{
+    m_held = false;
+    if (std::optional<QString> text = std::exchange(m_heldText, std::nullopt))
+        fillPage(*text, m_heldMainStyle);
+}
+
+void PageView::fillPage(const QString& text, bool mainStyle)
+{
     // The box gives new text the character style at its cursor (a selected query word, say);
     // the page starts from no style of its own, so that it shows in the main style.
     QTextCursor whole(m_window.txtMain->document());
@@ -178,10 +215,13 @@ void PageView::UpDateBibleText()
     m_window.txtMain->setPlainText(text);
     ColorText();
     MarkVerses();
+    if (mainStyle) {
+        // Every character, query words included, in the main style (FormatText).
+        QTextCursor all(m_window.txtMain->document());
+        all.select(QTextCursor::Document);
+        all.setCharFormat(mainCharFormat());
+    }
     whole.endEditBlock();
-    // With no current row the note box keeps its text.
-    if (const std::optional<qint64> id = currentVerseId(rs); id && id == named)
-        m_window.notes().showNote(*id, reference, *rs.current(VerseField::Note));
 }
 
 void PageView::ColorText()
@@ -265,13 +305,15 @@ void PageView::FormatText()
     palette.setColor(QPalette::Base, colorFromValue(valueAsInt32(d.BackColor).value_or(0)));
     palette.setColor(QPalette::Text, mainColor);
     page->setPalette(palette);
-    // Return every character, query words included, to the main style.
-    QTextCursor all(page->document());
-    all.select(QTextCursor::Document);
-    QTextCharFormat plain;
-    plain.setFont(mainFont);
-    plain.setForeground(mainColor);
-    all.setCharFormat(plain);
+    // Return every character, query words included, to the main style; a page held takes it
+    // when it is laid out.
+    if (m_held && m_heldText) {
+        m_heldMainStyle = true;
+    } else {
+        QTextCursor all(page->document());
+        all.select(QTextCursor::Document);
+        all.setCharFormat(mainCharFormat());
+    }
     page->setUpdatesEnabled(true);
 
     NoteBox* note = m_window.txtNote;

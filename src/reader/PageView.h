@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QtGlobal>
+#include <optional>
 #include <vector>
 
 class QTextCharFormat;
@@ -39,9 +40,24 @@ public:
     // only: the text, its lines and what a copy gives stay as they are.
     void MarkVerses();
 
+    // While the page is held, UpDateBibleText() keeps the page's text instead of laying it out,
+    // and FormatText() keeps the return of its characters to the main style for it; releasing
+    // it shows the last text kept, in that style when FormatText() came since. The load shows
+    // the page several times before the window is shown, and only the last of them can be seen:
+    // each one laid out in full took about a millisecond. The caption, the note label, the note
+    // box, the verses' list and the fonts and colours of the page and of the note box follow each
+    // call at once.
+    void holdPage();
+    void releasePage();
+
 private:
+    void fillPage(const QString& text, bool mainStyle);
+
     frmMain& m_window;
     std::vector<PageVerse> m_verses; // the lines of the page shown
+    bool m_held = false;
+    std::optional<QString> m_heldText; // the page to show when released
+    bool m_heldMainStyle = false;      // in the main style
 };
 
 // The text of a page: up to `verses` lines from the current row of `rs`, each line ending in a

@@ -5,6 +5,7 @@
 #include "app/ReaderSession.h"
 #include "app/SettingsChanges.h"
 #include "app/VerseDatabaseFile.h"
+#include "platform/Pictures.h"
 #include "platform/Platform.h"
 #include "platform/ScreenPlace.h"
 #include "platform/frmWorking.h"
@@ -56,7 +57,7 @@ frmMain::frmMain(ReaderSession& session, QWidget* parent)
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(Platform::applicationTitle());
-    setWindowIcon(QIcon(QStringLiteral(":/icons/lectoria.svg")));
+    setWindowIcon(ownPicture(QStringLiteral("lectoria")));
     buildControls();
     m_commands = new MainCommands(*this);
     m_places = new PlaceKeeper(*this);
@@ -174,6 +175,18 @@ void frmMain::Load()
     LoadDatabases();
     ShowProgress(QStringLiteral("Assigning Values"), 70);
     ShowProgress(QStringLiteral("Creating Screen"), 80);
+    // The page is laid out once, when the steps that show it before the window is shown are done.
+    struct HeldPage
+    {
+        PageView& page;
+        explicit HeldPage(PageView& p)
+            : page(p)
+        {
+            page.holdPage();
+        }
+        ~HeldPage() { page.releasePage(); }
+        void release() { page.releasePage(); }
+    } held(*m_page);
     UpDateBibleText();
     // From here on the page follows the reader session's cursor.
     connect(&m_session, &ReaderSession::cursorChanged, this, &frmMain::UpDateBibleText, Qt::UniqueConnection);
@@ -182,6 +195,7 @@ void frmMain::Load()
     showTranslationTitle();
     ScreenSetup();
     FormatText();
+    held.release();
     frmWorking::closeWindow();
 }
 

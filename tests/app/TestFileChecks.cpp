@@ -228,8 +228,7 @@ void TestFileChecks::readAhead()
     bad.write(QByteArray(8192, 'x'));
     bad.close();
 
-    prepareVerseDatabase(dir.filePath(prepared));
-    QVERIFY(QFileInfo::exists(dir.filePath(prepared + QStringLiteral(".lock"))));
+    prepareVerseDatabase(dir.filePath(prepared)); // the read takes the lock on its own thread
     QString read;
     try {
         std::unique_ptr<Database> database = openVerseDatabase(dir.filePath(opened));

@@ -298,15 +298,18 @@ void CellColumn::appendRows(CellColumn&& other)
         const std::size_t size = m_textSize + other.m_textSize;
         if (size > m_textCapacity && !growText(size))
             throw std::bad_alloc();
-        if (size > m_textPrefaulted) {
-            prefault(m_text.get() + m_textPrefaulted, size - m_textPrefaulted);
-            m_textPrefaulted = size;
-        }
-        // A block at a time, each block's pages of `other` given back once copied: the texts are
-        // not held twice while they move.
+        // A block at a time: the block's pages here made present, the block copied, and its pages
+        // of `other` given back, so that the texts are not held twice while they move (the pages
+        // for all of `other` made present first held its texts twice at the peak, 2 MB of the
+        // King James).
         constexpr std::size_t block = std::size_t(1) << 18;
         for (std::size_t done = 0; done < other.m_textSize; done += block) {
             const std::size_t n = std::min(block, other.m_textSize - done);
+            const std::size_t upTo = m_textSize + done + n;
+            if (upTo > m_textPrefaulted) {
+                prefault(m_text.get() + m_textPrefaulted, upTo - m_textPrefaulted);
+                m_textPrefaulted = upTo;
+            }
             std::memcpy(m_text.get() + m_textSize + done, other.m_text.get() + done, n);
             releasePages(other.m_text.get() + done, n);
         }
