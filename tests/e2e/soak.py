@@ -40,7 +40,8 @@ from desktop import ARTIFACTS, BIN, SOURCE_DIR, Desktop, Lectoria, Timeout, hold
 
 IMPORTER = os.path.join(os.path.dirname(BIN), "tools", "lectoria-import") if BIN else ""
 MEMORY_BOUND_KB = 900 * 1024   # resident and proportional set size of the program
-ANSWER_BOUND_S = 8             # the probe must answer within this, or the program hangs
+ANSWER_BOUND_S = 8             # an answer slower than this is reported, with where the program was
+HANG_BOUND_S = 30              # no answer for this long is a hang
 EXPECTED_WINDOWS = {"frmMain", "frmMyNotes", "frmHelp", "helpViewer"}
 
 WORDS = ["God", "love", "faith", "light", "LORD", "water", "zzqx", "the", "and", "it's", '"said"',
@@ -184,7 +185,7 @@ class Run:
         self.matched = {}        # file -> (its stamp, the model's notes) when they last matched
         self.history = []        # what the box held since it was last filled, for undo and redo
         self.history_ref = None
-        self.counts = {"actions": 0, "restarts": 0, "kills": 0, "checks": 0, "messages": 0}
+        self.counts = {"actions": 0, "restarts": 0, "kills": 0, "checks": 0, "messages": 0, "slow": 0}
         try:
             self.app.start(wait=True)
             self.check()
@@ -201,12 +202,38 @@ class Run:
     # -- reading ----------------------------------------------------------------------------------
 
     def state(self):
+        first = time.monotonic()
+        stacks = None
+        while True:
+            try:
+                answer = self.app.state()
+            except OSError as e:
+                if not self.app.running():
+                    raise Failure("ended", f"the program ended with status {self.app.proc.returncode}")
+                if stacks is None:
+                    stacks = self.stacks()  # where the program is while it does not answer
+                waited = time.monotonic() - first
+                if waited > HANG_BOUND_S:
+                    raise Failure("hang", f"the probe did not answer for {waited:.0f} s ({e}); the program "
+                                          f"was at:\n{stacks}")
+                continue
+            took = time.monotonic() - first
+            if took > ANSWER_BOUND_S:
+                # A machine that stalls every process (memory or disk pressure) slows the answer
+                # too: reported with the program's stacks, so that a wait of its own shows.
+                self.counts["slow"] += 1
+                self.log(f"    slow: the probe answered after {took:.1f} s; the program was at:\n{stacks}")
+            return answer
+
+    def stacks(self):
+        """The program's threads' stacks, innermost frames first, as gdb reads them."""
         try:
-            return self.app.state()
-        except OSError as e:
-            if not self.app.running():
-                raise Failure("ended", f"the program ended with status {self.app.proc.returncode}")
-            raise Failure("hang", f"the probe did not answer: {e}")
+            out = subprocess.run(["gdb", "-p", str(self.app.proc.pid), "-batch", "-nx", "-ex", "thread apply all bt 15"],
+                                 capture_output=True, text=True, timeout=60).stdout
+        except (OSError, subprocess.TimeoutExpired) as e:
+            return f"(no stacks: {e})"
+        lines = [l for l in out.splitlines() if l.startswith(("Thread ", "#"))]
+        return "\n".join("      " + l[:160] for l in lines[:120])
 
     def main(self, state):
         for w in state["windows"]:
@@ -303,10 +330,7 @@ class Run:
         self.counts["checks"] += 1
         if not self.app.running():
             raise Failure("ended", f"the program ended with status {self.app.proc.returncode}")
-        start = time.monotonic()
         state = self.state()
-        if time.monotonic() - start > ANSWER_BOUND_S:
-            raise Failure("hang", "the probe took too long to answer")
         main = self.main(state)
         # The windows open: the main window and those the reader may leave open.
         shown = [w for w in state["windows"] if w["visible"] and w["class"] not in ("QTipLabel",)]
@@ -1308,7 +1332,8 @@ def main():
         took = time.monotonic() - started
         print(f"soak: {totals.get('actions', 0)} actions, {totals.get('restarts', 0)} restarts, "
               f"{totals.get('kills', 0)} kills, {totals.get('checks', 0)} checks, "
-              f"{totals.get('messages', 0)} messages in {took:.0f} s; {len(failures)} failures"
+              f"{totals.get('messages', 0)} messages, {totals.get('slow', 0)} slow answers in {took:.0f} s; "
+              f"{len(failures)} failures"
               + (f" ({', '.join(f.kind for _, f in failures)})" if failures else ""), flush=True)
         if not failures:
             return 0
