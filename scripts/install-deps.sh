@@ -12,7 +12,7 @@ packages=(
   sword-dict-strongs-greek sword-dict-strongs-hebrew sword-dict-naves
   xvfb xauth poppler-utils fonts-dejavu-core fonts-urw-base35
   xdg-utils
-  python3 openbox xdotool x11-utils imagemagick xsel sqlite3
+  python3 openbox xdotool x11-utils imagemagick xsel sqlite3 gdb
   clang-format-14 clang-tidy-14
   desktop-file-utils appstream librsvg2-bin man-db dpkg-dev fakeroot lintian
   python3-pyatspi at-spi2-core
