@@ -1,5 +1,6 @@
 #include "app/VerseDatabaseFile.h"
 
+#include "app/NoteDates.h"
 #include "app/ReaderSession.h"
 #include "platform/Platform.h"
 #include "platform/frmWorking.h"
@@ -80,6 +81,13 @@ void lockOrEnd(const QString& file)
     Platform::instance().exitNow(3);
 }
 
+// Opens the verse database at `file`. What the first page does not show (when each note was
+// written) is read when it is first asked for.
+std::unique_ptr<Database> openFile(const QString& file)
+{
+    return Database::open(file, {NoteDates::tableName()});
+}
+
 } // namespace
 
 QString verseDatabaseLockPath(const QString& file)
@@ -107,7 +115,7 @@ void prepareVerseDatabase(const QString& file)
             }
             ahead.read = true;
             try {
-                ahead.database = Database::open(file);
+                ahead.database = openFile(file);
             } catch (...) {
                 ahead.failure = std::current_exception();
             }
@@ -157,7 +165,7 @@ std::unique_ptr<Database> openVerseDatabase(const QString& file)
     lockOrEnd(file); // held already when the read ahead took it
     if (ahead.failure)
         std::rethrow_exception(ahead.failure);
-    std::unique_ptr<Database> database = ahead.read ? std::move(ahead.database) : Database::open(file);
+    std::unique_ptr<Database> database = ahead.read ? std::move(ahead.database) : openFile(file);
     if (!database->openNotice().isEmpty())
         Platform::instance().message(database->openNotice(), Platform::Icon::Exclamation);
     return database;
@@ -178,7 +186,7 @@ void switchVerseDatabase(ReaderSession& session, const QString& file, int book, 
             lock.reset(); // a folder that takes no lock file
         }
     }
-    auto database = Database::open(file);
+    auto database = openFile(file);
     session.switchDatabase(std::move(database), book, chapter, verse);
     if (!held.lock || held.path != path) {
         held.lock = std::move(lock);

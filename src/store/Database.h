@@ -4,6 +4,7 @@
 #include "store/jet/Value.h"
 
 #include <QString>
+#include <QStringList>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -14,7 +15,8 @@ namespace strongs {
 class Words;
 }
 
-// A database file of the program: an SQLite file whose tables are read into memory when it opens.
+// A database file of the program: an SQLite file whose tables are read into memory when it opens
+// (or, for those its caller names, when first asked for).
 // Reads, finds and queries run on the rows in memory; every write goes to SQLite first (bound
 // parameters, WAL journal, synchronous=FULL) and reaches the rows in memory only once SQLite has
 // committed it, so a write that returns is durable and a write that throws changed nothing.
@@ -28,8 +30,11 @@ class Database
 public:
     // Opens an existing file for reading and writing (read only when the file is write protected;
     // writes then fail with a StoreError). Throws when the file is missing, is not a database,
-    // or is damaged.
-    static std::unique_ptr<Database> open(const QString& path);
+    // or is damaged. The tables are read at once, the large ones each on a thread of its own, but
+    // those named in `readWhenAsked` (in any case): each of them is read when it is first asked
+    // for (a recordset, a cell, a CREATE TABLE of its name), which then throws StoreError when it
+    // cannot be read; for tables that a first look at the file does not need.
+    static std::unique_ptr<Database> open(const QString& path, const QStringList& readWhenAsked = {});
 
     // Makes a new, empty database file. Throws when the file exists or cannot be made.
     // `locale` and `options` are accepted for the callers' sake; the file format is always ours.
