@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <atomic>
 #include <numeric>
 #include <optional>
 #include <sqlite3.h>
@@ -777,6 +778,8 @@ void Database::prepareSearch(const QString& table, const QString& column)
 Database::Database(std::shared_ptr<DatabaseData> data)
     : m_data(std::move(data))
 {
+    static std::atomic<quint64> opened{0};
+    m_data->openNumber = ++opened;
 }
 
 Database::~Database() = default;
@@ -839,6 +842,11 @@ std::unique_ptr<Database> Database::create(const QString& path, const QString& /
 const QString& Database::path() const
 {
     return m_data->path;
+}
+
+quint64 Database::openNumber() const
+{
+    return m_data->openNumber;
 }
 
 const QString& Database::openNotice() const

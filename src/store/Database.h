@@ -45,6 +45,9 @@ public:
     Database& operator=(const Database&) = delete;
 
     const QString& path() const;
+    // Which open of the run this is: no two databases of one run share it, whatever their
+    // addresses.
+    quint64 openNumber() const;
 
     // What open() did that the user should hear of, as a sentence; empty when nothing. So far: a
     // write-ahead log left beside the file by an earlier run, for a file that has been replaced

@@ -150,6 +150,7 @@ struct FileWatch
 struct DatabaseData
 {
     QString path;
+    quint64 openNumber = 0; // Database::openNumber()
     sqlite3* handle = nullptr;
     std::vector<std::unique_ptr<TableData>> tables;
     FileWatch watch;
