@@ -157,12 +157,17 @@ void NoteDates::addDates(const std::vector<Entry>& entries)
     added.erase(std::unique(added.begin(), added.end(), [](const Row& a, const Row& b) { return a.key == b.key; }),
                 added.end());
     ensureTable();
-    m_database.beginTransaction();
+    // In a transaction of the caller's the rows join it.
+    const bool own = !m_database.inTransaction();
+    if (own)
+        m_database.beginTransaction();
     try {
         append(added);
-        m_database.commitTransaction();
+        if (own)
+            m_database.commitTransaction();
     } catch (const StoreError&) {
-        m_database.rollbackTransaction();
+        if (own)
+            m_database.rollbackTransaction();
         throw;
     }
     m_lastId = added.back().id;

@@ -37,7 +37,8 @@ public:
     // key by key costs one write of its dates a minute). Throws StoreError; nothing changes then.
     void noteWritten(int book, int chapter, int verse, const QDateTime& when);
     // Gives the verses of `entries` their dates where they have none (an import), in one
-    // transaction. Throws StoreError; the caller then reads the database again.
+    // transaction, or in the caller's when one is open (as VerseHighlights::setColours). Throws
+    // StoreError; nothing changes then.
     void addDates(const std::vector<Entry>& entries);
 
     static QString tableName() { return QStringLiteral("tblNoteDate"); }

@@ -294,6 +294,12 @@ VerseHighlights* ReaderSession::highlights()
     return m_highlights.get();
 }
 
+void ReaderSession::rereadHighlightsAndDates()
+{
+    m_highlights.reset();
+    m_noteDates.reset();
+}
+
 NoteDates* ReaderSession::noteDates()
 {
     if (!m_noteDates && m_database)

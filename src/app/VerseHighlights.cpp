@@ -173,7 +173,8 @@ void VerseHighlights::setColours(const std::vector<Highlight>& highlights)
         m_database.writeCells(tableName(), ColourField, changed);
     } else {
         std::unique_ptr<Recordset> rs = m_database.openRecordset(tableName());
-        const bool grouped = changed.size() + added.size() > 1;
+        // In a transaction of the caller's the writes join it.
+        const bool grouped = !m_database.inTransaction() && changed.size() + added.size() > 1;
         if (grouped)
             m_database.beginTransaction();
         try {

@@ -697,10 +697,49 @@ void TableData::bindRow(sqlite3_stmt* stmt, int rowIndex, int firstParameter) co
         bindValue(stmt, firstParameter + int(k), columns[std::size_t(rowKeyColumns[k])].value(rowIndex));
 }
 
+void DatabaseData::noteTouched(TableData& table)
+{
+    if (grouped && std::find(touched.begin(), touched.end(), &table) == touched.end())
+        touched.push_back(&table);
+}
+
+void DatabaseData::rollBackGrouped()
+{
+    if (!sqlite3_get_autocommit(handle))
+        sqlite3_exec(handle, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (!grouped)
+        return;
+    grouped = false;
+    // Tables made in the transaction are gone from the file; the others are read again, in place,
+    // so that recordsets over them keep their table.
+    for (TableData* gone : made) {
+        touched.erase(std::remove(touched.begin(), touched.end(), gone), touched.end());
+        tables.erase(std::remove_if(tables.begin(), tables.end(), [gone](const auto& t) { return t.get() == gone; }),
+                     tables.end());
+    }
+    made.clear();
+    for (TableData* table : touched) {
+        try {
+            table->awaitFolding();
+            readTables({{table->name, !table->rowKeyColumns.empty()}}, false);
+            std::unique_ptr<TableData> fresh = std::move(tables.back());
+            tables.pop_back();
+            table->columns = std::move(fresh->columns);
+            table->rowids = std::move(fresh->rowids);
+            table->valueIndexes.clear();
+            table->foldedColumns.clear();
+        } catch (const StoreError&) {
+            // the file cannot be read now: the rows stay as the writes left them
+        }
+    }
+    touched.clear();
+}
+
 void DatabaseData::writeCell(TableData& table, int rowIndex, int column, const jet::Value& value)
 {
     beforeWrite();
     const jet::Value stored = updateCell(table, rowIndex, column, value);
+    noteTouched(table);
     table.awaitFolding(column);
     table.columns[std::size_t(column)].set(rowIndex, stored);
     table.valueIndexes.erase(column);
@@ -756,6 +795,7 @@ int DatabaseData::appendRow(TableData& table, const std::vector<jet::Value>& val
         stored[table.keyColumn] = jet::Value::fromInteger(rowid);
     // Rows are added at the end, where SQLite gives them a key above every other; recordsets
     // hold row indexes, so the rows already in memory never move.
+    noteTouched(table);
     table.awaitFolding();
     for (int c = 0; c < columns; ++c)
         table.columns[std::size_t(c)].append(stored[std::size_t(c)]);
@@ -888,6 +928,8 @@ void Database::execute(const QString& statement)
     sql += ")";
     m_data->beforeWrite();
     m_data->exec(sql.constData());
+    if (m_data->grouped)
+        m_data->made.push_back(table.get());
     m_data->tables.push_back(std::move(table));
 }
 
@@ -936,15 +978,25 @@ std::unique_ptr<Recordset> Database::openRecordset(const QString& source)
 void Database::beginTransaction()
 {
     m_data->exec("BEGIN IMMEDIATE");
+    m_data->grouped = true;
+    m_data->touched.clear();
+    m_data->made.clear();
 }
 
 void Database::commitTransaction()
 {
     m_data->exec("COMMIT");
+    m_data->grouped = false;
+    m_data->touched.clear();
+    m_data->made.clear();
 }
 
 void Database::rollbackTransaction()
 {
-    if (!sqlite3_get_autocommit(m_data->handle))
-        sqlite3_exec(m_data->handle, "ROLLBACK", nullptr, nullptr, nullptr);
+    m_data->rollBackGrouped();
+}
+
+bool Database::inTransaction() const
+{
+    return m_data->grouped;
 }

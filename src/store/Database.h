@@ -88,6 +88,8 @@ public:
     // Writes column `column` of many rows, each addressed by its key as for writeCell, in one
     // transaction: either every value reaches the file and then the rows in memory, or (a row
     // missing, a failed write) a StoreError is thrown and neither the file nor memory changes.
+    // Inside a transaction of beginTransaction() the writes join it, and a failure leaves its end
+    // to the caller.
     void writeCells(const QString& table, int column, const std::vector<std::pair<qint64, jet::Value>>& values);
 
     // Copies the whole file, as it is now with every committed write, to the new file `path`
@@ -99,13 +101,18 @@ public:
     // that takes no file, a copy that fails its check); no file of the copy is then left behind.
     void backupTo(const QString& path);
 
-    // Groups many writes (rows added) into one transaction. Nested calls are not supported.
-    // A failure in between leaves the rows added in memory but not in the file: the caller throws
-    // such a database away (closing it rolls the file back).
+    // Groups many writes (cells written, rows added, tables made) into one transaction: the
+    // writes of writeCells() and of recordsets join it. Nested calls are not supported. The rows
+    // in memory follow each write at once; commitTransaction() keeps them, rollbackTransaction()
+    // ends the transaction with none of its writes, in the file or in memory: the tables written
+    // in it are read again from the file (a recordset that holds rows added in it is not to be
+    // used after), and a table made in it is gone.
     void beginTransaction();
     void commitTransaction();
-    // Ends an open transaction with none of its writes in the file; nothing when none is open.
+    // Nothing when no transaction is open.
     void rollbackTransaction();
+    // Whether a transaction of beginTransaction() is open.
+    bool inTransaction() const;
 
 private:
     friend class strongs::Words; // reads the table of words, which is not held in memory

@@ -164,6 +164,14 @@ struct DatabaseData
     // those of them not read yet.
     QStringList readWhenAsked;
     std::vector<ListedTable> unread;
+    // Inside a transaction of the caller's (Database::beginTransaction): the tables whose rows in
+    // memory have changed since it began, and those made in it, for a rollback to set right.
+    bool grouped = false;
+    std::vector<TableData*> touched;
+    std::vector<TableData*> made;
+    void noteTouched(TableData& table);
+    // Ends the caller's transaction with none of its writes, in the file or in memory.
+    void rollBackGrouped();
 
     ~DatabaseData();
     // The table named `name` in any case, read now when it is one not read yet; null when the file
