@@ -595,10 +595,12 @@ void DatabaseData::readTables(const std::vector<ListedTable>& listed, bool locke
             numbers[std::size_t(c)] = table->types[std::size_t(c)].startsWith(QLatin1String("INT"));
         const QByteArray source = quoted(name);
         const std::size_t index = loaded.size();
-        // A large table in the order of its rowids is read in two halves, when the write lock
-        // keeps the rows as they are until both are read.
+        // A large table of texts in the order of its rowids is read in two halves, when the write
+        // lock keeps the rows as they are until both are read; a table of numbers alone reads
+        // fast enough in one piece.
         const bool byRowid = !withoutRowid && (idColumn < 0 || idColumn == table->keyColumn);
-        if (locked && byRowid && rowCount >= SplitRows) {
+        const bool texts = std::find(numbers.begin(), numbers.end(), false) != numbers.end();
+        if (locked && byRowid && texts && rowCount >= SplitRows) {
             const qint64 middle = firstRowid + qint64(rowCount / 2);
             // The first half has room for all the rows: the second is added to it.
             parts.push_back({index, "SELECT rowid, * FROM " + source + " WHERE rowid < ?2 ORDER BY rowid", std::nullopt,
