@@ -5,7 +5,8 @@ are only comparable when they were taken side by side.
 
     bench/side_by_side.py BEFORE_BENCH_DIR NOW_BENCH_DIR [ROUNDS [PROGRAM...]]
 
-The programs are bench_store, bench_search and bench_startup unless named.
+The programs are bench_store, bench_search and bench_startup unless named; PROGRAM:FILTER runs
+only the benchmarks of PROGRAM that FILTER (a regular expression) matches.
 
 Each run gets a scratch home, so it reads and writes nothing of the user's.
 """
@@ -31,8 +32,12 @@ def main():
                    XDG_CACHE_HOME=home + "/cache", QT_QPA_PLATFORM="offscreen")
         for _ in range(rounds):
             for tree, folder in trees.items():
-                for program in programs:
-                    out = subprocess.run(["./" + program, "--benchmark_format=json"], cwd=folder, env=env,
+                for named in programs:
+                    program, _, pattern = named.partition(":")
+                    args = ["./" + program, "--benchmark_format=json"]
+                    if pattern:
+                        args.append("--benchmark_filter=" + pattern)
+                    out = subprocess.run(args, cwd=folder, env=env,
                                          capture_output=True, text=True, check=True).stdout
                     for b in json.loads(out)["benchmarks"]:
                         name = b["name"].split("/")[0]
@@ -40,7 +45,8 @@ def main():
                         results.setdefault((name, tree), []).append(ms)
                         for counter, label in (("PSS_MB", "PSS (MB)"), ("peak_MB", "peak RSS (MB)"),
                                                ("floor_ms", "floor (ms)"), ("floor_peak_MB", "floor peak RSS (MB)"),
-                                               ("ratio", "ratio to the floor")):
+                                               ("ratio", "ratio to the floor"),
+                                               ("process_cpu_ms", "CPU of the program (ms)")):
                             if counter in b:
                                 results.setdefault((name + " " + label, tree), []).append(b[counter])
     def median(name, tree):

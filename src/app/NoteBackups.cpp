@@ -1,5 +1,6 @@
 #include "app/NoteBackups.h"
 
+#include "app/NoteDates.h"
 #include "app/Settings.h"
 #include "app/VerseHighlights.h"
 #include "platform/Platform.h"
@@ -252,6 +253,15 @@ NoteBackups::Restored NoteBackups::restore(Database& database, const QString& ba
             colours[VerseReference{int(row[0]), int(row[1]), int(row[2])}] = int(row[3]);
         else
             colours.erase(VerseReference{int(row[0]), int(row[1]), int(row[2])});
+    // The backup's note dates by reference (a backup made before there were any has none); of two
+    // rows on one place the later counts, as in the table itself.
+    std::map<VerseReference, NoteDates::Dates> dates;
+    for (const std::vector<QString>& row :
+         readTexts(backupPath, NoteDates::tableName(),
+                   {QStringLiteral("Book"), QStringLiteral("Chapter"), QStringLiteral("Verse"),
+                    QStringLiteral("Created"), QStringLiteral("Changed")}))
+        if (!row[4].isEmpty())
+            dates[VerseReference{row[0].toInt(), row[1].toInt(), row[2].toInt()}] = {row[3], row[4]};
     Restored restored;
     restored.undoBackup = make(database, now);
     // The backup's notes by reference; of two rows on one place the first (lowest ID) counts.
@@ -263,6 +273,7 @@ NoteBackups::Restored NoteBackups::restore(Database& database, const QString& ba
     };
     std::vector<std::pair<qint64, jet::Value>> changes;
     std::vector<VerseReference> placed;
+    std::vector<NoteDates::Entry> dated;
     std::vector<VerseHighlights::Highlight> recoloured;
     std::optional<VerseHighlights> own;
     if (!highlights)
@@ -294,6 +305,8 @@ NoteBackups::Restored NoteBackups::restore(Database& database, const QString& ba
         const QString& note = found->second->text;
         if (held.isNull() || held.toString() != note)
             changes.emplace_back(id.integer, jet::Value::fromText(note));
+        if (const auto when = dates.find(place); when != dates.end())
+            dated.push_back({place.book, place.chapter, place.verse, when->second});
         if (isNote(note))
             ++restored.notes;
         placed.push_back(place);
@@ -308,8 +321,17 @@ NoteBackups::Restored NoteBackups::restore(Database& database, const QString& ba
     restored.notHere = int(restored.leftOut.size());
     for (const auto& [place, colour] : colourLeft)
         restored.highlightsLeftOut.push_back(place);
-    database.writeCells(VerseTable, VerseField::Note, changes);
-    highlights->setColours(recoloured);
+    database.beginTransaction();
+    try {
+        database.writeCells(VerseTable, VerseField::Note, changes);
+        highlights->setColours(recoloured);
+        if (!dated.empty())
+            NoteDates(database).setDates(dated);
+        database.commitTransaction();
+    } catch (const StoreError&) {
+        database.rollbackTransaction();
+        throw;
+    }
     return restored;
 }
 

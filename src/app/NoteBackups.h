@@ -88,10 +88,13 @@ public:
     // Replaces every Note of `database` by the backup's at `backupPath`, verses matched by book,
     // chapter and verse, never by ID (a verse that the backup holds no note for has none
     // afterwards): first the backup is read, then the database as it is backed up (so that the
-    // restore can be undone), then every changed Note written in one transaction. The highlights
-    // follow the backup's in the same way, by reference (through `highlights`, the reading's own,
-    // when given), in one transaction more. Throws StoreError when any step fails; the notes are
-    // then as they were.
+    // restore can be undone), then every changed Note written. The highlights follow the backup's
+    // in the same way, by reference (through `highlights`, the reading's own, when given), and so
+    // do the dates of the notes restored, where the backup has dates for them: a verse whose note
+    // the backup lacks, or holds without dates (a backup made before there were dates), keeps the
+    // dates it has, as an emptied note does. All of it in one transaction. Throws StoreError when
+    // any step fails; the notes, highlights and dates are then as they were (and `highlights` and
+    // any NoteDates of the database are to be made again).
     Restored restore(Database& database, const QString& backupPath, const QDateTime& now,
                      VerseHighlights* highlights = nullptr);
 

@@ -41,6 +41,13 @@ bool NoteDates::isTime(const QString& text)
 NoteDates::NoteDates(Database& database)
     : m_database(database)
 {
+    read();
+}
+
+void NoteDates::read()
+{
+    m_rows.clear();
+    m_lastId = 0;
     std::unique_ptr<Recordset> rs;
     try {
         rs = m_database.openRecordset(tableName());
@@ -142,6 +149,47 @@ void NoteDates::noteWritten(int book, int chapter, int verse, const QDateTime& w
     m_rows.insert(std::lower_bound(m_rows.begin(), m_rows.end(), added.front()), std::move(added.front()));
 }
 
+void NoteDates::setDates(const std::vector<Entry>& entries)
+{
+    std::vector<std::pair<qint64, jet::Value>> created;
+    std::vector<std::pair<qint64, jet::Value>> changed;
+    std::vector<Entry> added;
+    for (const Entry& e : entries) {
+        const Row* row = find(keyOf(e.book, e.chapter, e.verse));
+        if (!row) {
+            added.push_back(e);
+            continue;
+        }
+        if (row->created != e.dates.created)
+            created.emplace_back(row->id, jet::Value::fromText(e.dates.created));
+        if (row->changed != e.dates.changed)
+            changed.emplace_back(row->id, jet::Value::fromText(e.dates.changed));
+    }
+    if (created.empty() && changed.empty() && added.empty())
+        return;
+    const bool own = !m_database.inTransaction();
+    if (own)
+        m_database.beginTransaction();
+    try {
+        m_database.writeCells(tableName(), Created, created);
+        m_database.writeCells(tableName(), Changed, changed);
+        for (const Entry& e : entries)
+            if (Row* row = find(keyOf(e.book, e.chapter, e.verse))) {
+                row->created = e.dates.created;
+                row->changed = e.dates.changed;
+            }
+        addDates(added); // joins the transaction
+        if (own)
+            m_database.commitTransaction();
+    } catch (const StoreError&) {
+        if (own) {
+            m_database.rollbackTransaction();
+            read(); // as the file is again
+        }
+        throw;
+    }
+}
+
 void NoteDates::addDates(const std::vector<Entry>& entries)
 {
     std::vector<Row> added;
@@ -157,12 +205,17 @@ void NoteDates::addDates(const std::vector<Entry>& entries)
     added.erase(std::unique(added.begin(), added.end(), [](const Row& a, const Row& b) { return a.key == b.key; }),
                 added.end());
     ensureTable();
-    m_database.beginTransaction();
+    // In a transaction of the caller's the rows join it.
+    const bool own = !m_database.inTransaction();
+    if (own)
+        m_database.beginTransaction();
     try {
         append(added);
-        m_database.commitTransaction();
+        if (own)
+            m_database.commitTransaction();
     } catch (const StoreError&) {
-        m_database.rollbackTransaction();
+        if (own)
+            m_database.rollbackTransaction();
         throw;
     }
     m_lastId = added.back().id;

@@ -37,8 +37,13 @@ public:
     // key by key costs one write of its dates a minute). Throws StoreError; nothing changes then.
     void noteWritten(int book, int chapter, int verse, const QDateTime& when);
     // Gives the verses of `entries` their dates where they have none (an import), in one
-    // transaction. Throws StoreError; the caller then reads the database again.
+    // transaction, or in the caller's when one is open (as VerseHighlights::setColours). Throws
+    // StoreError; nothing changes then.
     void addDates(const std::vector<Entry>& entries);
+
+    // Gives the verses of `entries` those dates, in place of any they have (a restore), in one
+    // transaction, or in the caller's when one is open. Throws StoreError; nothing changes then.
+    void setDates(const std::vector<Entry>& entries);
 
     static QString tableName() { return QStringLiteral("tblNoteDate"); }
     // `when` as the table keeps it.
@@ -59,6 +64,8 @@ private:
     Row* find(qint64 key);
     const Row* find(qint64 key) const;
     void ensureTable();
+    // Reads the table into m_rows.
+    void read();
     // Adds rows (in key order) in the open transaction, or on their own.
     void append(std::vector<Row>& rows);
 

@@ -600,32 +600,27 @@ ImportPlan plan(Database& database, const NotesFile& file, const QString& source
     return result;
 }
 
-void apply(Database& database, const ImportPlan& plan, VerseHighlights* highlights, NoteDates* dates)
+void apply(Database& database, const ImportPlan& plan)
 {
-    database.writeCells(VerseTable, VerseField::Note, plan.writes);
-    if (!plan.dates.empty()) {
-        std::vector<NoteDates::Entry> entries;
-        entries.reserve(plan.dates.size());
-        for (const ImportPlan::Dated& d : plan.dates)
-            entries.push_back({d.book, d.chapter, d.verse, {d.created, d.changed}});
-        if (dates) {
-            dates->addDates(entries);
-        } else {
-            NoteDates own(database);
-            own.addDates(entries);
-        }
-    }
-    if (plan.highlights.empty())
-        return;
+    std::vector<NoteDates::Entry> entries;
+    entries.reserve(plan.dates.size());
+    for (const ImportPlan::Dated& d : plan.dates)
+        entries.push_back({d.book, d.chapter, d.verse, {d.created, d.changed}});
     std::vector<VerseHighlights::Highlight> colours;
     colours.reserve(plan.highlights.size());
     for (const ImportPlan::Highlight& h : plan.highlights)
         colours.push_back({h.book, h.chapter, h.verse, h.colour});
-    if (highlights) {
-        highlights->setColours(colours);
-    } else {
-        VerseHighlights own(database);
-        own.setColours(colours);
+    database.beginTransaction();
+    try {
+        database.writeCells(VerseTable, VerseField::Note, plan.writes);
+        if (!entries.empty())
+            NoteDates(database).addDates(entries);
+        if (!colours.empty())
+            VerseHighlights(database).setColours(colours);
+        database.commitTransaction();
+    } catch (const StoreError&) {
+        database.rollbackTransaction();
+        throw;
     }
 }
 

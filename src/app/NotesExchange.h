@@ -13,8 +13,6 @@
 
 class BookTable;
 class Database;
-class NoteDates;
-class VerseHighlights;
 
 // Every note of a verse database written to a file, and notes read back into one. Three formats
 // are written: Markdown for reading and printing, CSV for spreadsheets (UTF-8, RFC 4180), and
@@ -174,10 +172,10 @@ QString separatorLine(const QString& source);
 // however many notes of the file meet one verse. Throws StoreError when there is no tblMain.
 ImportPlan plan(Database& database, const NotesFile& file, const QString& source);
 
-// Writes the plan's cells in one transaction: every one or none; then its highlights, in one
-// more, and the dates of the notes added in one more, through `highlights` and `dates` (the
-// reading's own) when given. Throws StoreError.
-void apply(Database& database, const ImportPlan& plan, VerseHighlights* highlights = nullptr,
-           NoteDates* dates = nullptr);
+// Writes the plan's notes, the dates of the notes added and its highlights in one transaction:
+// all of them or, when any write fails, none, in the file and in the database's rows in memory.
+// Objects that read the highlights or dates before (VerseHighlights, NoteDates) are to be made
+// again after it, whatever its end. Throws StoreError.
+void apply(Database& database, const ImportPlan& plan);
 
 } // namespace NotesExchange

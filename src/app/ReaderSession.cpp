@@ -2,6 +2,7 @@
 
 #include "app/NoteDates.h"
 #include "app/ScriptureReference.h"
+#include "app/VerseDatabaseFile.h"
 #include "app/VerseHighlights.h"
 #include "store/StoreError.h"
 #include "store/Translation.h"
@@ -35,6 +36,7 @@ void ReaderSession::openDatabase(std::unique_ptr<Database> database)
     m_database = std::move(database);
     if (!m_database)
         return;
+    m_highlights = takeHighlightsReadAhead(*m_database);
     try {
         Books.readFrom(*m_database);
         VerseCountText = QString::number(Books.highestId());
@@ -43,6 +45,7 @@ void ReaderSession::openDatabase(std::unique_ptr<Database> database)
         m_cursor->moveFirst();
     } catch (const StoreError&) {
         m_cursor.reset();
+        m_highlights.reset();
         m_database.reset();
         throw;
     }
@@ -289,6 +292,12 @@ VerseHighlights* ReaderSession::highlights()
     if (!m_highlights && m_database)
         m_highlights = std::make_unique<VerseHighlights>(*m_database);
     return m_highlights.get();
+}
+
+void ReaderSession::rereadHighlightsAndDates()
+{
+    m_highlights.reset();
+    m_noteDates.reset();
 }
 
 NoteDates* ReaderSession::noteDates()

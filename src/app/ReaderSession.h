@@ -126,6 +126,9 @@ public:
     VerseHighlights* highlights();
     // When the notes of the open database were written, kept as the highlights are.
     NoteDates* noteDates();
+    // The highlights and dates are read again when next asked for: many were written (or not)
+    // through objects of their own.
+    void rereadHighlightsAndDates();
 
     bool QueryActive = false;
     QString QuerySql;

@@ -1,6 +1,8 @@
 #include "app/VerseDatabaseFile.h"
 
+#include "app/NoteDates.h"
 #include "app/ReaderSession.h"
+#include "app/VerseHighlights.h"
 #include "platform/Platform.h"
 #include "platform/frmWorking.h"
 #include "store/Database.h"
@@ -27,13 +29,15 @@ HeldLock& heldLock()
 }
 
 // What the read ahead of the verse database made on its thread: the file's lock, taken there so
-// that its write to the disk does not hold back the windows, and the file read under it.
+// that its write to the disk does not hold back the windows, the file read under it and its
+// highlights, read after it.
 struct ReadAhead
 {
     bool read = false;               // false: the lock was not to be had, nothing was read
     std::unique_ptr<QLockFile> lock; // none when this run held the lock already
     std::unique_ptr<Database> database;
-    std::exception_ptr failure; // what the read threw
+    std::unique_ptr<VerseHighlights> highlights; // goes before the database it reads
+    std::exception_ptr failure;                  // what the read threw
 };
 
 // The verse database being read ahead (prepareVerseDatabase), named by its absolute path.
@@ -48,6 +52,20 @@ Prepared& prepared()
 {
     static Prepared p;
     return p;
+}
+
+// The highlights read ahead with the database that openVerseDatabase() last took from the read
+// ahead, named by the number of its open.
+struct ReadyHighlights
+{
+    quint64 openNumber = 0;
+    std::unique_ptr<VerseHighlights> highlights;
+};
+
+ReadyHighlights& readyHighlights()
+{
+    static ReadyHighlights r;
+    return r;
 }
 
 // Takes the lock of `file`, or ends the program when another copy holds it. A folder that takes
@@ -80,6 +98,13 @@ void lockOrEnd(const QString& file)
     Platform::instance().exitNow(3);
 }
 
+// Opens the verse database at `file`. What the first page does not show (when each note was
+// written) is read when it is first asked for.
+std::unique_ptr<Database> openFile(const QString& file)
+{
+    return Database::open(file, {NoteDates::tableName()});
+}
+
 } // namespace
 
 QString verseDatabaseLockPath(const QString& file)
@@ -107,9 +132,15 @@ void prepareVerseDatabase(const QString& file)
             }
             ahead.read = true;
             try {
-                ahead.database = Database::open(file);
+                ahead.database = openFile(file);
             } catch (...) {
                 ahead.failure = std::current_exception();
+                return ahead;
+            }
+            try {
+                ahead.highlights = std::make_unique<VerseHighlights>(*ahead.database);
+            } catch (...) {
+                // read when the page asks for them, which tells of what went wrong
             }
             return ahead;
         });
@@ -147,8 +178,18 @@ void dropPreparedVerseDatabase()
         takeReadAhead(); // closes what the read opened; what it met is no longer asked for
 }
 
+std::unique_ptr<VerseHighlights> takeHighlightsReadAhead(const Database& database)
+{
+    ReadyHighlights& ready = readyHighlights();
+    std::unique_ptr<VerseHighlights> highlights = std::move(ready.highlights);
+    const bool ours = ready.openNumber == database.openNumber();
+    ready.openNumber = 0;
+    return ours ? std::move(highlights) : nullptr;
+}
+
 std::unique_ptr<Database> openVerseDatabase(const QString& file)
 {
+    readyHighlights() = {};
     ReadAhead ahead;
     if (prepared().made.valid() && prepared().path == QFileInfo(file).absoluteFilePath())
         ahead = takeReadAhead();
@@ -157,7 +198,9 @@ std::unique_ptr<Database> openVerseDatabase(const QString& file)
     lockOrEnd(file); // held already when the read ahead took it
     if (ahead.failure)
         std::rethrow_exception(ahead.failure);
-    std::unique_ptr<Database> database = ahead.read ? std::move(ahead.database) : Database::open(file);
+    std::unique_ptr<Database> database = ahead.read ? std::move(ahead.database) : openFile(file);
+    if (ahead.highlights)
+        readyHighlights() = {database->openNumber(), std::move(ahead.highlights)};
     if (!database->openNotice().isEmpty())
         Platform::instance().message(database->openNotice(), Platform::Icon::Exclamation);
     return database;
@@ -178,7 +221,7 @@ void switchVerseDatabase(ReaderSession& session, const QString& file, int book, 
             lock.reset(); // a folder that takes no lock file
         }
     }
-    auto database = Database::open(file);
+    auto database = openFile(file);
     session.switchDatabase(std::move(database), book, chapter, verse);
     if (!held.lock || held.path != path) {
         held.lock = std::move(lock);

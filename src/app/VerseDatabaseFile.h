@@ -5,6 +5,7 @@
 
 class Database;
 class ReaderSession;
+class VerseHighlights;
 
 // The verse database of this run. One copy of the program at a time works on a verse database:
 // each copy holds the rows that it read at start, so a note written by one would silently replace
@@ -24,8 +25,13 @@ std::unique_ptr<Database> openVerseDatabase(const QString& file);
 // it: openVerseDatabase() then says so as it always does.
 // A file read ahead that is not asked for is dropped by the next openVerseDatabase() of another
 // file, or by dropPreparedVerseDatabase().
+// The highlights are read on that thread too, after the file: takeHighlightsReadAhead() gives
+// them to the session that reads the database.
 void prepareVerseDatabase(const QString& file);
 void dropPreparedVerseDatabase();
+// The highlights of `database` when they were read ahead with it (the database that the last
+// openVerseDatabase() took from the read ahead), once; else null, and they are read when asked for.
+std::unique_ptr<VerseHighlights> takeHighlightsReadAhead(const Database& database);
 
 // Reads the verse database at `file` in place of the session's, at the same book, chapter and
 // verse or the nearest one (ReaderSession::switchDatabase): takes its lock, opens it, switches,

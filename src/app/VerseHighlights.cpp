@@ -35,11 +35,6 @@ enum Field : int {
     ColourField = 4
 };
 
-int wholeNumber(const jet::Value& v)
-{
-    return v.kind == jet::Value::Kind::Integer ? int(v.integer) : 0;
-}
-
 } // namespace
 
 QString highlightColourName(int colour)
@@ -77,14 +72,18 @@ VerseHighlights::VerseHighlights(Database& database)
     }
     if (rs->fieldCount() <= ColourField)
         return;
-    m_rows.reserve(size_t(rs->recordCount()));
+    const std::vector<qint64> ids = rs->integers(ID);
+    const std::vector<qint64> books = rs->integers(Book);
+    const std::vector<qint64> chapters = rs->integers(Chapter);
+    const std::vector<qint64> verses = rs->integers(Verse);
+    const std::vector<qint64> colours = rs->integers(ColourField);
+    m_rows.reserve(ids.size());
     bool ordered = true;
-    for (rs->moveFirst(); !rs->eof(); rs->moveNext()) {
-        const qint64 id = wholeNumber(rs->field(ID));
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        const qint64 id = int(ids[i]);
         m_lastId = std::max(m_lastId, id);
-        const int colour = wholeNumber(rs->field(ColourField));
-        const qint64 key =
-            keyOf(wholeNumber(rs->field(Book)), wholeNumber(rs->field(Chapter)), wholeNumber(rs->field(Verse)));
+        const int colour = int(colours[i]);
+        const qint64 key = keyOf(int(books[i]), int(chapters[i]), int(verses[i]));
         ordered = ordered && (m_rows.empty() || m_rows.back().key < key);
         m_rows.push_back({key, id, colour >= 1 && colour <= HighlightColourCount ? colour : 0});
     }
@@ -174,7 +173,8 @@ void VerseHighlights::setColours(const std::vector<Highlight>& highlights)
         m_database.writeCells(tableName(), ColourField, changed);
     } else {
         std::unique_ptr<Recordset> rs = m_database.openRecordset(tableName());
-        const bool grouped = changed.size() + added.size() > 1;
+        // In a transaction of the caller's the writes join it.
+        const bool grouped = !m_database.inTransaction() && changed.size() + added.size() > 1;
         if (grouped)
             m_database.beginTransaction();
         try {

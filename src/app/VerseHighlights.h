@@ -39,8 +39,9 @@ public:
     // Gives the verse `colour` (0 removes its highlight). Throws StoreError when the file refuses
     // the write; nothing changes then.
     void setColour(int book, int chapter, int verse, int colour);
-    // Gives every verse of `highlights` its colour in one transaction. Throws StoreError; the
-    // caller then reads the database again.
+    // Gives every verse of `highlights` its colour in one transaction, or in the caller's when one
+    // is open (Database::beginTransaction; should that one be rolled back, this object is made
+    // again). Throws StoreError; nothing changes then.
     void setColours(const std::vector<Highlight>& highlights);
     // Every highlighted verse, in Bible order.
     std::vector<Highlight> all() const;

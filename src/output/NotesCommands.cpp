@@ -223,14 +223,16 @@ void importNotes(ReaderWindow& window)
         return;
     BusyPointer writing;
     try {
-        NotesExchange::apply(*database, plan, session.highlights(), session.noteDates());
+        NotesExchange::apply(*database, plan);
     } catch (const StoreError& e) {
+        session.rereadHighlightsAndDates();
         writing.restore();
         platform.message(QStringLiteral("The notes could not be imported; nothing was changed.\n\n") + e.description(),
                          Platform::Icon::Exclamation, ImportTitle);
         return;
     }
     // The page and the note box show the notes as they now are.
+    session.rereadHighlightsAndDates();
     session.showAgain();
     Q_EMIT session.notesReplaced();
     if (!plan.highlights.empty())

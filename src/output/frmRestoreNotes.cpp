@@ -167,6 +167,7 @@ void frmRestoreNotes::restoreChosen()
             restored =
                 own.restore(*database, backup.path, QDateTime::currentDateTimeUtc(), m_main.session().highlights());
         } catch (const StoreError& e) {
+            m_main.session().rereadHighlightsAndDates();
             busy.restore();
             platform.message(
                 QStringLiteral("Your notes were not restored; they are as they were.\n\n%1").arg(e.description()),
@@ -174,6 +175,7 @@ void frmRestoreNotes::restoreChosen()
             return;
         }
     }
+    m_main.session().rereadHighlightsAndDates(); // the dates came through an object of their own
     m_main.session().showAgain();
     Q_EMIT m_main.session().notesReplaced();
     Q_EMIT m_main.session().highlightsChanged();

@@ -5,6 +5,8 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -51,8 +53,22 @@ NoteBox::NoteBox(QWidget* parent)
 
 void NoteBox::fill(const QString& text)
 {
+    // What setPlainText() leaves (the text in the plain character format, no undo history, the
+    // caret at the start, nothing modified, the top in view), with the new text laid out once:
+    // setPlainText() lays it out twice, first to select all of it for its character format and
+    // again when that edit ends, and the old text is not laid out again to be selected.
     m_filling = true;
-    setPlainText(text); // also clears the undo history
+    QTextDocument* doc = document();
+    doc->setUndoRedoEnabled(false); // the history goes, and the replacement adds none
+    QTextCursor all(doc);
+    // One edit block: the cursor works out no place on a line while it selects and replaces.
+    all.beginEditBlock();
+    all.select(QTextCursor::Document);
+    all.insertText(text, QTextCharFormat());
+    all.endEditBlock();
+    doc->setUndoRedoEnabled(true);
+    doc->setModified(false);
+    setTextCursor(QTextCursor(doc));
     m_filling = false;
 }
 

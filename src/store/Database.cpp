@@ -9,10 +9,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <atomic>
 #include <numeric>
 #include <optional>
 #include <sqlite3.h>
 #include <system_error>
+#include <thread>
 
 namespace {
 
@@ -20,6 +22,8 @@ namespace {
 constexpr int BusyTimeoutMs = 250;
 // A table of this many rows and more is read by two threads at once.
 constexpr std::size_t SplitRows = 16384;
+// A piece of a table's rows of this many and more is read by a thread of its own.
+constexpr std::size_t ApartRows = 2048;
 
 // Makes an identifier safe for SQLite by quoting it (names come from the dialect's own parser).
 QByteArray quoted(const QString& name)
@@ -103,37 +107,57 @@ void reserveRows(std::vector<jet::CellColumn>& columns, std::vector<qint64>& row
     }
 }
 
-// The rows of a table from a rowid on, read through a connection of its own: the second half of
-// a large table, read by a second thread while the first reads the first half.
-struct RowsFrom
+// A piece of the rows of one table, read apart from the others: the whole table in its order, or
+// the rows of a range of rowids. While the write lock of the load keeps the file as it is, each
+// large piece is read by a thread of its own through a connection of its own, the pieces of one
+// table and of the others at once.
+struct RowsPart
 {
-    std::vector<jet::CellColumn> columns;
-    std::vector<qint64> rowids;
+    std::size_t table = 0;      // which of the tables being read
+    QByteArray sql;             // gives the rowid, then the table's columns
+    std::optional<qint64> from; // bound to ?1 and ?2 when given
+    std::optional<qint64> to;
+    std::size_t rows = 0; // room for this many rows: a hint
+    std::vector<jet::CellColumn> columns{};
+    std::vector<qint64> rowids{};
     bool read = false; // all of them, else nothing is kept
 
-    void load(const QString& path, const QByteArray& table, qint64 from, const std::vector<bool>& numbers,
-              std::size_t rows, std::size_t textBytes) noexcept
+    // Reads the rows through `handle` with `stmt`, which it prepares; returns SQLite's last result,
+    // SQLITE_DONE when all were read.
+    int readThrough(sqlite3* handle, Statement& stmt, const std::vector<bool>& numbers, std::size_t textBytes)
+    {
+        if (const int rc = sqlite3_prepare_v2(handle, sql.constData(), int(sql.size()), &stmt.stmt, nullptr);
+            rc != SQLITE_OK)
+            return rc;
+        if (sqlite3_column_count(stmt.stmt) != int(numbers.size()) + 1)
+            return SQLITE_SCHEMA;
+        if (from)
+            sqlite3_bind_int64(stmt.stmt, 1, *from);
+        if (to)
+            sqlite3_bind_int64(stmt.stmt, 2, *to);
+        columns.clear();
+        rowids.clear();
+        columns.resize(numbers.size());
+        reserveRows(columns, rowids, numbers, rows, textBytes);
+        return readRows(stmt.stmt, columns, rowids);
+    }
+
+    // Reads the rows through a connection of its own to the file at `path`; on any failure keeps
+    // nothing, and the load reads them through its own connection.
+    void readApart(const QString& path, const std::vector<bool>& numbers, std::size_t textBytes) noexcept
     {
         sqlite3* handle = nullptr;
-        sqlite3_stmt* stmt = nullptr;
         try {
             if (sqlite3_open_v2(QFile::encodeName(path).constData(), &handle,
                                 SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) == SQLITE_OK) {
                 sqlite3_db_config(handle, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
                 readThroughSmallCache(handle);
-                const QByteArray sql = "SELECT rowid, * FROM " + table + " WHERE rowid >= ?1 ORDER BY rowid";
-                if (sqlite3_prepare_v2(handle, sql.constData(), int(sql.size()), &stmt, nullptr) == SQLITE_OK &&
-                    sqlite3_column_count(stmt) == int(numbers.size()) + 1) {
-                    sqlite3_bind_int64(stmt, 1, from);
-                    columns.resize(numbers.size());
-                    reserveRows(columns, rowids, numbers, rows, textBytes);
-                    read = readRows(stmt, columns, rowids) == SQLITE_DONE;
-                }
+                Statement stmt;
+                read = readThrough(handle, stmt, numbers, textBytes) == SQLITE_DONE;
             }
         } catch (...) {
-            read = false; // out of memory: the first thread reads these rows itself
+            read = false; // out of memory: the load reads these rows itself
         }
-        sqlite3_finalize(stmt);
         sqlite3_close(handle);
         if (!read) {
             columns.clear();
@@ -406,7 +430,7 @@ TableData* DatabaseData::table(QStringView name)
     for (auto& t : tables)
         if (t->name.compare(name, Qt::CaseInsensitive) == 0)
             return t.get();
-    return nullptr;
+    return unread.empty() ? nullptr : readWhenAskedFor(name);
 }
 
 void DatabaseData::fail(const QString& doing) const
@@ -425,6 +449,7 @@ void DatabaseData::exec(const char* sql)
 void DatabaseData::loadTables()
 {
     tables.clear();
+    unread.clear();
     // The whole load reads one state of the file. The write lock, taken when it is free at once,
     // also keeps that state while a second connection reads part of a large table; a file that
     // cannot be written or is being written is read by this connection alone.
@@ -437,12 +462,7 @@ void DatabaseData::loadTables()
     }
     if (!locked)
         sqlite3_exec(handle, "BEGIN", nullptr, nullptr, nullptr);
-    struct Listed
-    {
-        QString name;
-        bool withoutRowid;
-    };
-    std::vector<Listed> listed;
+    std::vector<ListedTable> listed;
     {
         // The words of the verses and their index (StrongsWords.h) are read when asked for, not here.
         Statement list;
@@ -458,7 +478,49 @@ void DatabaseData::loadTables()
         if (rc != SQLITE_DONE)
             fail(QStringLiteral("Cannot read the database"));
     }
+    // Tables read when first asked for wait until then.
+    std::vector<ListedTable> now;
+    for (ListedTable& t : listed) {
+        const bool later = std::any_of(readWhenAsked.begin(), readWhenAsked.end(), [&t](const QString& name) {
+            return name.compare(t.name, Qt::CaseInsensitive) == 0;
+        });
+        (later ? unread : now).push_back(std::move(t));
+    }
+    readTables(now, locked);
+    sqlite3_exec(handle, "COMMIT", nullptr, nullptr, nullptr);
+}
+
+TableData* DatabaseData::readWhenAskedFor(QStringView name)
+{
+    const auto at = std::find_if(unread.begin(), unread.end(), [name](const ListedTable& t) {
+        return t.name.compare(name, Qt::CaseInsensitive) == 0;
+    });
+    if (at == unread.end())
+        return nullptr;
+    // In a transaction of its own, unless one is open: that one sees the file as its writes left it.
+    const bool own = sqlite3_get_autocommit(handle);
+    if (own)
+        exec("BEGIN");
+    try {
+        readTables({*at}, false);
+    } catch (const StoreError&) {
+        if (own)
+            sqlite3_exec(handle, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw; // asked for again, it is read again
+    }
+    if (own)
+        sqlite3_exec(handle, "COMMIT", nullptr, nullptr, nullptr);
+    unread.erase(at);
+    return tables.back().get();
+}
+
+void DatabaseData::readTables(const std::vector<ListedTable>& listed, bool locked)
+{
     const auto fileBytes = std::size_t(std::clamp<qint64>(QFileInfo(path).size(), 0, qint64(1) << 28));
+    // First what each table is, then its rows, in pieces.
+    std::vector<std::unique_ptr<TableData>> loaded;
+    std::vector<std::vector<bool>> numbersOf; // for each table: which columns hold numbers
+    std::vector<RowsPart> parts;
     for (const auto& [name, withoutRowid] : listed) {
         auto table = std::make_unique<TableData>();
         table->name = name;
@@ -528,40 +590,23 @@ void DatabaseData::loadTables()
             }
         }
         const int columns = int(table->schema.columns.size());
-        table->columns.resize(std::size_t(columns));
-        std::vector<bool> numbers(static_cast<std::size_t>(columns));
+        std::vector<bool>& numbers = numbersOf.emplace_back(static_cast<std::size_t>(columns));
         for (int c = 0; c < columns; ++c)
             numbers[std::size_t(c)] = table->types[std::size_t(c)].startsWith(QLatin1String("INT"));
-        reserveRows(table->columns, table->rowids, numbers, rowCount, fileBytes);
-        // Reads the rows that `sql` gives (the rowid, then the columns) into the table, with
-        // `from` bound to its parameter when it has one.
-        const QString& tableName = table->name;
-        const auto readInto = [&](const QByteArray& sql, std::optional<qint64> from) {
-            Statement rows;
-            if (sqlite3_prepare_v2(handle, sql.constData(), -1, &rows.stmt, nullptr) != SQLITE_OK)
-                fail(QStringLiteral("Cannot read the table %1").arg(tableName));
-            if (from)
-                sqlite3_bind_int64(rows.stmt, 1, *from);
-            if (readRows(rows.stmt, table->columns, table->rowids) != SQLITE_DONE)
-                fail(QStringLiteral("Cannot read the table %1").arg(tableName));
-        };
         const QByteArray source = quoted(name);
-        // A large table in the order of its rowids is read in two halves at once, the second by a
-        // thread of its own, when the write lock keeps the rows as they are until both are read.
+        const std::size_t index = loaded.size();
+        // A large table of texts in the order of its rowids is read in two halves, when the write
+        // lock keeps the rows as they are until both are read; a table of numbers alone reads
+        // fast enough in one piece.
         const bool byRowid = !withoutRowid && (idColumn < 0 || idColumn == table->keyColumn);
-        if (locked && byRowid && rowCount >= SplitRows) {
+        const bool texts = std::find(numbers.begin(), numbers.end(), false) != numbers.end();
+        if (locked && byRowid && texts && rowCount >= SplitRows) {
             const qint64 middle = firstRowid + qint64(rowCount / 2);
-            RowsFrom second;
-            jet::inTwoThreads(
-                [&] { second.load(path, source, middle, numbers, rowCount - rowCount / 2, fileBytes); },
-                [&] { readInto("SELECT rowid, * FROM " + source + " WHERE rowid < ?1 ORDER BY rowid", middle); });
-            if (second.read) {
-                for (int c = 0; c < columns; ++c)
-                    table->columns[std::size_t(c)].appendRows(std::move(second.columns[std::size_t(c)]));
-                table->rowids.insert(table->rowids.end(), second.rowids.begin(), second.rowids.end());
-            } else {
-                readInto("SELECT rowid, * FROM " + source + " WHERE rowid >= ?1 ORDER BY rowid", middle);
-            }
+            // The first half has room for all the rows: the second is added to it.
+            parts.push_back({index, "SELECT rowid, * FROM " + source + " WHERE rowid < ?2 ORDER BY rowid", std::nullopt,
+                             middle, rowCount});
+            parts.push_back({index, "SELECT rowid, * FROM " + source + " WHERE rowid >= ?1 ORDER BY rowid", middle,
+                             std::nullopt, rowCount - rowCount / 2});
         } else {
             // Rows stand in ascending ID, whatever the key and the order in which they were
             // written; a table without an ID column in the order of its key, else in the order
@@ -569,14 +614,68 @@ void DatabaseData::loadTables()
             const QByteArray identity = withoutRowid ? keyOrder : QByteArray("rowid");
             const QByteArray order =
                 idColumn >= 0 ? quoted(table->schema.columns[idColumn]) + ", " + identity : identity;
-            readInto((withoutRowid ? "SELECT 0, * FROM " : "SELECT rowid, * FROM ") + source + " ORDER BY " + order,
-                     std::nullopt);
+            parts.push_back(
+                {index, (withoutRowid ? "SELECT 0, * FROM " : "SELECT rowid, * FROM ") + source + " ORDER BY " + order,
+                 std::nullopt, std::nullopt, rowCount});
         }
+        loaded.push_back(std::move(table));
+    }
+
+    // The large pieces are read at once, each by a thread of its own but the first, which this
+    // thread reads with the small ones; a piece that its thread could not read is read here after.
+    std::vector<bool> apart(parts.size(), false);
+    if (locked) {
+        bool first = true;
+        for (std::size_t i = 0; i < parts.size(); ++i)
+            if (parts[i].rows >= ApartRows)
+                apart[i] = !std::exchange(first, false);
+    }
+    const auto readHere = [&](RowsPart& part) {
+        Statement stmt;
+        if (part.readThrough(handle, stmt, numbersOf[part.table], fileBytes) != SQLITE_DONE)
+            fail(QStringLiteral("Cannot read the table %1").arg(loaded[part.table]->name));
+        part.read = true;
+    };
+    {
+        std::vector<std::jthread> threads;
+        for (std::size_t i = 0; i < parts.size(); ++i) {
+            if (!apart[i])
+                continue;
+            try {
+                threads.emplace_back([this, &part = parts[i], &numbers = numbersOf[parts[i].table], fileBytes] {
+                    part.readApart(path, numbers, fileBytes);
+                });
+            } catch (const std::system_error&) {
+                // no thread to be had: read here after the others
+            }
+        }
+        for (std::size_t i = 0; i < parts.size(); ++i)
+            if (!apart[i])
+                readHere(parts[i]);
+    }
+    for (RowsPart& part : parts)
+        if (!part.read)
+            readHere(part);
+    // Each table's pieces in their order: the first holds room for the rest.
+    std::vector<bool> started(loaded.size(), false);
+    for (RowsPart& part : parts) {
+        TableData& table = *loaded[part.table];
+        if (!started[part.table]) {
+            started[part.table] = true;
+            table.columns = std::move(part.columns);
+            table.rowids = std::move(part.rowids);
+            continue;
+        }
+        for (std::size_t c = 0; c < table.columns.size(); ++c)
+            table.columns[c].appendRows(std::move(part.columns[c]));
+        table.rowids.insert(table.rowids.end(), part.rowids.begin(), part.rowids.end());
+    }
+    parts.clear();
+    for (auto& table : loaded) {
         for (jet::CellColumn& column : table->columns)
             column.shrinkToFit();
         tables.push_back(std::move(table));
     }
-    sqlite3_exec(handle, "COMMIT", nullptr, nullptr, nullptr);
 }
 
 QByteArray TableData::rowMatch(int firstParameter) const
@@ -600,10 +699,49 @@ void TableData::bindRow(sqlite3_stmt* stmt, int rowIndex, int firstParameter) co
         bindValue(stmt, firstParameter + int(k), columns[std::size_t(rowKeyColumns[k])].value(rowIndex));
 }
 
+void DatabaseData::noteTouched(TableData& table)
+{
+    if (grouped && std::find(touched.begin(), touched.end(), &table) == touched.end())
+        touched.push_back(&table);
+}
+
+void DatabaseData::rollBackGrouped()
+{
+    if (!sqlite3_get_autocommit(handle))
+        sqlite3_exec(handle, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (!grouped)
+        return;
+    grouped = false;
+    // Tables made in the transaction are gone from the file; the others are read again, in place,
+    // so that recordsets over them keep their table.
+    for (TableData* gone : made) {
+        touched.erase(std::remove(touched.begin(), touched.end(), gone), touched.end());
+        tables.erase(std::remove_if(tables.begin(), tables.end(), [gone](const auto& t) { return t.get() == gone; }),
+                     tables.end());
+    }
+    made.clear();
+    for (TableData* table : touched) {
+        try {
+            table->awaitFolding();
+            readTables({{table->name, !table->rowKeyColumns.empty()}}, false);
+            std::unique_ptr<TableData> fresh = std::move(tables.back());
+            tables.pop_back();
+            table->columns = std::move(fresh->columns);
+            table->rowids = std::move(fresh->rowids);
+            table->valueIndexes.clear();
+            table->foldedColumns.clear();
+        } catch (const StoreError&) {
+            // the file cannot be read now: the rows stay as the writes left them
+        }
+    }
+    touched.clear();
+}
+
 void DatabaseData::writeCell(TableData& table, int rowIndex, int column, const jet::Value& value)
 {
     beforeWrite();
     const jet::Value stored = updateCell(table, rowIndex, column, value);
+    noteTouched(table);
     table.awaitFolding(column);
     table.columns[std::size_t(column)].set(rowIndex, stored);
     table.valueIndexes.erase(column);
@@ -659,6 +797,7 @@ int DatabaseData::appendRow(TableData& table, const std::vector<jet::Value>& val
         stored[table.keyColumn] = jet::Value::fromInteger(rowid);
     // Rows are added at the end, where SQLite gives them a key above every other; recordsets
     // hold row indexes, so the rows already in memory never move.
+    noteTouched(table);
     table.awaitFolding();
     for (int c = 0; c < columns; ++c)
         table.columns[std::size_t(c)].append(stored[std::size_t(c)]);
@@ -681,6 +820,8 @@ void Database::prepareSearch(const QString& table, const QString& column)
 Database::Database(std::shared_ptr<DatabaseData> data)
     : m_data(std::move(data))
 {
+    static std::atomic<quint64> opened{0};
+    m_data->openNumber = ++opened;
 }
 
 Database::~Database() = default;
@@ -702,7 +843,7 @@ std::shared_ptr<DatabaseData> openHandle(const QString& path, int flags)
 
 } // namespace
 
-std::unique_ptr<Database> Database::open(const QString& path)
+std::unique_ptr<Database> Database::open(const QString& path, const QStringList& readWhenAsked)
 {
     const QFileInfo info(path);
     if (!info.isFile())
@@ -712,6 +853,7 @@ std::unique_ptr<Database> Database::open(const QString& path)
     // Reading the schema is where SQLite first notices a file that is not a database. The small
     // cache of the load is SQLite's usual one after it, for the writes.
     readThroughSmallCache(data->handle);
+    data->readWhenAsked = readWhenAsked;
     data->loadTables();
     sqlite3_exec(data->handle, "PRAGMA cache_size=-2000", nullptr, nullptr, nullptr);
     if (!sqlite3_db_readonly(data->handle, "main")) {
@@ -742,6 +884,11 @@ std::unique_ptr<Database> Database::create(const QString& path, const QString& /
 const QString& Database::path() const
 {
     return m_data->path;
+}
+
+quint64 Database::openNumber() const
+{
+    return m_data->openNumber;
 }
 
 const QString& Database::openNotice() const
@@ -783,6 +930,8 @@ void Database::execute(const QString& statement)
     sql += ")";
     m_data->beforeWrite();
     m_data->exec(sql.constData());
+    if (m_data->grouped)
+        m_data->made.push_back(table.get());
     m_data->tables.push_back(std::move(table));
 }
 
@@ -831,15 +980,25 @@ std::unique_ptr<Recordset> Database::openRecordset(const QString& source)
 void Database::beginTransaction()
 {
     m_data->exec("BEGIN IMMEDIATE");
+    m_data->grouped = true;
+    m_data->touched.clear();
+    m_data->made.clear();
 }
 
 void Database::commitTransaction()
 {
     m_data->exec("COMMIT");
+    m_data->grouped = false;
+    m_data->touched.clear();
+    m_data->made.clear();
 }
 
 void Database::rollbackTransaction()
 {
-    if (!sqlite3_get_autocommit(m_data->handle))
-        sqlite3_exec(m_data->handle, "ROLLBACK", nullptr, nullptr, nullptr);
+    m_data->rollBackGrouped();
+}
+
+bool Database::inTransaction() const
+{
+    return m_data->grouped;
 }

@@ -4,6 +4,7 @@
 #include "store/jet/Value.h"
 
 #include <QString>
+#include <QStringList>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -14,7 +15,8 @@ namespace strongs {
 class Words;
 }
 
-// A database file of the program: an SQLite file whose tables are read into memory when it opens.
+// A database file of the program: an SQLite file whose tables are read into memory when it opens
+// (or, for those its caller names, when first asked for).
 // Reads, finds and queries run on the rows in memory; every write goes to SQLite first (bound
 // parameters, WAL journal, synchronous=FULL) and reaches the rows in memory only once SQLite has
 // committed it, so a write that returns is durable and a write that throws changed nothing.
@@ -28,8 +30,11 @@ class Database
 public:
     // Opens an existing file for reading and writing (read only when the file is write protected;
     // writes then fail with a StoreError). Throws when the file is missing, is not a database,
-    // or is damaged.
-    static std::unique_ptr<Database> open(const QString& path);
+    // or is damaged. The tables are read at once, the large ones each on a thread of its own, but
+    // those named in `readWhenAsked` (in any case): each of them is read when it is first asked
+    // for (a recordset, a cell, a CREATE TABLE of its name), which then throws StoreError when it
+    // cannot be read; for tables that a first look at the file does not need.
+    static std::unique_ptr<Database> open(const QString& path, const QStringList& readWhenAsked = {});
 
     // Makes a new, empty database file. Throws when the file exists or cannot be made.
     // `locale` and `options` are accepted for the callers' sake; the file format is always ours.
@@ -40,6 +45,9 @@ public:
     Database& operator=(const Database&) = delete;
 
     const QString& path() const;
+    // Which open of the run this is: no two databases of one run share it, whatever their
+    // addresses.
+    quint64 openNumber() const;
 
     // What open() did that the user should hear of, as a sentence; empty when nothing. So far: a
     // write-ahead log left beside the file by an earlier run, for a file that has been replaced
@@ -80,6 +88,8 @@ public:
     // Writes column `column` of many rows, each addressed by its key as for writeCell, in one
     // transaction: either every value reaches the file and then the rows in memory, or (a row
     // missing, a failed write) a StoreError is thrown and neither the file nor memory changes.
+    // Inside a transaction of beginTransaction() the writes join it, and a failure leaves its end
+    // to the caller.
     void writeCells(const QString& table, int column, const std::vector<std::pair<qint64, jet::Value>>& values);
 
     // Copies the whole file, as it is now with every committed write, to the new file `path`
@@ -91,13 +101,18 @@ public:
     // that takes no file, a copy that fails its check); no file of the copy is then left behind.
     void backupTo(const QString& path);
 
-    // Groups many writes (rows added) into one transaction. Nested calls are not supported.
-    // A failure in between leaves the rows added in memory but not in the file: the caller throws
-    // such a database away (closing it rolls the file back).
+    // Groups many writes (cells written, rows added, tables made) into one transaction: the
+    // writes of writeCells() and of recordsets join it. Nested calls are not supported. The rows
+    // in memory follow each write at once; commitTransaction() keeps them, rollbackTransaction()
+    // ends the transaction with none of its writes, in the file or in memory: the tables written
+    // in it are read again from the file (a recordset that holds rows added in it is not to be
+    // used after), and a table made in it is gone.
     void beginTransaction();
     void commitTransaction();
-    // Ends an open transaction with none of its writes in the file; nothing when none is open.
+    // Nothing when no transaction is open.
     void rollbackTransaction();
+    // Whether a transaction of beginTransaction() is open.
+    bool inTransaction() const;
 
 private:
     friend class strongs::Words; // reads the table of words, which is not held in memory

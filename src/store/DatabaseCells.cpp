@@ -77,6 +77,7 @@ jet::Value Database::readCell(const QString& table, qint64 key, int column)
         m_data->fail(doing);
     jet::CellColumn& held = cell.table->columns[std::size_t(column)];
     if (!held.holds(cell.rowIndex, value)) {
+        m_data->noteTouched(*cell.table);
         cell.table->awaitFolding(column);
         held.set(cell.rowIndex, value);
         cell.table->valueIndexes.erase(column);
@@ -100,18 +101,23 @@ void Database::writeCells(const QString& table, int column, const std::vector<st
     for (const auto& [key, value] : values)
         cells.push_back(address(*m_data, table, key, column));
     m_data->beforeWrite();
-    m_data->exec("BEGIN IMMEDIATE");
+    // In a transaction of the caller's the writes join it, and its end decides.
+    const bool own = !m_data->grouped;
+    if (own)
+        m_data->exec("BEGIN IMMEDIATE");
     std::vector<jet::Value> stored;
     stored.reserve(values.size());
     try {
         for (size_t i = 0; i < values.size(); ++i)
             stored.push_back(m_data->updateCell(*cells[i].table, cells[i].rowIndex, column, values[i].second));
-        m_data->exec("COMMIT");
+        if (own)
+            m_data->exec("COMMIT");
     } catch (const StoreError&) {
-        if (!sqlite3_get_autocommit(m_data->handle))
+        if (own && !sqlite3_get_autocommit(m_data->handle))
             sqlite3_exec(m_data->handle, "ROLLBACK", nullptr, nullptr, nullptr);
         throw;
     }
+    m_data->noteTouched(*cells.front().table);
     cells.front().table->awaitFolding(column);
     for (size_t i = 0; i < values.size(); ++i)
         cells[i].table->columns[std::size_t(column)].set(cells[i].rowIndex, stored[i]);

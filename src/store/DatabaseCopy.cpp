@@ -256,6 +256,33 @@ std::vector<std::vector<qint64>> readWholeNumbers(const QString& path, const QSt
     return rows;
 }
 
+std::vector<std::vector<QString>> readTexts(const QString& path, const QString& table, const QStringList& columns)
+{
+    ReadOnlyFile file(path);
+    QStringList quoted;
+    for (const QString& c : columns)
+        quoted << quotedName(c);
+    std::vector<std::vector<QString>> rows;
+    if (file.prepare(QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid").arg(quoted.join(u", "), quotedName(table))) !=
+        SQLITE_OK) {
+        int rc = file.prepare(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+        if (rc == SQLITE_OK && (rc = sqlite3_step(file.statement())) == SQLITE_ROW)
+            return rows; // no such table or column
+        throw file.failure(rc);
+    }
+    int rc;
+    sqlite3_stmt* row = file.statement();
+    while ((rc = sqlite3_step(row)) == SQLITE_ROW) {
+        std::vector<QString> values(size_t(columns.size()));
+        for (int c = 0; c < int(columns.size()); ++c)
+            values[size_t(c)] = columnText(row, c);
+        rows.push_back(std::move(values));
+    }
+    if (rc != SQLITE_DONE)
+        throw file.failure(rc);
+    return rows;
+}
+
 std::optional<QString> readFirstText(const QString& path, const QString& table, const QString& column)
 {
     ReadOnlyFile file(path);

@@ -35,6 +35,11 @@ std::vector<FilledVerse> readFilledVerses(const QString& path, const QString& co
 std::vector<std::vector<qint64>> readWholeNumbers(const QString& path, const QString& table,
                                                   const QStringList& columns);
 
+// The texts of `columns` in every row of `table` in the file at `path` (a number as its digits,
+// Null as an empty text), in rowid order; none when the file has no such table or columns.
+// Throws StoreError as readFirstText does.
+std::vector<std::vector<QString>> readTexts(const QString& path, const QString& table, const QStringList& columns);
+
 // The text of `column` in the first row of `table` in the file at `path`; empty when the file has
 // no such table or column, or the table no row. Throws StoreError with a sentence when the file is
 // missing or is not a database that can be read.

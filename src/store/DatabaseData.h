@@ -9,6 +9,7 @@
 #include "store/jet/Value.h"
 
 #include <QString>
+#include <QStringList>
 #include <future>
 #include <memory>
 #include <optional>
@@ -149,11 +150,32 @@ struct FileWatch
 struct DatabaseData
 {
     QString path;
+    quint64 openNumber = 0; // Database::openNumber()
     sqlite3* handle = nullptr;
     std::vector<std::unique_ptr<TableData>> tables;
     FileWatch watch;
+    // A table of the file, by its name and whether it is a table without rowid.
+    struct ListedTable
+    {
+        QString name;
+        bool withoutRowid = false;
+    };
+    // The tables that loadTables() leaves to be read when first asked for (Database::open), and
+    // those of them not read yet.
+    QStringList readWhenAsked;
+    std::vector<ListedTable> unread;
+    // Inside a transaction of the caller's (Database::beginTransaction): the tables whose rows in
+    // memory have changed since it began, and those made in it, for a rollback to set right.
+    bool grouped = false;
+    std::vector<TableData*> touched;
+    std::vector<TableData*> made;
+    void noteTouched(TableData& table);
+    // Ends the caller's transaction with none of its writes, in the file or in memory.
+    void rollBackGrouped();
 
     ~DatabaseData();
+    // The table named `name` in any case, read now when it is one not read yet; null when the file
+    // has none. Throws StoreError when a table not read yet cannot be read.
     TableData* table(QStringView name);
 
     // Throws StoreError with SQLite's description, prefixed by what was being done.
@@ -166,8 +188,14 @@ struct DatabaseData
     jet::Value updateCell(TableData& table, int rowIndex, int column, const jet::Value& value);
     // Inserts a row and appends it in memory; returns its index among the table's rows.
     int appendRow(TableData& table, const std::vector<jet::Value>& values);
-    // Reads every table of the file into memory, replacing what was there.
+    // Reads every table of the file into memory, replacing what was there, but those of
+    // `readWhenAsked`.
     void loadTables();
+    // Reads the tables of `listed` into memory, in the transaction that is open; the large ones
+    // at once on connections of their own when `locked` (the write lock keeps the file as it is).
+    void readTables(const std::vector<ListedTable>& listed, bool locked);
+    // Reads the table `name` of those not read yet; null when it is none of them.
+    TableData* readWhenAskedFor(QStringView name);
     sqlite3_stmt* prepare(const QByteArray& sql, const QString& doing);
 
     // DatabaseFile.cpp: the file under watch.

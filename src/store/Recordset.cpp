@@ -177,6 +177,18 @@ jet::Value Recordset::field(int position) const
     return m_table->columns[std::size_t(position)].value(row);
 }
 
+std::vector<qint64> Recordset::integers(int position, qint64 otherwise) const
+{
+    if (position < 0 || position >= fieldCount())
+        throw StoreError(QStringLiteral("Item not found in this collection (field %1).").arg(position));
+    const jet::CellColumn& cells = m_table->columns[std::size_t(position)];
+    std::vector<qint64> numbers;
+    numbers.reserve(m_rows.size());
+    for (const int row : m_rows)
+        numbers.push_back(cells.kind(row) == jet::Value::Kind::Integer ? cells.integer(row) : otherwise);
+    return numbers;
+}
+
 void Recordset::edit()
 {
     currentRow();

@@ -45,6 +45,10 @@ public:
     // StoreError for a position out of range.
     std::optional<jet::Value> current(int position) const;
     bool onRow() const { return m_pos >= 0 && m_pos < int(m_rows.size()); }
+    // The whole numbers of the field at `position` of every row, in the recordset's order, with
+    // `otherwise` for a row whose field holds none (Null, a text): many rows read at once. Throws
+    // StoreError for a position out of range.
+    std::vector<qint64> integers(int position, qint64 otherwise = 0) const;
     int fieldCount() const;
     // The position of the field named `name` (any case); -1 when the rows have no such field.
     int fieldIndex(QStringView name) const;

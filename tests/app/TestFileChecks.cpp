@@ -5,6 +5,7 @@
 #include "app/AppState.h"
 #include "app/ReaderSession.h"
 #include "app/VerseDatabaseFile.h"
+#include "app/VerseHighlights.h"
 #include "reader/frmMain.h"
 #include "store/Database.h"
 #include "store/Recordset.h"
@@ -233,6 +234,9 @@ void TestFileChecks::readAhead()
     try {
         std::unique_ptr<Database> database = openVerseDatabase(dir.filePath(opened));
         read = database->openRecordset(QStringLiteral("tblMain"))->field(VerseField::Body).text;
+        // Its highlights were read with it, for the one session that reads it.
+        QCOMPARE(takeHighlightsReadAhead(*database) != nullptr, prepared == opened);
+        QVERIFY(!takeHighlightsReadAhead(*database));
     } catch (const StoreError& e) {
         read = e.description();
     }

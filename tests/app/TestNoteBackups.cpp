@@ -2,6 +2,7 @@
 #include "Fixtures.h"
 
 #include "app/NoteBackups.h"
+#include "app/NoteDates.h"
 #include "app/VerseHighlights.h"
 #include "platform/ScriptedPlatform.h"
 #include "store/Database.h"
@@ -168,6 +169,7 @@ private Q_SLOTS:
     void eachDatabaseHasItsOwnBackups();
     void restoreMatchesVersesByReference();
     void highlightsAreBackedUpAndRestoredByReference();
+    void noteDatesAreRestoredByReference();
     void oldBackupsAreCarriedOver();
 
 private:
@@ -636,6 +638,41 @@ void TestNoteBackups::highlightsAreBackedUpAndRestoredByReference()
     const QString plain = makeSmallDatabase(m_dir->path() + "/plain.mdb", {"1|1|2|And the earth"});
     backups.restore(*database, plain, Start.addDays(4), &highlights);
     QCOMPARE(highlights.count(), 0);
+}
+
+// A backup holds its note dates: a restore gives each note it restores the backup's dates, by
+// reference; a verse whose note the backup holds without dates, or does not hold, keeps its own.
+void TestNoteBackups::noteDatesAreRestoredByReference()
+{
+    const QString path =
+        makeSmallDatabase(m_dir->path() + "/bible.mdb", {"1|1|1|In the beginning|mine ",
+                                                         "1|1|2|And the earth|mine too ", "43|3|16|For God so loved"});
+    auto database = Database::open(path);
+    NoteBackups backups(NoteBackups::folderOf(folder(), *database), path);
+    NoteDates(*database).addDates({{1, 1, 1, {"2025-01-01T10:00:00Z", "2025-01-02T10:00:00Z"}},
+                                   {1, 1, 2, {"2025-02-01T10:00:00Z", "2025-02-02T10:00:00Z"}}});
+    // Another layout, with Exodus 1:1, which this one lacks.
+    QVERIFY(QDir().mkpath(m_dir->path() + "/other"));
+    const QString backupPath = makeSmallDatabase(m_dir->path() + "/other/bible.mdb",
+                                                 {"43|3|16|For God so loved|loved ", "2|1|1|Now these are|names ",
+                                                  "1|1|2|And the earth|earth ", "1|1|1|In the beginning|undated "});
+    {
+        auto other = Database::open(backupPath);
+        NoteDates(*other).addDates({{43, 3, 16, {"2024-03-01T08:00:00Z", "2024-03-05T08:00:00Z"}},
+                                    {2, 1, 1, {"2024-04-01T08:00:00Z", "2024-04-05T08:00:00Z"}},
+                                    {1, 1, 2, {"2024-05-01T08:00:00Z", "2024-05-05T08:00:00Z"}}});
+    }
+    backups.restore(*database, backupPath, Start);
+    const std::unique_ptr<Database> reopened = Database::open(path);
+    for (Database* read : {database.get(), reopened.get()}) {
+        const NoteDates dates(*read);
+        QCOMPARE(dates.of(43, 3, 16).created, QStringLiteral("2024-03-01T08:00:00Z"));
+        QCOMPARE(dates.of(43, 3, 16).changed, QStringLiteral("2024-03-05T08:00:00Z"));
+        QCOMPARE(dates.of(1, 1, 2).created, QStringLiteral("2024-05-01T08:00:00Z"));
+        QCOMPARE(dates.of(1, 1, 2).changed, QStringLiteral("2024-05-05T08:00:00Z"));
+        QCOMPARE(dates.of(1, 1, 1).changed, QStringLiteral("2025-01-02T10:00:00Z"));
+    }
+    QCOMPARE(storedNote(path, 2), QStringLiteral("undated "));
 }
 
 // Backups made before each database had its folder lie in backups/ itself. Each goes into the

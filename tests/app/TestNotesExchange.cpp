@@ -18,6 +18,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <csignal>
+#include <sqlite3.h>
 #include <sys/resource.h>
 
 using namespace NotesExchange;
@@ -162,9 +163,10 @@ private Q_SLOTS:
         QCOMPARE(planned.added, 2);
         QCOMPARE(planned.highlighted, 1);
         QCOMPARE(planned.blank, 0);
-        apply(*target, planned, &own);
-        QCOMPARE(own.colourOf(1, 1, 1), 2);
-        QCOMPARE(own.colourOf(1, 1, 3), 3);
+        apply(*target, planned);
+        const VerseHighlights after(*target);
+        QCOMPARE(after.colourOf(1, 1, 1), 2);
+        QCOMPARE(after.colourOf(1, 1, 3), 3);
         QCOMPARE(VerseHighlights(*Database::open(into)).colourOf(1, 1, 1), 2);
         // The dates come with the notes added; a note without dates in the file gets none.
         const NoteDates dated(*Database::open(into));
@@ -758,6 +760,52 @@ private Q_SLOTS:
         QCOMPARE(rs->field(5).text, QStringLiteral("held ")); // memory as it was
         rs->moveNext();
         QVERIFY(rs->field(5).isNull());
+    }
+
+    // The notes, their dates and the highlights go in one transaction: a write that fails after
+    // the notes (here a highlight that the table refuses) leaves the file and the rows in memory
+    // as they were, notes, dates and highlights alike, and the database goes on taking writes.
+    void failureAfterTheNotesChangesNothing()
+    {
+        const QString path = smallDatabase(QStringLiteral("partway.mdb"), {QStringLiteral("held ")});
+        sqlite3* other = nullptr;
+        QCOMPARE(sqlite3_open(QFile::encodeName(path).constData(), &other), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(other,
+                              "CREATE TABLE tblHighlight (ID INTEGER PRIMARY KEY, Book INTEGER, Chapter INTEGER, "
+                              "Verse INTEGER, Colour INTEGER CHECK (Colour < 3))",
+                              nullptr, nullptr, nullptr),
+                 SQLITE_OK);
+        sqlite3_close(other);
+        auto db = Database::open(path);
+        const ImportPlan planned =
+            plan(*db,
+                 fileOf({{1, 1, 1, QStringLiteral("other "), 0, QStringLiteral("2026-05-01T08:00:00Z"),
+                          QStringLiteral("2026-05-02T08:00:00Z")},
+                         {1, 1, 2, QStringLiteral("new "), 1, QStringLiteral("2026-05-01T08:00:00Z"),
+                          QStringLiteral("2026-05-02T08:00:00Z")},
+                         {1, 1, 3, QString(), 4}}),
+                 QStringLiteral("notes.json"));
+        QCOMPARE(planned.writes.size(), size_t(2));
+        QVERIFY(!planned.dates.empty());
+        QCOMPARE(planned.highlights.size(), size_t(2));
+        QVERIFY_THROWS_EXCEPTION(StoreError, apply(*db, planned));
+
+        QVERIFY(!db->inTransaction());
+        const std::unique_ptr<Database> reopened = Database::open(path);
+        for (Database* read : {db.get(), reopened.get()}) {
+            auto rs = read->openRecordset(QStringLiteral("tblMain"));
+            QCOMPARE(rs->field(5).text, QStringLiteral("held "));
+            rs->moveNext();
+            QVERIFY(rs->field(5).isNull());
+            QCOMPARE(VerseHighlights(*read).count(), 0);
+            QVERIFY(NoteDates(*read).of(1, 1, 2).changed.isEmpty());
+        }
+        QCOMPARE(storedNote(path, 2), QStringLiteral("held "));
+        QCOMPARE(storedNote(path, 3), QStringLiteral("<null>"));
+        db->writeCell(QStringLiteral("tblMain"), 3, 5, jet::Value::fromText(QStringLiteral("after ")));
+        VerseHighlights(*db).setColour(1, 1, 2, 2);
+        QCOMPARE(storedNote(path, 3), QStringLiteral("after "));
+        QCOMPARE(VerseHighlights(*Database::open(path)).colourOf(1, 1, 2), 2);
     }
 };
 

@@ -15,8 +15,10 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMimeData>
+#include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTest>
+#include <QTextBlock>
 #include <QToolButton>
 
 #include <memory>
@@ -41,6 +43,8 @@ private Q_SLOTS:
     void changesWithoutKeysAreStored_data();
     void changesWithoutKeysAreStored();
     void fillingTheBoxWritesNothing();
+    void fillLeavesWhatSetPlainTextLeaves_data();
+    void fillLeavesWhatSetPlainTextLeaves();
     void writeGoesToTheVerseTheLabelNames_data();
     void writeGoesToTheVerseTheLabelNames();
     void noteChangedByAnotherProgramIsShown();
@@ -310,6 +314,82 @@ void TestNotes::fillingTheBoxWritesNothing()
     QCOMPARE(stored(100), QStringLiteral("kept"));
     QCOMPARE(stored(101), QStringLiteral("<null>"));
     QCOMPARE(stored(102), QStringLiteral("<null>"));
+}
+
+void TestNotes::fillLeavesWhatSetPlainTextLeaves_data()
+{
+    QTest::addColumn<QString>("before"); // typed into the box
+    QTest::addColumn<int>("caret");      // where the caret then stands; -1 selects from 3 to 20
+    QTest::addColumn<bool>("scrolled");  // the box scrolled to its end
+    QTest::addColumn<QString>("after");  // filled in
+
+    const QString lines = QStringLiteral("one\ntwo\nthree\nfour\nfive\nsix\nseven\neight\nnine\nten\n").repeated(3);
+    QTest::newRow("a note typed, then another") << "typed here" << 10 << false << "the next verse's note";
+    QTest::newRow("a long note scrolled, a selection") << lines << -1 << true << "short";
+    QTest::newRow("lines replaced by lines") << lines << 0 << true << lines.left(40);
+    QTest::newRow("a note replaced by none") << "gone soon" << 4 << false << "";
+    QTest::newRow("none replaced by a note") << "" << 0 << false << "Grace and peace, Rom 1:7.";
+}
+
+// The note box is filled on every page step: what the user then finds in it is what
+// QPlainTextEdit::setPlainText leaves, text, formats, caret, history and view alike.
+void TestNotes::fillLeavesWhatSetPlainTextLeaves()
+{
+    QFETCH(QString, before);
+    QFETCH(int, caret);
+    QFETCH(bool, scrolled);
+    QFETCH(QString, after);
+
+    QWidget window;
+    NoteBox box(&window);
+    QPlainTextEdit plain(&window);
+    for (QPlainTextEdit* edit : {static_cast<QPlainTextEdit*>(&box), &plain}) {
+        edit->resize(240, 80);
+        edit->setFocus();
+    }
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    int edited = 0;
+    connect(&box, &NoteBox::edited, this, [&edited] { ++edited; });
+    for (QPlainTextEdit* edit : {static_cast<QPlainTextEdit*>(&box), &plain}) {
+        edit->insertPlainText(before); // with an undo history
+        QTextCursor c = edit->textCursor();
+        if (caret < 0) {
+            c.setPosition(3);
+            c.setPosition(20, QTextCursor::KeepAnchor);
+        } else {
+            c.setPosition(std::min(caret, int(before.size())));
+        }
+        edit->setTextCursor(c);
+        if (scrolled)
+            edit->verticalScrollBar()->setValue(edit->verticalScrollBar()->maximum());
+    }
+    edited = 0;
+    box.fill(after);
+    plain.setPlainText(after);
+
+    QCOMPARE(edited, 0);
+    QCOMPARE(box.toPlainText(), plain.toPlainText());
+    QCOMPARE(box.document()->blockCount(), plain.document()->blockCount());
+    for (QTextBlock a = box.document()->begin(), b = plain.document()->begin(); a.isValid();
+         a = a.next(), b = b.next()) {
+        QVERIFY(a.blockFormat() == b.blockFormat());
+        QVERIFY(a.charFormat() == b.charFormat());
+        for (auto f = a.begin(), g = b.begin(); !f.atEnd(); ++f, ++g)
+            QVERIFY(f.fragment().charFormat() == g.fragment().charFormat());
+    }
+    QCOMPARE(box.textCursor().position(), plain.textCursor().position());
+    QCOMPARE(box.textCursor().hasSelection(), plain.textCursor().hasSelection());
+    QVERIFY(box.textCursor().charFormat() == plain.textCursor().charFormat());
+    QCOMPARE(box.document()->isUndoAvailable(), false);
+    QCOMPARE(box.document()->isRedoAvailable(), false);
+    QCOMPARE(box.document()->isModified(), plain.document()->isModified());
+    QApplication::processEvents();
+    QCOMPARE(box.verticalScrollBar()->value(), plain.verticalScrollBar()->value());
+    QCOMPARE(box.verticalScrollBar()->maximum(), plain.verticalScrollBar()->maximum());
+    box.undo();
+    QCOMPARE(box.toPlainText(), after);
+    QCOMPARE(edited, 0);
 }
 
 void TestNotes::writeGoesToTheVerseTheLabelNames_data()

@@ -171,11 +171,11 @@ private Q_SLOTS:
         QCOMPARE(again->field(1).integer, written);
     }
 
-    // A large table is read in two halves at once, each through a connection of its own; the
-    // rows are the same as when another program holds the write lock and one connection reads
-    // them all: numbers that outgrow 32 bits in one half only, texts in one half only, kinds
-    // mixed in a column, gaps between the keys.
-    void largeTableReadInHalvesAsInOne()
+    // Large tables are read in pieces at once, each through a connection of its own: a table in
+    // two halves and another beside it. The rows are the same as when another program holds the
+    // write lock and one connection reads them all: numbers that outgrow 32 bits in one half only,
+    // texts in one half only, kinds mixed in a column, gaps between the keys.
+    void largeTablesReadInPiecesAsInOne()
     {
         const QString path = m_dir.filePath(QStringLiteral("large.mdb"));
         QFile::remove(path);
@@ -192,23 +192,28 @@ private Q_SLOTS:
                               "  CASE WHEN i > 12000 THEN 'spät ' || i WHEN i = 11000 THEN '' END,"
                               "  CASE i % 3 WHEN 0 THEN i WHEN 1 THEN 'x' || i END "
                               "FROM r;"
+                              "CREATE TABLE tblMarks (ID INTEGER PRIMARY KEY, Book INTEGER, Colour INTEGER);"
+                              "WITH RECURSIVE r(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM r WHERE i < 5000) "
+                              "INSERT INTO tblMarks SELECT i, i / 100, i % 7 FROM r;"
                               "PRAGMA wal_checkpoint(TRUNCATE);", // the rows in the file, which tells their number
                               nullptr, nullptr, nullptr),
                  SQLITE_OK);
-        const auto rows = [&path] {
+        const auto rows = [&path](const char* table) {
             std::vector<std::vector<jet::Value>> all;
-            auto rs = Database::open(path)->openRecordset(QStringLiteral("tblLarge"));
+            auto rs = Database::open(path)->openRecordset(QString::fromLatin1(table));
             for (; !rs->eof(); rs->moveNext()) {
                 std::vector<jet::Value> row;
-                for (int c = 0; c < 5; ++c)
+                for (int c = 0; c < rs->fieldCount(); ++c)
                     row.push_back(rs->field(c));
                 all.push_back(std::move(row));
             }
             return all;
         };
-        const auto halves = rows();
+        const auto halves = rows("tblLarge");
+        const auto marks = rows("tblMarks");
         QCOMPARE(sqlite3_exec(created, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
-        const auto whole = rows();
+        const auto whole = rows("tblLarge");
+        const auto marksInOne = rows("tblMarks");
         QCOMPARE(sqlite3_exec(created, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
         sqlite3_close(created);
         QCOMPARE(halves.size(), std::size_t(20000));
@@ -220,6 +225,47 @@ private Q_SLOTS:
         QCOMPARE(halves[11000][3].text, QString());
         QVERIFY(halves[11000][3].kind == jet::Value::Kind::Text);
         QCOMPARE(halves[19999][3].text, QStringLiteral("spät 19999"));
+        QCOMPARE(marks.size(), std::size_t(5000));
+        QVERIFY(marks == marksInOne);
+        QCOMPARE(marks[4999][1].integer, 50);
+        QCOMPARE(marks[4999][2].integer, 2);
+    }
+
+    // A table named to be read when asked for is read then, as the file holds it at that time,
+    // and is in every way the table it would have been: its rows in a recordset and by cell,
+    // written to, there for CREATE TABLE, asked for inside a transaction. A name the file does
+    // not hold stays a table that does not exist.
+    void tableReadWhenAskedFor()
+    {
+        const QStringList later{QStringLiteral("tbldates"), QStringLiteral("tblNone")};
+        sqlite3* other = nullptr;
+        QCOMPARE(sqlite3_open(QFile::encodeName(m_path).constData(), &other), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(other,
+                              "CREATE TABLE tblDates (ID INTEGER PRIMARY KEY, Verse INTEGER, Changed TEXT);"
+                              "INSERT INTO tblDates VALUES (1, 2, 'then');",
+                              nullptr, nullptr, nullptr),
+                 SQLITE_OK);
+        m_db = Database::open(m_path, later);
+        QCOMPARE(sqlite3_exec(other, "INSERT INTO tblDates VALUES (2, 3, 'after the open')", nullptr, nullptr, nullptr),
+                 SQLITE_OK);
+        sqlite3_close(other);
+        QVERIFY_THROWS_EXCEPTION(StoreError, m_db->execute(QStringLiteral("CREATE TABLE tblDates (ID COUNTER)")));
+        auto rs = m_db->openRecordset(QStringLiteral("SELECT * FROM tblDates WHERE Verse = 3"));
+        QCOMPARE(rs->recordCount(), 1);
+        QCOMPARE(rs->field(2).text, QStringLiteral("after the open"));
+        m_db->writeCell(QStringLiteral("tblDates"), 1, 2, jet::Value::fromText(QStringLiteral("now")));
+        QCOMPARE(Database::open(m_path)->readCell(QStringLiteral("tblDates"), 1, 2).text, QStringLiteral("now"));
+        QVERIFY_THROWS_EXCEPTION(StoreError, m_db->openRecordset(QStringLiteral("tblNone")));
+
+        m_db = Database::open(m_path, later);
+        m_db->beginTransaction();
+        m_db->writeCell(QStringLiteral("tblMain"), 2, 5, jet::Value::fromText(QStringLiteral("in the transaction ")));
+        QCOMPARE(m_db->openRecordset(QStringLiteral("tblDates"))->recordCount(), 2);
+        m_db->writeCell(QStringLiteral("tblDates"), 2, 2, jet::Value::fromText(QStringLiteral("changed")));
+        m_db->commitTransaction();
+        auto again = Database::open(m_path);
+        QCOMPARE(again->readCell(QStringLiteral("tblDates"), 2, 2).text, QStringLiteral("changed"));
+        QCOMPARE(again->readCell(QStringLiteral("tblMain"), 2, 5).text, QStringLiteral("in the transaction "));
     }
 
     // Keys at both ends of what a rowid can be: the table loads, in order.
