@@ -33,6 +33,10 @@ CommentaryPane::CommentaryPane(ReaderWindow& main, QWidget* parent)
     cboWork->setToolTip(QStringLiteral("The commentary to read beside the page"));
     txtEntry->setObjectName(QStringLiteral("txtCommentary"));
     txtEntry->setAccessibleName(QStringLiteral("Commentary on the verse"));
+    // The scroll bar stays: the entries of one page may fit the pane and those of the next not, and
+    // a bar that came and went with the steps would move the text sideways and lay it out at two
+    // widths each time.
+    txtEntry->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     connect(&m_session, &ReaderSession::cursorChanged, this, &CommentaryPane::followSession);
     connect(&m_session, &ReaderSession::databaseSwitched, this, &CommentaryPane::followSession);
     reloadWorks();
