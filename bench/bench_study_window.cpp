@@ -77,8 +77,10 @@ void pageStepStudyThreeTranslations(benchmark::State& state, bool scrollBar, boo
     frmMain& w = mainWindowWithTranslations();
     w.runCommand(MainCommand::Study);
     frmStudy* study = openStudy();
-    if (study && !scrollBar)
-        study->txtStudy->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The window is closed at the end of each benchmark but stays (nothing here runs the event loop
+    // that would delete it), so that the next one finds it as this one leaves it.
+    if (study)
+        study->txtStudy->setVerticalScrollBarPolicy(scrollBar ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
     CommentaryPane* pane = study ? study->findChild<CommentaryPane*>() : nullptr;
     // Between Genesis 1:5 and 1:6 the page's entries change with every step (MHCC has 1:3-5,
     // 1:6-13, 1:14-19...), so that the pane lays out its text anew each time.

@@ -5,6 +5,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+#include <utility>
+
 #include <sqlite3.h>
 
 namespace {
@@ -82,6 +85,8 @@ StudyDatabase::StudyDatabase(const QString& path, const QString& kind, std::init
 
 StudyDatabase::~StudyDatabase()
 {
+    for (const KeptStatement& kept : m_statements)
+        sqlite3_finalize(kept.statement);
     sqlite3_close(m_db);
 }
 
@@ -94,23 +99,56 @@ void StudyDatabase::fail(const QString& reason) const
 void StudyDatabase::select(const char* sql, std::initializer_list<QVariant> values,
                            const std::function<void(const Row&)>& row) const
 {
-    Statement statement;
-    if (sqlite3_prepare_v2(m_db, sql, -1, statement.address(), nullptr) != SQLITE_OK) {
-        fail(QString::fromUtf8(sqlite3_errmsg(m_db)));
+    // The kept statement of this text when it is free, else one of its own (finalized after).
+    Statement own;
+    KeptStatement* kept = nullptr;
+    for (KeptStatement& k : m_statements) {
+        if (!k.busy && k.sql == sql) {
+            kept = &k;
+            break;
+        }
     }
+    const bool known =
+        std::any_of(m_statements.begin(), m_statements.end(), [&](const KeptStatement& k) { return k.sql == sql; });
+    sqlite3_stmt* statement = kept ? kept->statement : nullptr;
+    if (!statement) {
+        if (sqlite3_prepare_v2(m_db, sql, -1, own.address(), nullptr) != SQLITE_OK) {
+            fail(QString::fromUtf8(sqlite3_errmsg(m_db)));
+        }
+        statement = own.get();
+        if (!known) {
+            m_statements.push_back({sql, std::exchange(*own.address(), nullptr)});
+            kept = &m_statements.back();
+        }
+    }
+    // Put back for the next query however this one ends.
+    struct Release
+    {
+        sqlite3_stmt* statement;
+        KeptStatement* kept;
+        ~Release()
+        {
+            sqlite3_reset(statement);
+            sqlite3_clear_bindings(statement);
+            if (kept)
+                kept->busy = false;
+        }
+    } release{statement, kept};
+    if (kept)
+        kept->busy = true;
     int index = 0;
     for (const QVariant& value : values) {
         ++index;
         if (value.typeId() == QMetaType::QString) {
             const QByteArray bytes = value.toString().toUtf8();
-            sqlite3_bind_text(statement.get(), index, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_text(statement, index, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
         } else {
-            sqlite3_bind_int64(statement.get(), index, value.toLongLong());
+            sqlite3_bind_int64(statement, index, value.toLongLong());
         }
     }
     int code = SQLITE_ROW;
-    while ((code = sqlite3_step(statement.get())) == SQLITE_ROW) {
-        row(Row(statement.get()));
+    while ((code = sqlite3_step(statement)) == SQLITE_ROW) {
+        row(Row(statement));
     }
     if (code != SQLITE_DONE) {
         fail(QString::fromUtf8(sqlite3_errmsg(m_db)));

@@ -8,9 +8,11 @@
 #include <QVariant>
 
 #include <compare>
+#include <deque>
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <string>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -76,7 +78,8 @@ public:
     };
 
     // Runs `sql` with the values bound in order (int, qint64 or QString) and gives each row to
-    // `row`. Throws StoreError when the file cannot be read.
+    // `row`. Throws StoreError when the file cannot be read. The statement is prepared once and
+    // kept for the next query of the same text (a page step asks the same query of each verse).
     void select(const char* sql, std::initializer_list<QVariant> values,
                 const std::function<void(const Row&)>& row) const;
 
@@ -87,4 +90,13 @@ private:
     QString m_kind;
     StudyWorkName m_work;
     sqlite3* m_db = nullptr;
+    // The statements prepared, each with its text; `busy` while its rows are being given (a query
+    // asked again from within one of its rows gets a statement of its own).
+    struct KeptStatement
+    {
+        std::string sql;
+        sqlite3_stmt* statement = nullptr;
+        bool busy = false;
+    };
+    mutable std::deque<KeptStatement> m_statements; // a deque: a statement stays where it is while others join
 };

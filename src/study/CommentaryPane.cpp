@@ -11,6 +11,7 @@
 #include <QTextBrowser>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextDocumentFragment>
 #include <QTextFrame>
 #include <QTimer>
 
@@ -33,6 +34,10 @@ CommentaryPane::CommentaryPane(ReaderWindow& main, QWidget* parent)
     cboWork->setToolTip(QStringLiteral("The commentary to read beside the page"));
     txtEntry->setObjectName(QStringLiteral("txtCommentary"));
     txtEntry->setAccessibleName(QStringLiteral("Commentary on the verse"));
+    // The scroll bar stays: the entries of one page may fit the pane and those of the next not, and
+    // a bar that came and went with the steps would move the text sideways and lay it out at two
+    // widths each time.
+    txtEntry->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     connect(&m_session, &ReaderSession::cursorChanged, this, &CommentaryPane::followSession);
     connect(&m_session, &ReaderSession::databaseSwitched, this, &CommentaryPane::followSession);
     reloadWorks();
@@ -53,6 +58,7 @@ void CommentaryPane::openWork(const StudyFileEntry* work)
 {
     m_file.reset();
     m_entries.clear();
+    m_parsed.clear();
     m_current = -1;
     m_failed = false;
     m_dirty = true;
@@ -136,6 +142,13 @@ void CommentaryPane::refresh()
     const QVector<CommentaryEntry> shown = std::exchange(m_entries, std::move(entries));
     m_current = current;
     m_place = place;
+    // The parsed text of the entries shown now and of those shown before this step.
+    for (auto it = m_parsed.begin(); it != m_parsed.end();) {
+        auto has = [&](const QVector<CommentaryEntry>& list) {
+            return std::any_of(list.begin(), list.end(), [&](const CommentaryEntry& e) { return e.id == it.key(); });
+        };
+        it = has(m_entries) || has(shown) ? std::next(it) : m_parsed.erase(it);
+    }
     if (same)
         return;
     // A step within the entries shown only scrolls; when other entries come, those that stay are
@@ -159,8 +172,14 @@ QTextFrame* CommentaryPane::insertEntry(QTextCursor& cursor, int i)
     format.setBottomMargin(6);
     QTextFrame* frame = cursor.insertFrame(format);
     QTextCursor in = frame->firstCursorPosition();
-    in.insertHtml(QStringLiteral("<h3><a name=\"%1\"></a>%2</h3>%3")
-                      .arg(anchorOf(m_entries[i]), heading(i).toHtmlEscaped(), m_entries[i].html));
+    const QString html = QStringLiteral("<h3><a name=\"%1\"></a>%2</h3>%3")
+                             .arg(anchorOf(m_entries[i]), heading(i).toHtmlEscaped(), m_entries[i].html);
+    // An entry that went at the last step comes again at a step back: its text is not read from
+    // HTML again.
+    ParsedEntry& parsed = m_parsed[m_entries[i].id];
+    if (parsed.html != html)
+        parsed = {html, QTextDocumentFragment::fromHtml(html, txtEntry->document())};
+    in.insertFragment(parsed.fragment);
     keepLayouts(*txtEntry->document(), frame->firstPosition(), frame->lastPosition());
     return frame;
 }

@@ -8,7 +8,9 @@
 #include "store/CommentaryFile.h"
 #include "study/StudyWorkPane.h"
 
+#include <QHash>
 #include <QPointer>
+#include <QTextDocumentFragment>
 
 #include <memory>
 
@@ -52,6 +54,13 @@ private:
     std::unique_ptr<CommentaryFile> m_file;
     QVector<CommentaryEntry> m_entries;
     QVector<QPointer<QTextFrame>> m_frames; // the frame of each entry in the document
+    // The text of each entry shown now or at the last step, read from its HTML, by entry.
+    struct ParsedEntry
+    {
+        QString html;
+        QTextDocumentFragment fragment;
+    };
+    QHash<qint64, ParsedEntry> m_parsed;
     int m_current = -1;
     StudyPlace m_place;    // the current verse shown
     bool m_stale = true;   // the session moved while the pane was hidden

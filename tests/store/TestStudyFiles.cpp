@@ -6,6 +6,7 @@
 #include "store/CommentaryFile.h"
 #include "store/LexiconFile.h"
 #include "store/StoreError.h"
+#include "store/StudyDatabase.h"
 #include "store/TopicFile.h"
 
 #include <QDir>
@@ -80,6 +81,7 @@ private Q_SLOTS:
     void commentaryEntry_data();
     void commentaryEntry();
     void commentaryPage();
+    void queryAskedAgain();
     void lexiconKeys_data();
     void lexiconKeys();
     void topics();
@@ -144,6 +146,28 @@ void TestStudyFiles::commentaryPage()
     }
     QCOMPARE(ids, (QList<qint64>{2, 3}));
     QVERIFY(commentary.entriesFor({}).isEmpty());
+}
+
+// A query is prepared once and kept: asked again with other values, and asked again from within
+// one of its own rows, it answers each time as asked anew; one that cannot be run leaves the
+// next as it was.
+void TestStudyFiles::queryAskedAgain()
+{
+    makeDatabase(path("c.sqlite"), commentarySql());
+    const StudyDatabase db(path("c.sqlite"), QStringLiteral("commentary"), {"tblComment(ID, Body)"});
+    const char* const sql = "SELECT ID FROM tblComment WHERE Book = ? ORDER BY ID";
+    auto ids = [&](int book) {
+        QList<qint64> found;
+        db.select(sql, {book}, [&](const StudyDatabase::Row& row) { found.append(row.integer(0)); });
+        return found;
+    };
+    QCOMPARE(ids(1), (QList<qint64>{1, 2, 3}));
+    QCOMPARE(ids(2), (QList<qint64>{4}));
+    QList<QList<qint64>> nested;
+    db.select(sql, {2}, [&](const StudyDatabase::Row&) { nested.append(ids(1)); });
+    QCOMPARE(nested, (QList<QList<qint64>>{{1, 2, 3}}));
+    QVERIFY_THROWS_EXCEPTION(StoreError, db.select("SELECT Nothing FROM tblComment", {}, [](const auto&) {}));
+    QCOMPARE(ids(1), (QList<qint64>{1, 2, 3}));
 }
 
 void TestStudyFiles::lexiconKeys_data()

@@ -19,10 +19,12 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTest>
 #include <QTextBrowser>
+#include <QToolButton>
 
 #include <sqlite3.h>
 
@@ -145,6 +147,28 @@ private Q_SLOTS:
         main.SpinQuery->downArrow->click(); // Genesis 1:7
         QCOMPARE(commentary->currentEntry(), 0);
         QVERIFY(!commentary->txtEntry->toPlainText().contains(QLatin1String("no entry")));
+    }
+
+    // Steps forward and back, the entries that come again laid in from what they were: the pane
+    // holds what a pane that lays out the page anew holds, and its scroll bar stays whether the
+    // entries fit or not.
+    void stepsShowWhatALayoutAnewShows()
+    {
+        frmMain& main = *m_fixture->window();
+        QScrollBar* bar = commentary->txtEntry->verticalScrollBar();
+        const int width = commentary->txtEntry->viewport()->width();
+        for (QToolButton* arrow : {main.SpinQuery->downArrow, main.SpinQuery->downArrow, main.SpinQuery->upArrow,
+                                   main.SpinQuery->upArrow, main.SpinQuery->downArrow}) {
+            arrow->click();
+            QApplication::processEvents();
+            CommentaryPane fresh(main, nullptr);
+            fresh.resize(commentary->size());
+            fresh.refresh();
+            QCOMPARE(commentary->txtEntry->toHtml(), fresh.txtEntry->toHtml());
+            QVERIFY(bar->isVisible());
+            QCOMPARE(commentary->txtEntry->viewport()->width(), width);
+        }
+        QCOMPARE(shownHeadings(), (QStringList{"Genesis 1:1-2", "Genesis 1:3-5"}));
     }
 
     // A passage link of an entry or a topic opens its verse in the main window as a jump that
