@@ -7,6 +7,7 @@
 #include "platform/Platform.h"
 #include "reader/Controls.h"
 #include "reader/NoteWriter.h"
+#include "reader/PageBox.h"
 #include "reader/frmMain.h"
 #include "store/StoreError.h"
 #include "store/VerseFields.h"
@@ -26,18 +27,7 @@ int wholeNumberOf(const jet::Value& v)
     return v.kind == jet::Value::Kind::Integer ? int(v.integer) : v.toString().trimmed().toInt();
 }
 
-// The note mark's colour: a red-orange that stands out on a light page and on a dark one.
-const QColor NoteMarkColour(226, 84, 32);
-
 } // namespace
-
-QTextCharFormat noteMarkFormat()
-{
-    QTextCharFormat f;
-    f.setUnderlineStyle(QTextCharFormat::WaveUnderline);
-    f.setUnderlineColor(NoteMarkColour);
-    return f;
-}
 
 namespace {
 // The page's main style: the main font and colour of the display settings.
@@ -50,11 +40,6 @@ QTextCharFormat mainCharFormat()
     return plain;
 }
 } // namespace
-
-bool hasNoteMark(const QTextCharFormat& format)
-{
-    return format.underlineStyle() == QTextCharFormat::WaveUnderline && format.underlineColor() == NoteMarkColour;
-}
 
 QString buildPageText(Recordset& rs, const BookTable& books, int verses, int* lines, std::vector<PageVerse>* shown)
 {
@@ -245,39 +230,24 @@ void PageView::ColorText()
 
 void PageView::MarkVerses()
 {
-    // Drawn over the page as extra selections: the document, its text and its formats stay as
-    // they are, and no line is laid out again.
-    QTextEdit* page = m_window.txtMain;
+    // Drawn by the page's box over and behind its text: the document, its text and its formats
+    // stay as they are, and no line is laid out again.
+    PageBox* page = m_window.txtMain;
     QTextDocument* document = page->document();
     VerseHighlights* highlights = m_window.session().highlights();
-    QList<QTextEdit::ExtraSelection> marks;
+    std::vector<PageBox::Mark> marks;
     QTextBlock block = document->begin();
     for (const PageVerse& line : m_verses) {
         if (!block.isValid())
             break;
         const int colour = highlights ? highlights->colourOf(line.book, line.chapter, line.verse) : 0;
-        if (colour > 0) {
-            QTextEdit::ExtraSelection mark;
-            // The selection takes the block's end too, so that every line of it, the last
-            // included, is filled to the page's right edge.
-            mark.cursor = QTextCursor(block);
-            mark.cursor.setPosition(std::min(block.position() + block.length(), document->characterCount() - 1),
-                                    QTextCursor::KeepAnchor);
-            mark.format.setBackground(highlightBackground(colour));
-            mark.format.setProperty(QTextFormat::FullWidthSelection, true);
-            marks.append(mark);
-        }
-        const int length = std::min(line.referenceLength, block.length() - 1);
-        if (line.note && length > 0) {
-            QTextEdit::ExtraSelection mark;
-            mark.cursor = QTextCursor(block);
-            mark.cursor.setPosition(block.position() + length, QTextCursor::KeepAnchor);
-            mark.format = noteMarkFormat();
-            marks.append(mark);
-        }
+        const int length = line.note ? std::min(line.referenceLength, block.length() - 1) : 0;
+        if (colour > 0 || length > 0)
+            marks.push_back(
+                {block.position(), colour > 0 ? highlightBackground(colour) : QColor(), std::max(0, length)});
         block = block.next();
     }
-    page->setExtraSelections(marks);
+    page->setMarks(std::move(marks));
 }
 
 void PageView::HighlightFindButton()

@@ -66,12 +66,6 @@ private:
 QString buildPageText(Recordset& rs, const BookTable& books, int verses, int* lines = nullptr,
                       std::vector<PageVerse>* shown = nullptr);
 
-// The format of the note mark on a verse's reference (a wavy underline of its own colour, which no
-// display setting gives); the page draws it, and a highlight's background behind the verse's
-// lines, as extra selections of the page's box.
-QTextCharFormat noteMarkFormat();
-bool hasNoteMark(const QTextCharFormat& format);
-
 // What the note box shows for a Note field: nothing for Null, else the note less the one blank
 // that every write puts after the box's text (a note without it, as another program may store
 // it, is shown as it is).

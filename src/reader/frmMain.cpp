@@ -90,7 +90,7 @@ void frmMain::buildControls()
         {QStringLiteral("Entire Bible"), QStringLiteral("Only Old Test."), QStringLiteral("Only New Test.")});
     placeTwips(cmbTestament, 6930, 25, 1695, 315);
 
-    txtMain = named(new PasteGuard<QTextEdit>(surface), "txtMain");
+    txtMain = named(new PageBox(surface), "txtMain");
     txtMain->setReadOnly(true);
     txtMain->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     txtMain->setAcceptRichText(false);

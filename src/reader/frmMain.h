@@ -1,6 +1,7 @@
 #pragma once
 
 #include "reader/MainCommand.h"
+#include "reader/PageBox.h"
 #include "reader/ReaderWindow.h"
 
 #include <QMainWindow>
@@ -94,7 +95,7 @@ public:
     std::array<QToolButton*, ToolbarButtonCount> cmdMain{};
     QLineEdit* txtFind;
     QComboBox* cmbTestament;
-    QTextEdit* txtMain;
+    PageBox* txtMain;
     SpinButton* SpinQuery;
     QScrollBar* scrMain;
     QPushButton* cmdFlyOut;

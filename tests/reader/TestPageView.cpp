@@ -66,6 +66,7 @@ private Q_SLOTS:
     void verseMarks_data();
     void verseMarks();
     void marksFollowTheNoteAndTheHighlight();
+    void marksDrawn();
 
 private:
     QString folder(const QString& name) const { return m_dir.path() + QLatin1Char('/') + name + QLatin1Char('/'); }
@@ -184,17 +185,16 @@ QTextCharFormat TestPageView::formatAt(int position) const
 
 QColor TestPageView::highlightOf(const QTextBlock& block) const
 {
-    for (const QTextEdit::ExtraSelection& s : m_window->txtMain->extraSelections())
-        if (s.format.boolProperty(QTextFormat::FullWidthSelection) && s.cursor.selectionStart() == block.position() &&
-            s.cursor.selectionEnd() >= block.position() + block.length() - 1)
-            return s.format.background().color();
+    for (const PageBox::Mark& m : m_window->txtMain->marks())
+        if (m.position == block.position())
+            return m.highlight;
     return {};
 }
 
 bool TestPageView::noteMarkAt(int position) const
 {
-    for (const QTextEdit::ExtraSelection& s : m_window->txtMain->extraSelections())
-        if (hasNoteMark(s.format) && s.cursor.selectionStart() <= position && position < s.cursor.selectionEnd())
+    for (const PageBox::Mark& m : m_window->txtMain->marks())
+        if (m.position <= position && position < m.position + m.noteLength)
             return true;
     return false;
 }
@@ -664,7 +664,7 @@ void TestPageView::verseMarks()
         QCOMPARE(noteMarkAt(block.position()), marked.contains(line));
         QCOMPARE(noteMarkAt(block.position() + reference - 1), marked.contains(line));
         QVERIFY(!noteMarkAt(block.position() + reference));
-        QVERIFY(!hasNoteMark(formatAt(block.position()))); // drawn over the text, not in it
+        QCOMPARE(formatAt(block.position()).underlineStyle(), QTextCharFormat::NoUnderline); // not in the text
     }
 }
 
@@ -696,6 +696,108 @@ void TestPageView::marksFollowTheNoteAndTheHighlight()
     QVERIFY(!noteMarkAt(0));
     QCOMPARE(m_window->txtMain->toPlainText(), plain);
     QVERIFY(m_platform->messages.isEmpty());
+}
+
+namespace {
+// Whether `a` is `b` to within a step or two of rounding in each channel.
+bool near(QColor a, QColor b)
+{
+    return std::abs(a.red() - b.red()) <= 2 && std::abs(a.green() - b.green()) <= 2 &&
+           std::abs(a.blue() - b.blue()) <= 2;
+}
+
+// `colour` laid over `base` as the painter lays it.
+QColor over(QColor colour, QColor base)
+{
+    const qreal a = colour.alphaF();
+    return QColor::fromRgbF(float(colour.redF() * a + base.redF() * (1 - a)),
+                            float(colour.greenF() * a + base.greenF() * (1 - a)),
+                            float(colour.blueF() * a + base.blueF() * (1 - a)));
+}
+
+int pixelsNear(const QImage& image, const QRect& area, QColor colour)
+{
+    int n = 0;
+    for (int y = std::max(0, area.top()); y <= std::min(image.height() - 1, area.bottom()); ++y)
+        for (int x = std::max(0, area.left()); x <= std::min(image.width() - 1, area.right()); ++x)
+            n += near(image.pixelColor(x, y), colour);
+    return n;
+}
+
+// The points of `area` that the note mark's red-orange colours, laid over a band or not.
+int redOrange(const QImage& image, const QRect& area)
+{
+    int n = 0;
+    for (int y = std::max(0, area.top()); y <= std::min(image.height() - 1, area.bottom()); ++y)
+        for (int x = std::max(0, area.left()); x <= std::min(image.width() - 1, area.right()); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            n += c.red() > 180 && c.green() > 50 && c.green() < 140 && c.blue() < 90;
+        }
+    return n;
+}
+} // namespace
+
+void TestPageView::marksDrawn()
+{
+    // What the page's box draws: the band behind a highlighted verse's lines to the box's edge,
+    // the text and the selection over it, the wavy line under a noted verse's reference; the
+    // places follow the layout (a narrower wrap).
+    open(QStringLiteral("marks"));
+    testSession().highlights()->setColour(1, 1, 2, 1); // Genesis 1:2, which holds a note
+    showFrom(QStringLiteral("ID=2"));
+    PageBox* page = m_window->txtMain;
+    const QTextBlock first = page->document()->begin();
+    const QTextBlock second = first.next();
+    const QColor base = page->palette().color(QPalette::Base);
+    const QColor band = over(highlightBackground(1), base);
+
+    const auto grab = [page] { return page->viewport()->grab().toImage(); };
+    QImage image = grab();
+    const QRectF line = page->document()->documentLayout()->blockBoundingRect(second);
+    const int y = int(line.center().y());
+    const int edge = page->viewport()->width() - 2;
+    QVERIFY(near(image.pixelColor(edge, y), band));
+    QVERIFY(near(image.pixelColor(edge, int(page->document()->documentLayout()->blockBoundingRect(first).center().y())),
+                 base));
+    // The letters are drawn over the band.
+    const QRect text = line.toRect().adjusted(0, 1, -1, -1);
+    QVERIFY(pixelsNear(image, text, band) > 20);
+    QVERIFY(pixelsNear(image, text, band) + redOrange(image, text) < text.width() * text.height() - 20);
+
+    // The wave: under the reference of Genesis 1:2 alone, below the baseline.
+    QCOMPARE(page->waves().size(), size_t(2)); // Genesis 1:2 and 1:5
+    const QRectF wave = page->waves().front();
+    const QTextLine reference = second.layout()->lineAt(0);
+    QCOMPARE(wave.left(), line.left() + reference.cursorToX(0));
+    QCOMPARE(wave.right(), line.left() + reference.cursorToX(int(QStringLiteral("Genesis 1:2").size())));
+    QVERIFY(wave.top() > line.top() + reference.ascent());
+    QVERIFY(wave.bottom() <= line.top() + reference.height() + 1);
+    QVERIFY(redOrange(image, wave.toAlignedRect()) > 5);
+    QCOMPARE(redOrange(image, wave.toAlignedRect().translated(int(wave.width()) + 4, 0)), 0);
+
+    // The selection over the band.
+    QTextCursor selected(second);
+    selected.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+    page->setTextCursor(selected);
+    image = grab();
+    const QColor selection = page->palette().color(QPalette::Inactive, QPalette::Highlight);
+    const QColor active = page->palette().color(QPalette::Active, QPalette::Highlight);
+    QVERIFY(pixelsNear(image, text, selection) + pixelsNear(image, text, active) > 20);
+    QVERIFY(near(image.pixelColor(edge, y), band));
+
+    // A narrower wrap: the verse takes more lines, and each has its band.
+    page->setLineWrapColumnOrWidth(60);
+    image = grab();
+    QVERIFY(second.layout()->lineCount() > 1);
+    int bands = 0;
+    for (const PageBox::Band& b : page->bands())
+        bands += b.colour == highlightBackground(1);
+    QCOMPARE(bands, second.layout()->lineCount());
+    const QTextLine last = second.layout()->lineAt(second.layout()->lineCount() - 1);
+    const QRectF lastLine =
+        last.rect().translated(page->document()->documentLayout()->blockBoundingRect(second).topLeft());
+    QVERIFY(near(image.pixelColor(edge, int(lastLine.center().y())), band));
+    QCOMPARE(page->toPlainText().section(QLatin1Char('\n'), 1, 1).left(11), QStringLiteral("Genesis 1:2"));
 }
 
 QTEST_MAIN(TestPageView)
