@@ -42,6 +42,17 @@ QPixmap waveTile(qreal radius, QPen pen, qreal ratio)
     return tile;
 }
 
+// `colour` laid over the opaque `base`.
+QColor laidOver(const QColor& colour, const QColor& base)
+{
+    const int a = colour.alpha();
+    if (a == 255)
+        return colour;
+    const auto channel = [a](int c, int b) { return (c * a + b * (255 - a) + 127) / 255; };
+    return QColor(channel(colour.red(), base.red()), channel(colour.green(), base.green()),
+                  channel(colour.blue(), base.blue()));
+}
+
 } // namespace
 
 PageBox::PageBox(QWidget* parent)
@@ -161,12 +172,16 @@ void PageBox::paintEvent(QPaintEvent* event)
     const QPointF offset(-horizontalScrollBar()->value(), -verticalScrollBar()->value());
     const qreal edge = viewport()->width();
     if (!m_bands.empty()) {
-        // Behind the text: the text and the selection are drawn over the bands.
+        // Behind the text: the text and the selection are drawn over the bands. A band of a
+        // colour not quite opaque is filled with that colour laid over the page's own: the same
+        // to see, and a plain fill is much cheaper than a blend of every point.
+        const QBrush base = viewport()->palette().brush(viewport()->backgroundRole());
+        const bool plainBase = base.style() == Qt::SolidPattern && base.color().alpha() == 255;
         QPainter painter(viewport());
         for (const Band& band : m_bands) {
             QRectF r = band.rect.translated(offset);
             r.setRight(std::max(r.right(), edge));
-            painter.fillRect(r, band.colour);
+            painter.fillRect(r, plainBase ? laidOver(band.colour, base.color()) : band.colour);
         }
     }
     QTextEdit::paintEvent(event);
