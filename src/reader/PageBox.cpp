@@ -111,7 +111,8 @@ void PageBox::placeMarks()
     m_waves.clear();
     QTextDocument* doc = document();
     QAbstractTextDocumentLayout* layout = doc->documentLayout();
-    QFont waveFont;
+    QFont waveFont;  // of the last reference marked
+    qreal depth = 1; // of its wave: from a point under the baseline, no deeper than the descent
     bool waved = false;
     for (const Mark& mark : m_marks) {
         const QTextBlock block = doc->findBlock(mark.position);
@@ -128,10 +129,10 @@ void PageBox::placeMarks()
         if (length <= 0)
             continue;
         const QFont font = block.begin().fragment().charFormat().font().resolve(doc->defaultFont());
-        const QFontMetricsF metrics(font);
-        // As a wavy underline is drawn: from a point under the baseline, no deeper than the
-        // font's descent.
-        const qreal depth = std::max<qreal>(1, qFloor(metrics.descent() - 1));
+        if (!waved || font != waveFont) {
+            waveFont = font;
+            depth = std::max<qreal>(1, qFloor(QFontMetricsF(font).descent() - 1));
+        }
         for (int i = 0; i < lines->lineCount(); ++i) {
             const QTextLine line = lines->lineAt(i);
             const int from = std::max(0, line.textStart());
@@ -143,18 +144,22 @@ void PageBox::placeMarks()
             const qreal top = line.y() + line.ascent() + 1;
             m_waves.push_back(QRectF(origin.x() + left, origin.y() + top, right - left, depth));
         }
-        if (!waved) {
-            waveFont = font;
-            waved = true;
-        }
+        waved = true;
     }
     if (waved) {
         const QFontMetricsF metrics(waveFont);
         QPen pen(noteMarkColour());
         pen.setWidthF(std::max<qreal>(1, metrics.lineWidth()));
         const qreal maxRadius = (metrics.descent() - 1) / 2;
-        m_wave = waveTile(std::min(std::max(metrics.underlinePos(), pen.widthF()), maxRadius), pen,
-                          viewport()->devicePixelRatioF());
+        const qreal radius = std::min(std::max(metrics.underlinePos(), pen.widthF()), maxRadius);
+        const qreal ratio = viewport()->devicePixelRatioF();
+        // The tile is drawn again only for another font or screen, not for every page.
+        if (m_wave.isNull() || radius != m_waveRadius || pen.widthF() != m_wavePen ||
+            ratio != m_wave.devicePixelRatio()) {
+            m_wave = waveTile(radius, pen, ratio);
+            m_waveRadius = radius;
+            m_wavePen = pen.widthF();
+        }
         for (QRectF& wave : m_waves)
             wave.setHeight(std::min(wave.height(), m_wave.height() / m_wave.devicePixelRatio()));
     }

@@ -56,6 +56,8 @@ private:
     bool m_placed = true; // the bands and waves follow the marks and the layout
     std::vector<Band> m_bands;
     std::vector<QRectF> m_waves;
-    QPixmap m_wave; // one tile of the wavy line, repeated along each wave
+    QPixmap m_wave;         // one tile of the wavy line, repeated along each wave
+    qreal m_waveRadius = 0; // of the tile's wave
+    qreal m_wavePen = 0;    // the width of the line it is drawn with
     QAbstractTextDocumentLayout* m_layout = nullptr;
 };
