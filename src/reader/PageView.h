@@ -36,8 +36,8 @@ public:
     void HighlightFindButton();
     void FormatText();
     QString VerseReference();
-    // Shows on the page which of its verses hold a note and which are highlighted, by formatting
-    // only: the text, its lines and what a copy gives stay as they are.
+    // Shows on the page which of its verses hold a note and which are highlighted, as marks that
+    // the page's box draws (PageBox): the text, its lines and what a copy gives stay as they are.
     void MarkVerses();
 
     // While the page is held, UpDateBibleText() keeps the page's text instead of laying it out,
