@@ -49,14 +49,38 @@ const QRegularExpression& numbersPattern()
     return pattern;
 }
 
-// A time or a quantity right after the numbers: "3:16 pm", "5:30am", "10:30 o'clock".
+// PCRE checks that its text is valid UTF-16 at every match, from the match's start to the text's
+// end: over a long note and its many numbers that check alone grew with the square of the note's
+// length (seconds on hovering a pasted text of some hundred thousand characters). The note is
+// checked once (validText) and the matches skip the check.
+constexpr QRegularExpression::MatchOption PreChecked = QRegularExpression::DontCheckSubjectStringMatchOption;
+constexpr QRegularExpression::MatchOptions AnchoredPreChecked =
+    QRegularExpression::AnchorAtOffsetMatchOption | PreChecked;
+
+// `text` as valid UTF-16: a lone surrogate, which a paste can bring, becomes U+FFFD, in its place.
+QString validText(const QString& text)
+{
+    if (QStringView(text).isValidUtf16())
+        return text;
+    QString valid = text;
+    for (qsizetype i = 0; i < valid.size(); ++i) {
+        const QChar c = valid.at(i);
+        if (c.isHighSurrogate() && i + 1 < valid.size() && valid.at(i + 1).isLowSurrogate())
+            ++i;
+        else if (c.isSurrogate())
+            valid[i] = QChar::ReplacementCharacter;
+    }
+    return valid;
+}
+
+// A time or a quantity right after the numbers: "3:16 pm", "5:30am", "10:30 o'clock". `text` is
+// valid UTF-16.
 bool timeFollows(const QString& text, qsizetype at)
 {
     static const QRegularExpression pattern(
         QStringLiteral(R"(\G[ \t]*(?:[ap]\.?m\b\.?|o'?clock\b|hours?\b|hrs?\b|h\b|mins?\b|minutes?\b|secs?\b))"),
         QRegularExpression::CaseInsensitiveOption);
-    return pattern.match(text, at, QRegularExpression::NormalMatch, QRegularExpression::AnchorAtOffsetMatchOption)
-        .hasMatch();
+    return pattern.match(text, at, QRegularExpression::NormalMatch, AnchoredPreChecked).hasMatch();
 }
 
 // Whether the numbers that end at `at` stand alone: no letter, digit or further number follows.
@@ -203,14 +227,15 @@ TextReference resolved(qsizetype start, qsizetype end, int book, int chapter, in
 
 } // namespace
 
-std::vector<TextReference> findReferences(const QString& text, const VerseLayout& layout, const BookTable& books)
+std::vector<TextReference> findReferences(const QString& note, const VerseLayout& layout, const BookTable& books)
 {
+    const QString text = validText(note);
     std::vector<TextReference> found;
     const QRegularExpression& numbers = numbersPattern();
     static const QRegularExpression goOn(QStringLiteral(R"(\G[ \t]*([,;])[ \t]*)"));
     qsizetype from = 0;
     while (from < text.size()) {
-        const QRegularExpressionMatch m = numbers.match(text, from);
+        const QRegularExpressionMatch m = numbers.match(text, from, QRegularExpression::NormalMatch, PreChecked);
         if (!m.hasMatch())
             break;
         from = m.capturedEnd();
@@ -234,20 +259,18 @@ std::vector<TextReference> findReferences(const QString& text, const VerseLayout
         int chapter = n.lastChapter;
         for (;;) {
             const QRegularExpressionMatch sep =
-                goOn.match(text, from, QRegularExpression::NormalMatch, QRegularExpression::AnchorAtOffsetMatchOption);
+                goOn.match(text, from, QRegularExpression::NormalMatch, AnchoredPreChecked);
             if (!sep.hasMatch())
                 break;
-            const QRegularExpressionMatch more = numbers.match(text, sep.capturedEnd(), QRegularExpression::NormalMatch,
-                                                               QRegularExpression::AnchorAtOffsetMatchOption);
+            const QRegularExpressionMatch more =
+                numbers.match(text, sep.capturedEnd(), QRegularExpression::NormalMatch, AnchoredPreChecked);
             if (!more.hasMatch() || !numbersEndHere(text, more.capturedEnd()))
                 break;
             const Numbers next = numbersOf(more);
             // "Rom 8:28; 1 Cor 2:9": the number of a numbered book begins the next reference.
             static const QRegularExpression bookFollows(QStringLiteral(R"(\G[ \t]*[A-Za-z])"));
             if (next.text.size() == 1 && next.chapter <= 3 &&
-                bookFollows
-                    .match(text, more.capturedEnd(), QRegularExpression::NormalMatch,
-                           QRegularExpression::AnchorAtOffsetMatchOption)
+                bookFollows.match(text, more.capturedEnd(), QRegularExpression::NormalMatch, AnchoredPreChecked)
                     .hasMatch())
                 break;
             const bool sameChapter = sep.captured(1) == QLatin1String(",") && verses && next.verse == 0;

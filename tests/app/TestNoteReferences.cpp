@@ -137,6 +137,10 @@ void TestNoteReferences::found_data()
     row("caf\u00e9Job 3:1", "");
     row("ro 8:28", "");
     QTest::newRow("no text") << QString() << QString();
+    // A lone surrogate (a paste can bring one) is read past, and the places stay those of the text.
+    QTest::newRow("a lone surrogate") << QStringLiteral("see Rom 8:28 ") + QChar(0xD800) + QStringLiteral(" and Ps 23")
+                                      << QStringLiteral("Rom 8:28=45.8.28 | Ps 23=19.23.1");
+    QTest::newRow("a surrogate pair") << QStringLiteral("\U0001D11E Rom 8:28") << QStringLiteral("Rom 8:28=45.8.28");
 }
 
 void TestNoteReferences::found()

@@ -71,6 +71,19 @@ class NoteLinksTest(DesktopTest):
         self.wait_page(app, "Genesis 1:1")
         self.assertEqual(app.note(JOHN_3_16), "cf. 1 Cor 13:4-7 ")
 
+    def test_pointing_at_a_long_note_leaves_the_program_answering(self):
+        # The references of the note are read when the pointer first comes over it: over a long
+        # note with many numbers that reading once took time growing with the square of its length.
+        app = self.launch(start=False)
+        app.set_note(GENESIS_1_1, "Gen 1:2 " * 80000)
+        app.start()
+        self.wait_page(app, "Genesis 1:1")
+        box = app.control("txtNote", "frmMain")
+        for dx in (20, 40, 60):
+            app.desktop.xdotool("mousemove", "--sync", box["x"] + dx, box["y"] + 10)
+            app.state()  # an answer within the probe's 5 s, or a timeout that fails the test
+        self.assertEqual(app.title(), "Lectoria [Genesis 1:1] ")
+
 
 if __name__ == "__main__":
     unittest.main()
