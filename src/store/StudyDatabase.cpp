@@ -77,17 +77,25 @@ StudyDatabase::StudyDatabase(const QString& path, const QString& kind, std::init
             }
         }
     } catch (...) {
-        sqlite3_close(m_db);
-        m_db = nullptr;
+        // The checks above keep their statements too: a connection closed with a statement
+        // still prepared stays open.
+        closeConnection();
         throw;
     }
 }
 
 StudyDatabase::~StudyDatabase()
 {
+    closeConnection();
+}
+
+void StudyDatabase::closeConnection() noexcept
+{
     for (const KeptStatement& kept : m_statements)
         sqlite3_finalize(kept.statement);
+    m_statements.clear();
     sqlite3_close(m_db);
+    m_db = nullptr;
 }
 
 void StudyDatabase::fail(const QString& reason) const

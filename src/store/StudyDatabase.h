@@ -99,4 +99,7 @@ private:
         bool busy = false;
     };
     mutable std::deque<KeptStatement> m_statements; // a deque: a statement stays where it is while others join
+
+    // Finalizes the kept statements, then closes the connection.
+    void closeConnection() noexcept;
 };
