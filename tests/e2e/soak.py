@@ -1202,7 +1202,9 @@ def execute(actions, bibles, deadline=None, log=print, verbose=True):
             except Failure:
                 raise
             except Timeout as e:
-                raise Failure("stuck", str(e))
+                # A wait that met the probe's silence: where the program is, as for a hang.
+                stacks = f"; the program was at:\n{run.stacks()}" if "timed out)" in str(e) else ""
+                raise Failure("stuck", str(e) + stacks)
             run.check()
         return done, run.counts, None
     except Failure as f:
