@@ -229,13 +229,19 @@ std::vector<FilledVerse> readFilledVerses(const QString& path, const QString& co
     return verses;
 }
 
-std::vector<std::vector<qint64>> readWholeNumbers(const QString& path, const QString& table, const QStringList& columns)
+namespace {
+
+// The rows of `columns` of `table` in rowid order, each value read by `value(statement, column)`;
+// none when the file has no such table or column. Throws StoreError when the file cannot be read.
+template<typename T, typename Read>
+std::vector<std::vector<T>> readColumns(const QString& path, const QString& table, const QStringList& columns,
+                                        Read value)
 {
     ReadOnlyFile file(path);
     QStringList quoted;
     for (const QString& c : columns)
         quoted << quotedName(c);
-    std::vector<std::vector<qint64>> rows;
+    std::vector<std::vector<T>> rows;
     if (file.prepare(QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid").arg(quoted.join(u", "), quotedName(table))) !=
         SQLITE_OK) {
         int rc = file.prepare(QStringLiteral("SELECT count(*) FROM sqlite_master"));
@@ -246,9 +252,9 @@ std::vector<std::vector<qint64>> readWholeNumbers(const QString& path, const QSt
     int rc;
     sqlite3_stmt* row = file.statement();
     while ((rc = sqlite3_step(row)) == SQLITE_ROW) {
-        std::vector<qint64> values(size_t(columns.size()));
+        std::vector<T> values(size_t(columns.size()));
         for (int c = 0; c < int(columns.size()); ++c)
-            values[size_t(c)] = sqlite3_column_int64(row, c);
+            values[size_t(c)] = value(row, c);
         rows.push_back(std::move(values));
     }
     if (rc != SQLITE_DONE)
@@ -256,31 +262,16 @@ std::vector<std::vector<qint64>> readWholeNumbers(const QString& path, const QSt
     return rows;
 }
 
+} // namespace
+
+std::vector<std::vector<qint64>> readWholeNumbers(const QString& path, const QString& table, const QStringList& columns)
+{
+    return readColumns<qint64>(path, table, columns, sqlite3_column_int64);
+}
+
 std::vector<std::vector<QString>> readTexts(const QString& path, const QString& table, const QStringList& columns)
 {
-    ReadOnlyFile file(path);
-    QStringList quoted;
-    for (const QString& c : columns)
-        quoted << quotedName(c);
-    std::vector<std::vector<QString>> rows;
-    if (file.prepare(QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid").arg(quoted.join(u", "), quotedName(table))) !=
-        SQLITE_OK) {
-        int rc = file.prepare(QStringLiteral("SELECT count(*) FROM sqlite_master"));
-        if (rc == SQLITE_OK && (rc = sqlite3_step(file.statement())) == SQLITE_ROW)
-            return rows; // no such table or column
-        throw file.failure(rc);
-    }
-    int rc;
-    sqlite3_stmt* row = file.statement();
-    while ((rc = sqlite3_step(row)) == SQLITE_ROW) {
-        std::vector<QString> values(size_t(columns.size()));
-        for (int c = 0; c < int(columns.size()); ++c)
-            values[size_t(c)] = columnText(row, c);
-        rows.push_back(std::move(values));
-    }
-    if (rc != SQLITE_DONE)
-        throw file.failure(rc);
-    return rows;
+    return readColumns<QString>(path, table, columns, columnText);
 }
 
 std::optional<QString> readFirstText(const QString& path, const QString& table, const QString& column)
